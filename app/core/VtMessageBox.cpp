@@ -1,0 +1,91 @@
+#include "VtMessageBox.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+QMutex &responderMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+VtMessageBox::Responder &responderSlot()
+{
+    static VtMessageBox::Responder r;
+    return r;
+}
+
+VtMessageBox::Request makeRequest(QMessageBox::Icon icon, QWidget *parent, const QString &title,
+                                  const QString &text, QMessageBox::StandardButtons buttons,
+                                  QMessageBox::StandardButton defaultButton)
+{
+    VtMessageBox::Request r;
+    r.icon = icon;
+    r.parent = parent;
+    r.title = title;
+    r.text = text;
+    r.buttons = buttons;
+    r.defaultButton = defaultButton;
+    return r;
+}
+} // namespace
+
+QMessageBox::StandardButton VtMessageBox::show(const Request &request)
+{
+    Responder responder;
+    {
+        QMutexLocker lock(&responderMutex());
+        responder = responderSlot();
+    }
+    if (responder)
+        return responder(request);
+
+    QMessageBox box(request.icon, request.title, request.text, request.buttons, request.parent);
+    box.setDefaultButton(request.defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QMessageBox::StandardButton VtMessageBox::information(QWidget *parent, const QString &title,
+                                                      const QString &text,
+                                                      QMessageBox::StandardButtons buttons,
+                                                      QMessageBox::StandardButton defaultButton)
+{
+    return show(makeRequest(QMessageBox::Information, parent, title, text, buttons, defaultButton));
+}
+
+QMessageBox::StandardButton VtMessageBox::question(QWidget *parent, const QString &title,
+                                                   const QString &text,
+                                                   QMessageBox::StandardButtons buttons,
+                                                   QMessageBox::StandardButton defaultButton)
+{
+    return show(makeRequest(QMessageBox::Question, parent, title, text, buttons, defaultButton));
+}
+
+QMessageBox::StandardButton VtMessageBox::warning(QWidget *parent, const QString &title,
+                                                  const QString &text,
+                                                  QMessageBox::StandardButtons buttons,
+                                                  QMessageBox::StandardButton defaultButton)
+{
+    return show(makeRequest(QMessageBox::Warning, parent, title, text, buttons, defaultButton));
+}
+
+QMessageBox::StandardButton VtMessageBox::critical(QWidget *parent, const QString &title,
+                                                   const QString &text,
+                                                   QMessageBox::StandardButtons buttons,
+                                                   QMessageBox::StandardButton defaultButton)
+{
+    return show(makeRequest(QMessageBox::Critical, parent, title, text, buttons, defaultButton));
+}
+
+void VtMessageBox::setResponder(Responder responder)
+{
+    QMutexLocker lock(&responderMutex());
+    responderSlot() = std::move(responder);
+}
+
+bool VtMessageBox::hasResponder()
+{
+    QMutexLocker lock(&responderMutex());
+    return bool(responderSlot());
+}

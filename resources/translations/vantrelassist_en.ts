@@ -1,0 +1,11 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="zh_CN">
+<context>
+    <name>DecodeOperator</name>
+    <message>
+        <source>/Vantrel转码</source>
+        <translation>/VantrelTranscoded</translation>
+    </message>
+</context>
+</TS>
