@@ -1,0 +1,137 @@
+#include "SevenZip.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+// An absolute name never starts with '-', so 7-Zip cannot read it as a switch.
+QString absoluteArchive(const QString &folder, const QString &archive)
+{
+    return QDir(folder).absoluteFilePath(archive);
+}
+
+} // namespace
+
+SevenZip::SevenZip(const QString &workingFolder)
+    : m_workingFolder(workingFolder.isEmpty() ? QDir::currentPath() : workingFolder)
+{}
+
+QString SevenZip::program() const
+{
+    const QFileInfo local(QDir(m_workingFolder), QStringLiteral("7z"));
+    if (local.isFile() && local.isExecutable())
+        return local.absoluteFilePath();
+    const QString system = QStandardPaths::findExecutable(QStringLiteral("7z"));
+    return system.isEmpty() ? QStringLiteral("7z") : system;
+}
+
+bool SevenZip::run(const QStringList &arguments, QByteArray *output, QString *error) const
+{
+    QProcess process;
+    process.setProgram(program());
+    process.setArguments(arguments);
+    process.setWorkingDirectory(m_workingFolder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start();
+    if (!process.waitForStarted(m_timeoutMs))
+    {
+        if (error)
+            *error = process.errorString();
+        return false;
+    }
+    if (!process.waitForFinished(m_timeoutMs))
+    {
+        process.kill();
+        process.waitForFinished(1000);
+        if (error)
+            *error = QStringLiteral("7-Zip did not finish in time");
+        return false;
+    }
+    if (output)
+        *output = process.readAll();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    {
+        if (error)
+            *error = QStringLiteral("7-Zip ended with code %1").arg(process.exitCode());
+        return false;
+    }
+    return true;
+}
+
+bool SevenZip::list(const QString &archive, QList<Entry> *entries, QString *error)
+{
+    entries->clear();
+    QByteArray output;
+    if (!run({QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"),
+              absoluteArchive(m_workingFolder, archive)},
+             &output, error))
+        return false;
+
+    Entry current;
+    bool inEntry = false;
+    const QList<QByteArray> lines = output.split('\n');
+    for (QByteArray line : lines)
+    {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QString text = QString::fromUtf8(line);
+        if (text.startsWith(QLatin1String("Path = ")))
+        {
+            if (inEntry)
+                entries->append(current);
+            current = Entry();
+            current.path = text.mid(7);
+            inEntry = true;
+        }
+        else if (inEntry && text.startsWith(QLatin1String("Attributes = ")))
+        {
+            current.attributes = text.mid(13);
+        }
+        else if (inEntry && text.startsWith(QLatin1String("Folder = ")))
+        {
+            current.folder = text.mid(9) == QLatin1String("+");
+        }
+    }
+    if (inEntry)
+        entries->append(current);
+    return true;
+}
+
+bool SevenZip::isUnsafeEntryPath(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    if (path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')))
+        return true;
+    if (path.size() >= 2 && path.at(1) == QLatin1Char(':'))
+        return true;
+    const QStringList parts = QString(path).replace(QLatin1Char('\\'), '/').split(QLatin1Char('/'));
+    return parts.contains(QStringLiteral(".."));
+}
+
+bool SevenZip::extract(const QString &archive, const QString &outputFolder, QString *error)
+{
+    QList<Entry> entries;
+    if (!list(archive, &entries, error))
+        return false;
+    for (const Entry &entry : entries)
+    {
+        // The unix mode follows the DOS letters: " lrwxrwxrwx" for a link.
+        const QString mode = entry.attributes.section(QLatin1Char(' '), -1);
+        const bool link = mode.startsWith(QLatin1Char('l'));
+        if (isUnsafeEntryPath(entry.path) || link)
+        {
+            if (error)
+                *error = QStringLiteral("refused archive entry: %1").arg(entry.path);
+            return false;
+        }
+    }
+    const QString target = QDir::toNativeSeparators(QFileInfo(outputFolder).absoluteFilePath());
+    return run({QStringLiteral("x"), QStringLiteral("-aoa"),
+                absoluteArchive(m_workingFolder, archive), QStringLiteral("-o") + target},
+               nullptr, error);
+}

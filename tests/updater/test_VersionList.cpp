@@ -1,0 +1,239 @@
+#include "TestEnv.h"
+#include "FakeHttpServer.h"
+#include "VersionList.h"
+#include "VtAutoUpdater.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+
+QByteArray listJson(const QString &version, const QList<QPair<QString, QString>> &files)
+{
+    QJsonArray array;
+    for (const auto &file : files)
+        array.append(QJsonObject{{"Dir", file.first}, {"fileName", file.second}});
+    return QJsonDocument(QJsonObject{{"Version", version}, {"UpdateFiles", array}}).toJson();
+}
+
+QStringList logMessages(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList messages;
+    for (const QByteArray &line : file.readAll().split('\n'))
+    {
+        if (line.size() > 19)
+            messages.append(QString::fromUtf8(line.mid(19)).trimmed());
+    }
+    return messages;
+}
+
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class TestVersionList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void missingKeysReadEmpty();
+    void unknownKeysAreIgnored();
+    void dirWithoutSlashIsGluedToTheName();
+    void nestedDirKeepsItsFolders();
+    void refusesNamesOutsideTheDownloadFolder_data();
+    void refusesNamesOutsideTheDownloadFolder();
+    void refusedListWritesNothing_data();
+    void refusedListWritesNothing();
+    void brokenListEndsWithoutDownload_data();
+    void brokenListEndsWithoutDownload();
+};
+
+void TestVersionList::missingKeysReadEmpty()
+{
+    VersionList list;
+    QVERIFY(list.parse("{\"UpdateFiles\":[{}]}", "/d/download"));
+    QCOMPARE(list.version(), QString());
+    QCOMPARE(list.files().size(), 1);
+    QCOMPARE(list.files().at(0).dir, QString());
+    QCOMPARE(list.files().at(0).fileName, QString());
+    QCOMPARE(list.files().at(0).sha256, QByteArray());
+
+    QVERIFY(list.parse("{\"Version\":\"4.9.1\"}", "/d/download"));
+    QCOMPARE(list.version(), QStringLiteral("4.9.1"));
+    QVERIFY(list.files().isEmpty());
+
+    QVERIFY(list.parse("not json at all", "/d/download"));
+    QCOMPARE(list.version(), QString());
+    QVERIFY(list.files().isEmpty());
+}
+
+void TestVersionList::unknownKeysAreIgnored()
+{
+    VersionList list;
+    const QByteArray json = R"({"Version":"4.9.1","Notes":"x","UpdateFiles":[
+        {"Dir":"VantrelAssist/","fileName":"a.txt","size":12,"sha256":"ABCDEF"}]})";
+    QVERIFY(list.parse(json, "/d/download"));
+    QCOMPARE(list.version(), QStringLiteral("4.9.1"));
+    QCOMPARE(list.files().size(), 1);
+    QCOMPARE(list.files().at(0).addressPath, QStringLiteral("/VtAssistUpdate/VantrelAssist/a.txt"));
+    QCOMPARE(list.files().at(0).localPath, QStringLiteral("/d/download/VantrelAssist/a.txt"));
+    QCOMPARE(list.files().at(0).sha256, QByteArray("abcdef"));
+}
+
+void TestVersionList::dirWithoutSlashIsGluedToTheName()
+{
+    VersionList list;
+    QVERIFY(list.parse(listJson("4.9.1", {{"VantrelAssist", "a.txt"}}), "/d/download"));
+    QCOMPARE(list.files().at(0).addressPath, QStringLiteral("/VtAssistUpdate/VantrelAssista.txt"));
+    QCOMPARE(list.files().at(0).localPath, QStringLiteral("/d/download/VantrelAssista.txt"));
+    QCOMPARE(VersionList::address("http://127.0.0.1:8/", list.files().at(0).addressPath).toString(),
+             QStringLiteral("http://127.0.0.1:8/VtAssistUpdate/VantrelAssista.txt"));
+}
+
+void TestVersionList::nestedDirKeepsItsFolders()
+{
+    VersionList list;
+    QVERIFY(
+        list.parse(listJson("4.9.1", {{"VantrelAssist/plugins/", "a b#1.dll"}, {"", "top.txt"}}),
+                   "/d/download"));
+    QCOMPARE(list.files().at(0).localPath,
+             QStringLiteral("/d/download/VantrelAssist/plugins/a b#1.dll"));
+    QCOMPARE(list.files().at(1).localPath, QStringLiteral("/d/download/top.txt"));
+    // The '#' is part of the name, not a fragment of the address.
+    const QUrl url = VersionList::address("http://127.0.0.1:8", list.files().at(0).addressPath);
+    QCOMPARE(url.path(), QStringLiteral("/VtAssistUpdate/VantrelAssist/plugins/a b#1.dll"));
+    QVERIFY(url.fragment().isEmpty());
+}
+
+void TestVersionList::refusesNamesOutsideTheDownloadFolder_data()
+{
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("parent dir") << "../"
+                                << "a.txt";
+    QTest::newRow("absolute dir") << "/etc/"
+                                  << "passwd";
+    QTest::newRow("backslash dir") << "a\\b"
+                                   << "c.txt";
+    QTest::newRow("escaping below the package") << "VantrelAssist/../../x"
+                                                << "y";
+    QTest::newRow("parent file name") << ""
+                                      << "../x";
+    QTest::newRow("backslash file name") << "VantrelAssist/"
+                                         << "..\\x";
+    QTest::newRow("drive dir") << "C:/"
+                               << "x";
+}
+
+void TestVersionList::refusesNamesOutsideTheDownloadFolder()
+{
+    QFETCH(QString, dir);
+    QFETCH(QString, fileName);
+    VersionList list;
+    const QByteArray json = listJson("4.9.1", {{"VantrelAssist/", "fine.txt"}, {dir, fileName}});
+    QVERIFY(!list.parse(json, "/d/download"));
+    QVERIFY(!list.error().isEmpty());
+    // Nothing of a refused list is kept.
+    QCOMPARE(list.version(), QString());
+    QVERIFY(list.files().isEmpty());
+}
+
+void TestVersionList::refusedListWritesNothing_data()
+{
+    refusesNamesOutsideTheDownloadFolder_data();
+}
+
+void TestVersionList::refusedListWritesNothing()
+{
+    QFETCH(QString, dir);
+    QFETCH(QString, fileName);
+    TestEnv env;
+    FakeHttpServer server;
+    server.routeJson("GET", "/VtAssistUpdate/Version.txt",
+                     listJson("4.9.1", {{"VantrelAssist/", "fine.txt"}, {dir, fileName}}));
+    server.setFallback(FakeHttpServer::Reply{200, "payload"});
+    {
+        QSettings settings("UpdateTools", "ToolsSoft");
+        settings.setValue(VtAutoUpdater::kServerKey, server.baseUrl());
+        settings.setValue(VtAutoUpdater::kQuitDelayKey, 600000);
+    }
+
+    const QStringList before = filesBelow(env.root());
+    {
+        VtAutoUpdater updater;
+        QVERIFY(!updater.loadUpdateList());
+        updater.checkVersion();
+        QVERIFY(!QFileInfo::exists(updater.downloadFolder()));
+    }
+    QTest::qWait(50);
+    QCOMPARE(server.requests().size(), 2); // the list, twice; never a file
+    QStringList after = filesBelow(env.root());
+    after.removeAll("work/autoUpdate_error.log");
+    after.removeAll("config/UpdateTools/ToolsSoft.conf");
+    QStringList expected = before;
+    expected.removeAll("config/UpdateTools/ToolsSoft.conf");
+    QCOMPARE(after, expected);
+    QCOMPARE(
+        logMessages(env.workDir() + "/autoUpdate_error.log"),
+        QStringList({"：Load the update list file", "：checking version",
+                     "：Load the update list file", "：not update files and quit update Program"}));
+}
+
+void TestVersionList::brokenListEndsWithoutDownload_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList noFiles{
+        "：checking version",     "：Load the update list file",
+        "：create download dir",  "：need download dir is 0",
+        "：create download dir0", "：not update files and quit update Program"};
+    QTest::newRow("not json") << QByteArray("<html>oops</html>") << noFiles;
+    QTest::newRow("empty object") << QByteArray("{}") << noFiles;
+    QTest::newRow("no files") << QByteArray("{\"Version\":\"4.9.1\",\"UpdateFiles\":[]}")
+                              << noFiles;
+    QTest::newRow("address without a file name")
+        << listJson("4.9.1", {{"VantrelAssist/", ""}})
+        << QStringList{"：checking version", "：Load the update list file", "：create download dir",
+                       "：create download dir1", "：not update files and quit update Program"};
+}
+
+void TestVersionList::brokenListEndsWithoutDownload()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, messages);
+    TestEnv env;
+    FakeHttpServer server;
+    server.routeJson("GET", "/VtAssistUpdate/Version.txt", body);
+    {
+        QSettings settings("UpdateTools", "ToolsSoft");
+        settings.setValue(VtAutoUpdater::kServerKey, server.baseUrl());
+        // The quit itself is checked on the real program (updater.download).
+        settings.setValue(VtAutoUpdater::kQuitDelayKey, 600000);
+    }
+    VtAutoUpdater updater;
+    updater.checkVersion();
+    QCOMPARE(logMessages(env.workDir() + "/autoUpdate_error.log"), messages);
+    QVERIFY(!QFileInfo::exists(updater.downloadFolder()));
+    QCOMPARE(server.requests().size(), 1);
+}
+
+QTEST_MAIN(TestVersionList)
+#include "test_VersionList.moc"

@@ -1,0 +1,86 @@
+#include "VersionList.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString kUpdateFolder = QStringLiteral("/VtAssistUpdate");
+
+} // namespace
+
+QString VersionList::listPath()
+{
+    return kUpdateFolder + QStringLiteral("/Version.txt");
+}
+
+QUrl VersionList::address(const QString &serverBase, const QString &path)
+{
+    QString base = serverBase.trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    QUrl url(base);
+    url.setPath(url.path() + path, QUrl::DecodedMode);
+    return url;
+}
+
+QString VersionList::localPathFor(const QString &downloadFolder, const QString &addressPath)
+{
+    const int slash = addressPath.lastIndexOf(QLatin1Char('/'));
+    QString folder = addressPath.left(qMax(0, slash));
+    const QString name = addressPath.mid(slash + 1);
+    if (folder.startsWith(kUpdateFolder))
+        folder = folder.mid(kUpdateFolder.size());
+    return downloadFolder + folder + QLatin1Char('/') + name;
+}
+
+bool VersionList::isSafeName(const QString &name)
+{
+    if (name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return false;
+    if (name.size() >= 2 && name.at(1) == QLatin1Char(':'))
+        return false;
+    return !name.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+}
+
+bool VersionList::parse(const QByteArray &json, const QString &downloadFolder)
+{
+    m_version.clear();
+    m_files.clear();
+    m_error.clear();
+
+    const QJsonObject object = QJsonDocument::fromJson(json).object();
+    if (object.isEmpty())
+        return true;
+
+    const QString root = QDir::cleanPath(downloadFolder);
+    QString version = object.value(QStringLiteral("Version")).toString();
+    QList<File> files;
+    const QJsonArray entries = object.value(QStringLiteral("UpdateFiles")).toArray();
+    for (const QJsonValue &value : entries)
+    {
+        const QJsonObject entry = value.toObject();
+        File file;
+        file.dir = entry.value(QStringLiteral("Dir")).toString();
+        file.fileName = entry.value(QStringLiteral("fileName")).toString();
+        file.sha256 =
+            entry.value(QStringLiteral("sha256")).toString().trimmed().toLower().toLatin1();
+        file.addressPath = kUpdateFolder + QLatin1Char('/') + file.dir + file.fileName;
+        file.localPath = localPathFor(downloadFolder, file.addressPath);
+
+        const QString local = QDir::cleanPath(file.localPath);
+        if (!isSafeName(file.dir) || !isSafeName(file.fileName) ||
+            (local != root && !local.startsWith(root + QLatin1Char('/'))))
+        {
+            m_error = QStringLiteral("file outside the download folder: %1%2")
+                          .arg(file.dir, file.fileName);
+            return false;
+        }
+        files.append(file);
+    }
+    m_version = version;
+    m_files = files;
+    return true;
+}

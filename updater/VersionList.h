@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+// The published version list "Version.txt": a JSON object with "Version" and
+// "UpdateFiles" (each with "Dir", "fileName" and an optional "sha256").
+class VersionList
+{
+public:
+    struct File
+    {
+        QString dir;
+        QString fileName;
+        QByteArray sha256;   // lower-case hex, empty when the list gives none
+        QString addressPath; // "/VtAssistUpdate/" + dir + fileName
+        QString localPath;   // where the file lands below the download folder
+    };
+
+    // Reads the list. Missing keys read as "" and []; unknown keys are ignored.
+    // A list that names a file outside the download folder is refused whole:
+    // the result is false and nothing of it is kept.
+    bool parse(const QByteArray &json, const QString &downloadFolder);
+
+    QString version() const { return m_version; }
+    QList<File> files() const { return m_files; }
+    QString error() const { return m_error; }
+
+    // Address of a file (or of the list itself) on the update server.
+    static QUrl address(const QString &serverBase, const QString &path);
+    static QString listPath();
+
+    // The local path of an address path below the download folder: the folder
+    // part of the address without its leading "/VtAssistUpdate", then the name.
+    static QString localPathFor(const QString &downloadFolder, const QString &addressPath);
+    // True when a "Dir" or "fileName" may name a file of the list.
+    static bool isSafeName(const QString &name);
+
+private:
+    QString m_version;
+    QList<File> m_files;
+    QString m_error;
+};
