@@ -1,0 +1,4 @@
+#include "DecodeLedData.h"
+
+DecodeLedData::DecodeLedData(QObject *parent) : QObject(parent)
+{}
