@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Runs the built updater as a child in a TestEnv and reads what it leaves.
+class UpdaterRun
+{
+public:
+    static QString program();
+    // Starts the updater in the folder; the environment is this process's plus extra.
+    static void start(QProcess &process, const QString &folder,
+                      const QStringList &extraEnvironment = {});
+    // Waits (serving the event loop, so FakeHttpServer can answer) for the end.
+    static bool waitForEnd(QProcess &process, int timeoutMs);
+
+    // The messages of the log, each without its time stamp; false in *wellFormed
+    // when a line lacks the stamp or the CR LF ending.
+    static QStringList logMessages(const QString &logPath, bool *wellFormed = nullptr);
+    static bool waitForLogLine(const QString &logPath, const QString &message, int timeoutMs);
+
+    // The updater's settings store, read afresh from its file.
+    static QVariant setting(const QString &key);
+    static void setSettings(const QVariantMap &values);
+    static QString downloadFolder();
+};
