@@ -22,6 +22,14 @@ QByteArray bytes(const char *hex)
 {
     return QByteArray::fromHex(hex);
 }
+
+// A finished run, or one that could not start.
+CommandResult pingResult(bool started, int exitCode, const QByteArray &output = QByteArray())
+{
+    if (!started)
+        return CommandResult();
+    return RecordingSystemCommands::finishedResult(exitCode, output);
+}
 } // namespace
 
 class TestVtNetworkUtils : public QObject
@@ -322,10 +330,7 @@ void TestVtNetworkUtils::pingRunsOneEchoRequest()
     QFETCH(bool, started);
     QFETCH(int, exitCode);
     QFETCH(bool, reachable);
-    CommandResult result = RecordingSystemCommands::finishedResult(exitCode);
-    result.started = started;
-    result.finished = started;
-    m_commands.setResult(QStringLiteral("ping"), result);
+    m_commands.setResult(QStringLiteral("ping"), pingResult(started, exitCode));
 
     QCOMPARE(VtNetworkUtils::ping(QStringLiteral("127.0.0.1")), reachable);
     const auto calls = m_commands.calls();
@@ -381,10 +386,7 @@ void TestVtNetworkUtils::pingWithOutputAppendsAndJudges()
     QFETCH(int, exitCode);
     QFETCH(QByteArray, output);
     QFETCH(bool, reachable);
-    CommandResult result = RecordingSystemCommands::finishedResult(exitCode, output);
-    result.started = started;
-    result.finished = started;
-    m_commands.setResult(QStringLiteral("ping"), result);
+    m_commands.setResult(QStringLiteral("ping"), pingResult(started, exitCode, output));
 
     QTextEdit view;
     view.setPlainText(QStringLiteral("before\n"));
