@@ -1,0 +1,4 @@
+#include "VtStart.h"
+
+VtStart::VtStart(QObject *parent) : QObject(parent)
+{}
