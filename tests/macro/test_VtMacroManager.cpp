@@ -456,7 +456,7 @@ int runChangeThenQuit(int argc, char **argv)
     manager.save(manager.filePath());
     QTimer::singleShot(200, [macro] {
         macro->setName("late change");
-        QTimer::singleShot(100, qApp, &QCoreApplication::quit);
+        QTimer::singleShot(100, QCoreApplication::instance(), &QCoreApplication::quit);
     });
     return app.exec();
 }

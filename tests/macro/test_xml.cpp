@@ -6,6 +6,7 @@
 #include "VtMacroManager.h"
 #include "VtMacroline.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -80,7 +81,7 @@ std::shared_ptr<ParseRun> startParse(const QString &path, QObject *context, bool
     run->thread = parser->thread();
     QObject::connect(parser, &VtMacroFileParseThread::parseMacro, context, [run](sMacro macro) {
         run->macros << macro;
-        run->inGuiThread &= QThread::currentThread() == qApp->thread();
+        run->inGuiThread &= QThread::currentThread() == QCoreApplication::instance()->thread();
     });
     QObject::connect(parser, &VtMacroFileParseThread::parseComplete, context,
                      [run](int code) { run->code = code; });
