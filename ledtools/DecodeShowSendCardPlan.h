@@ -1,0 +1,51 @@
+#pragma once
+
+#include "SendCardPlanLayout.h"
+
+#include <QColor>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+class QPainter;
+
+// Shows how the screen's cabinets are divided among sending cards and reports
+// the card count and one line per card on every paint.
+class DecodeShowSendCardPlan : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DecodeShowSendCardPlan(QWidget *parent = nullptr);
+
+    void setPlanParams(int cardCapacity, int cardMaxWidth, int cardMaxHeight, int columns, int rows,
+                       const QSize &boxPixelSize);
+
+    const QList<QColor> &palette() const { return colors; }
+    int currentSendCardNum() const { return sendCardNum; }
+    QList<QString> currentSendCardInfos() const { return sendCardInfos; }
+
+    // The plan of the stored figures, without painting.
+    SendCardPlanLayout layout() const;
+
+signals:
+    void sendCardNumChanged(int num);
+    void sendCardInfosChanged(QList<QString> list);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void paintPlan(QPainter &painter);
+
+    int cardCapacity = 0;
+    int cardMaxWidth = 0;
+    int cardMaxHeight = 0;
+    int columns = 0;
+    int rows = 0;
+    QSize boxPixelSize;
+    QList<QColor> colors;
+    int sendCardNum = 0;
+    QList<QString> sendCardInfos;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+// How a screen of cabinets is divided among sending cards. Plan units: one
+// cabinet is 100 x 100.
+class SendCardPlanLayout
+{
+public:
+    struct Card
+    {
+        QRect rect;     // in plan units
+        int number = 0; // the number painted on the card
+        int colorIndex = 0;
+        QPoint textPos; // baseline start of the number
+        int columns = 0;
+        int rows = 0;
+        QString line; // "卡1:4X3"
+    };
+
+    static constexpr int kCabinetUnit = 100;
+
+    // False when no plan can be made (a cabinet side below 1, no columns or
+    // rows, a cabinet larger than a card, or a card that holds less than one
+    // column of a block).
+    bool valid = false;
+    bool capacityLimited = false;
+    int cardColumns = 0;   // u
+    int cardRows = 0;      // n
+    int columnWidth = 0;   // m, cabinets across a full card column
+    int fullRowHeight = 0; // cabinets down a full card row
+    int sendCardNum = 0;
+    QList<Card> cards;
+
+    QList<QString> lines() const;
+
+    static SendCardPlanLayout compute(int cardCapacity, int cardMaxWidth, int cardMaxHeight,
+                                      int columns, int rows, const QSize &boxPixelSize,
+                                      int paletteSize);
+};

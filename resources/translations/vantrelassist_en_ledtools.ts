@@ -1,0 +1,167 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>DeviceSetting</name>
+    <message>
+        <source>设备配置</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>背架(CM)：</source>
+        <translation>Back rack(CM):</translation>
+    </message>
+    <message>
+        <source>发送卡：</source>
+        <translation>Sending card:</translation>
+    </message>
+    <message>
+        <source>大(230w)</source>
+        <translation>Large (230 w)</translation>
+    </message>
+    <message>
+        <source>小(130w)</source>
+        <translation>Small (130 w)</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+</context>
+<context>
+    <name>DecodeLEDImport</name>
+    <message>
+        <source>录入</source>
+        <translation>Entering</translation>
+    </message>
+    <message>
+        <source>厂家名称：</source>
+        <translation>Manufacturer name:</translation>
+    </message>
+    <message>
+        <source>产品名称：</source>
+        <translation>Product name:</translation>
+    </message>
+    <message>
+        <source>像素点间距(mm)：</source>
+        <translation>Pixel Pitch(mm):</translation>
+    </message>
+    <message>
+        <source>像素密度(点/平方米)：</source>
+        <translation>Pixel density(point/m2):</translation>
+    </message>
+    <message>
+        <source>LED灯管：</source>
+        <translation>LED:</translation>
+    </message>
+    <message>
+        <source>面板分辨率：</source>
+        <translation>Panel resolution:</translation>
+    </message>
+    <message>
+        <source>可视角度：</source>
+        <translation>Viewing Angle:</translation>
+    </message>
+    <message>
+        <source>整屏亮度(nits)：</source>
+        <translation>Screen brightness(nits):</translation>
+    </message>
+    <message>
+        <source>扫描方式：</source>
+        <translation>Scan type:</translation>
+    </message>
+    <message>
+        <source>灰度等级：</source>
+        <translation>Gray level:</translation>
+    </message>
+    <message>
+        <source>刷新频率(Hz)：</source>
+        <translation>Refresh rate:</translation>
+    </message>
+    <message>
+        <source>模组尺寸(mm)：</source>
+        <translation>Module size(mm):</translation>
+    </message>
+    <message>
+        <source>箱体尺寸(mm)：</source>
+        <translation>Cabinet size(mm):</translation>
+    </message>
+    <message>
+        <source>箱体类型:</source>
+        <translation>Cabinet Type:</translation>
+    </message>
+    <message>
+        <source>箱体重量(Kg):</source>
+        <translation>Weight(Kg):</translation>
+    </message>
+    <message>
+        <source>工作电压(V):</source>
+        <translation>Working voltage(V):</translation>
+    </message>
+    <message>
+        <source>例:(110/220)</source>
+        <translation>Eg:(110/220)</translation>
+    </message>
+    <message>
+        <source>平均功耗(W/平方)：</source>
+        <translation>Average power consumption(W/Square):</translation>
+    </message>
+    <message>
+        <source>最大功耗(W/平方)：</source>
+        <translation>Max power consumption(W/Square):</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>录入成功</source>
+        <translation>Entering Success</translation>
+    </message>
+</context>
+<context>
+    <name>DecodeShowSendCardPlan</name>
+    <message>
+        <source>卡</source>
+        <translation>Card</translation>
+    </message>
+</context>
+<context>
+    <name>drawTestChart</name>
+    <message>
+        <source>Vantrel</source>
+        <translation>Vantrel</translation>
+    </message>
+    <message>
+        <source>分辨率:%1 %2 箱体个数：%3个</source>
+        <translation>Resolution:%1 %2 Number of boxes:%3</translation>
+    </message>
+    <message>
+        <source>分辨率:%1 %2</source>
+        <translation>Resolution:%1 %2</translation>
+    </message>
+    <message>
+        <source>箱体个数：%1个</source>
+        <translation>Number of boxes:%1</translation>
+    </message>
+</context>
+<context>
+    <name>PriviewWidget</name>
+    <message>
+        <source>保存！</source>
+        <translation>Save!</translation>
+    </message>
+    <message>
+        <source>保存成功！</source>
+        <translation>Sucess!</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,292 @@
+#include "DecodeShowSendCardPlan.h"
+#include "SendCardPlanLayout.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QTranslator>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+using Plan = SendCardPlanLayout;
+
+Plan plan(int capacity, int maxW, int maxH, int columns, int rows, QSize box)
+{
+    return Plan::compute(capacity, maxW, maxH, columns, rows, box, 21);
+}
+
+int count(const QImage &img, const std::function<bool(QRgb)> &pred, const QRect &area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += pred(img.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class TestDecodeShowSendCardPlan : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void paletteIsFixed()
+    {
+        DecodeShowSendCardPlan w;
+        QCOMPARE(w.palette().size(), 21);
+        QCOMPARE(w.palette().first(), QColor("#110FBA"));
+        QCOMPARE(w.palette().at(9), QColor("#EB2868"));
+        QCOMPARE(w.palette().last(), QColor("#022279"));
+    }
+
+    void plans_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<int>("maxW");
+        QTest::addColumn<int>("maxH");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<bool>("capacityLimited");
+        QTest::addColumn<QStringList>("lines");
+
+        QTest::newRow("example") << 1310720 << 1920 << 1200 << 20 << 10 << QSize(128, 128) << false
+                                 << QStringList({"卡1:10X5", "卡2:10X5", "卡3:10X5", "卡4:10X5"});
+        // K = 5, l = 2, r = 2.5: four card columns of 3, 3, 3 and 0 cabinets.
+        QTest::newRow("last column empty")
+            << 50000 << 300 << 200 << 9 << 2 << QSize(100, 100) << true
+            << QStringList({"卡1:3X2", "卡2:3X2", "卡3:3X2", "卡4:0X2"});
+        // Capacity-limited with a short last card row.
+        QTest::newRow("last row short")
+            << 60000 << 1000 << 200 << 6 << 5 << QSize(100, 100) << true
+            << QStringList({"卡1:3X2", "卡2:3X2", "卡3:3X2", "卡4:3X2", "卡5:3X1", "卡6:3X1"});
+        // Width-limited: u = 2, k = 2, n = 3, p = 2.
+        QTest::newRow("width-limited rows")
+            << 40000 << 200 << 200 << 4 << 5 << QSize(100, 100) << false
+            << QStringList({"卡1:2X2", "卡2:2X2", "卡3:2X2", "卡4:2X2", "卡5:2X1", "卡6:2X1"});
+        QTest::newRow("one card") << 2359296 << 4096 << 4096 << 2 << 2 << QSize(128, 128) << false
+                                  << QStringList({"卡1:2X2"});
+    }
+
+    void plans()
+    {
+        QFETCH(int, capacity);
+        QFETCH(int, maxW);
+        QFETCH(int, maxH);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(QSize, box);
+        QFETCH(bool, capacityLimited);
+        QFETCH(QStringList, lines);
+        const Plan p = plan(capacity, maxW, maxH, columns, rows, box);
+        QVERIFY(p.valid);
+        QCOMPARE(p.capacityLimited, capacityLimited);
+        QCOMPARE(p.sendCardNum, lines.size());
+        QCOMPARE(QStringList(p.lines()), lines);
+        // The cards tile the plan picture row by row, left to right.
+        int x = 0;
+        int y = 0;
+        for (int i = 0; i < p.cards.size(); ++i)
+        {
+            const Plan::Card &c = p.cards.at(i);
+            QCOMPARE(c.rect.width(), c.columns * 100);
+            QCOMPARE(c.rect.height(), c.rows * 100);
+            QCOMPARE(c.rect.x(), x);
+            QCOMPARE(c.rect.y(), y);
+            x += c.rect.width();
+            if (x == columns * 100 && i % p.cardColumns == p.cardColumns - 1)
+            {
+                x = 0;
+                y += c.rect.height();
+            }
+        }
+        QCOMPARE(y, rows * 100);
+    }
+
+    void exampleFigures()
+    {
+        const Plan p = plan(1310720, 1920, 1200, 20, 10, QSize(128, 128));
+        QCOMPARE(p.cardColumns, 2);
+        QCOMPARE(p.cardRows, 2);
+        QCOMPARE(p.columnWidth, 10);
+        QCOMPARE(p.fullRowHeight, 5);
+        // Number baseline: half a card row below its top, plus 200.
+        QCOMPARE(p.cards.at(3).textPos, QPoint(1000, 500 + 250 + 200));
+    }
+
+    void capacityLimitedNumbersWrapAfter21()
+    {
+        // K = 1, B = 1: 5 x 5 single-cabinet cards.
+        const Plan p = plan(10000, 5000, 100, 5, 5, QSize(100, 100));
+        QVERIFY(p.capacityLimited);
+        QCOMPARE(p.sendCardNum, 25);
+        for (int i = 0; i < 25; ++i)
+        {
+            const int expected = i < 21 ? i + 1 : i - 20;
+            QCOMPARE(p.cards.at(i).number, expected);
+            QCOMPARE(p.cards.at(i).colorIndex, expected - 1);
+        }
+        QCOMPARE(p.lines().at(21), QString("卡1:1X1"));
+        QCOMPARE(p.lines().at(24), QString("卡4:1X1"));
+    }
+
+    void widthLimitedNumbersRunOn()
+    {
+        const Plan p = plan(10000, 100, 100, 5, 5, QSize(100, 100));
+        QVERIFY(!p.capacityLimited);
+        QCOMPARE(p.sendCardNum, 25);
+        for (int i = 0; i < 25; ++i)
+            QCOMPARE(p.cards.at(i).number, i + 1);
+        QCOMPARE(p.cards.at(21).colorIndex, 0);
+        QCOMPARE(p.cards.at(20).colorIndex, 20);
+        QCOMPARE(p.lines().at(24), QString("卡25:1X1"));
+    }
+
+    void englishCardLines()
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(":/src/Resources/qm/vantrelassist_en.qm"));
+        QCoreApplication::installTranslator(&translator);
+        const Plan p = plan(1310720, 1920, 1200, 20, 10, QSize(128, 128));
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(p.lines().first(), QString("Card1:10X5"));
+    }
+
+    void noPlan_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<int>("maxW");
+        QTest::addColumn<int>("maxH");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QSize>("box");
+        QTest::newRow("cabinet wider than a card")
+            << 1310720 << 100 << 1200 << 20 << 10 << QSize(128, 128);
+        QTest::newRow("cabinet higher than a card")
+            << 1310720 << 1920 << 100 << 20 << 10 << QSize(128, 128);
+        QTest::newRow("no capacity") << 0 << 1920 << 1200 << 20 << 10 << QSize(128, 128);
+        QTest::newRow("capacity below one block")
+            << 50000 << 1920 << 1200 << 20 << 10 << QSize(128, 128);
+        QTest::newRow("cabinet width 0") << 1310720 << 1920 << 1200 << 20 << 10 << QSize(0, 128);
+        QTest::newRow("cabinet height -1") << 1310720 << 1920 << 1200 << 20 << 10 << QSize(128, -1);
+        QTest::newRow("no columns") << 1310720 << 1920 << 1200 << 0 << 10 << QSize(128, 128);
+        QTest::newRow("negative rows") << 1310720 << 1920 << 1200 << 20 << -3 << QSize(128, 128);
+        QTest::newRow("never set") << 0 << 0 << 0 << 0 << 0 << QSize();
+    }
+
+    void noPlan()
+    {
+        QFETCH(int, capacity);
+        QFETCH(int, maxW);
+        QFETCH(int, maxH);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(QSize, box);
+        QVERIFY(!plan(capacity, maxW, maxH, columns, rows, box).valid);
+
+        DecodeShowSendCardPlan w;
+        w.resize(300, 200);
+        w.setPlanParams(capacity, maxW, maxH, columns, rows, box);
+        QSignalSpy num(&w, &DecodeShowSendCardPlan::sendCardNumChanged);
+        QSignalSpy infos(&w, &DecodeShowSendCardPlan::sendCardInfosChanged);
+        const QImage img = w.grab().toImage();
+        QCOMPARE(num.count(), 0);
+        QCOMPARE(infos.count(), 0);
+        const QRect inner = img.rect().adjusted(2, 2, -2, -2);
+        QCOMPARE(count(
+                     img, [](QRgb c) { return c != qRgb(215, 215, 215); }, inner),
+                 0);
+    }
+
+    void paintEmitsThePlan()
+    {
+        DecodeShowSendCardPlan w;
+        w.resize(400, 200);
+        QSignalSpy num(&w, &DecodeShowSendCardPlan::sendCardNumChanged);
+        QSignalSpy infos(&w, &DecodeShowSendCardPlan::sendCardInfosChanged);
+        w.setPlanParams(1310720, 1920, 1200, 20, 10, QSize(128, 128));
+        QCOMPARE(num.count(), 0); // nothing is computed before a paint
+        w.grab();
+        QCOMPARE(num.count(), 1);
+        QCOMPARE(num.at(0).at(0).toInt(), 4);
+        QCOMPARE(infos.count(), 1);
+        QCOMPARE(infos.at(0).at(0).value<QList<QString>>(),
+                 QList<QString>({"卡1:10X5", "卡2:10X5", "卡3:10X5", "卡4:10X5"}));
+        QCOMPARE(w.currentSendCardNum(), 4);
+        // Every paint starts the card lines afresh.
+        w.grab();
+        QCOMPARE(w.currentSendCardInfos().size(), 4);
+    }
+
+    void resizeReEmitsTheSameValues()
+    {
+        DecodeShowSendCardPlan w;
+        w.resize(400, 200);
+        w.setPlanParams(10000, 5000, 100, 5, 5, QSize(100, 100));
+        QSignalSpy num(&w, &DecodeShowSendCardPlan::sendCardNumChanged);
+        QSignalSpy infos(&w, &DecodeShowSendCardPlan::sendCardInfosChanged);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(num.count() >= 1);
+        const int before = num.count();
+        w.resize(600, 300);
+        QTRY_VERIFY(num.count() > before);
+        QCOMPARE(num.last().at(0).toInt(), num.first().at(0).toInt());
+        QCOMPARE(num.last().at(0).toInt(), 25);
+        QCOMPARE(infos.last().at(0).value<QList<QString>>(),
+                 infos.first().at(0).value<QList<QString>>());
+    }
+
+    void grabShowsGreyCardsAndRedNumbers()
+    {
+        // The example plan: a 2000 x 1000 picture drawn at scale 0.3, 50 px from the top.
+        DecodeShowSendCardPlan w;
+        w.resize(600, 400);
+        w.setPlanParams(1310720, 1920, 1200, 20, 10, QSize(128, 128));
+        const QImage img = w.grab().toImage();
+        QCOMPARE(QColor(img.pixel(300, 25)), QColor(215, 215, 215));
+        QCOMPARE(QColor(img.pixel(300, 375)), QColor(215, 215, 215));
+        auto near = [](QRgb c, const QColor &e) {
+            return qAbs(qRed(c) - e.red()) <= 3 && qAbs(qGreen(c) - e.green()) <= 3 &&
+                   qAbs(qBlue(c) - e.blue()) <= 3;
+        };
+        // Card fills in palette order, away from the numbers and the grid.
+        QVERIFY(near(img.pixel(255, 65), QColor("#110FBA")));
+        QVERIFY(near(img.pixel(555, 65), QColor("#0665FE")));
+        QVERIFY(near(img.pixel(255, 215), QColor("#06E3FD")));
+        QVERIFY(near(img.pixel(555, 215), QColor("#82FFA2")));
+        // Red numbers on every card, none on the background.
+        auto red = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; };
+        QVERIFY(count(img, red, QRect(0, 50, 300, 150)) > 100);
+        QVERIFY(count(img, red, QRect(300, 200, 300, 150)) > 100);
+        QCOMPARE(count(img, red, QRect(0, 0, 600, 48)), 0);
+        QCOMPARE(count(img, red, QRect(0, 352, 600, 48)), 0);
+        // The black cabinet grid lies over the cards (a line every 30 px).
+        const QRgb fill = img.pixel(555, 65);
+        int darkest = 3 * 255;
+        for (int x = 536; x <= 544; ++x)
+        {
+            const QRgb c = img.pixel(x, 65);
+            darkest = std::min(darkest, qRed(c) + qGreen(c) + qBlue(c));
+        }
+        QVERIFY(darkest < (qRed(fill) + qGreen(fill) + qBlue(fill)) * 85 / 100);
+    }
+
+    void hugeScreenStaysBounded()
+    {
+        // 600 x 300 cabinets would be a 60000 x 30000 picture (7 GB).
+        DecodeShowSendCardPlan w;
+        w.resize(400, 200);
+        QSignalSpy num(&w, &DecodeShowSendCardPlan::sendCardNumChanged);
+        w.setPlanParams(2359296, 4096, 4096, 600, 300, QSize(64, 64));
+        const QImage img = w.grab().toImage();
+        QCOMPARE(num.count(), 1);
+        QVERIFY(num.at(0).at(0).toInt() > 0);
+        QVERIFY(QColor(img.pixel(200, 100)) != QColor(215, 215, 215));
+    }
+};
+
+QTEST_MAIN(TestDecodeShowSendCardPlan)
+#include "test_DecodeShowSendCardPlan.moc"
