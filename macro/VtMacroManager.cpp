@@ -143,7 +143,8 @@ void VtMacroManager::load(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
     {
         // A file that is there but cannot be read is kept as well.
-        mUnreadableFile = file.exists();
+        if (file.exists())
+            mUnreadablePath = path;
         return;
     }
     const QByteArray data = file.readAll();
@@ -151,7 +152,7 @@ void VtMacroManager::load(const QString &path)
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     const QJsonObject root = document.object();
     if (error.error != QJsonParseError::NoError || !root.value(QLatin1String("macros")).isArray())
-        mUnreadableFile = true;
+        mUnreadablePath = path;
     fromJson(root);
 }
 
@@ -169,11 +170,11 @@ bool VtMacroManager::keepUnreadableAside(const QString &path)
 
 void VtMacroManager::save(const QString &path)
 {
-    if (mUnreadableFile && path == mFilePath)
+    if (!mUnreadablePath.isEmpty() && path == mUnreadablePath)
     {
         if (!keepUnreadableAside(path))
             return;
-        mUnreadableFile = false;
+        mUnreadablePath.clear();
     }
     // Written beside and renamed over the old file, so a failed write leaves it whole.
     QSaveFile file(path);

@@ -66,5 +66,5 @@ private:
     QList<VtMacro *> *mSelectedMacros;
     QMap<QString, QString> mCommandMap;
     QString mFilePath;
-    bool mUnreadableFile = false;
+    QString mUnreadablePath; // a store file that could not be read, until it is kept aside
 };
