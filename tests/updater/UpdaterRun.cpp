@@ -16,7 +16,7 @@ QString UpdaterRun::program()
 }
 
 void UpdaterRun::start(QProcess &process, const QString &folder,
-                       const QStringList &extraEnvironment)
+                       const QStringList &extraEnvironment, const QString &programPath)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -24,7 +24,7 @@ void UpdaterRun::start(QProcess &process, const QString &folder,
         environment.insert(entry.section('=', 0, 0), entry.section('=', 1));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder);
-    process.setProgram(program());
+    process.setProgram(programPath.isEmpty() ? program() : programPath);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start();

@@ -11,9 +11,11 @@ class UpdaterRun
 {
 public:
     static QString program();
-    // Starts the updater in the folder; the environment is this process's plus extra.
+    // Starts the updater (default: the built one) in the folder; the environment
+    // is this process's plus extra.
     static void start(QProcess &process, const QString &folder,
-                      const QStringList &extraEnvironment = {});
+                      const QStringList &extraEnvironment = {},
+                      const QString &programPath = QString());
     // Waits (serving the event loop, so FakeHttpServer can answer) for the end.
     static bool waitForEnd(QProcess &process, int timeoutMs);
 

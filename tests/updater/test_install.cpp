@@ -1,0 +1,283 @@
+#include "ProcessStopper.h"
+#include "TestEnv.h"
+#include "UpdateNotifier.h"
+#include "UpdaterRun.h"
+#include "VtAutoUpdater.h"
+#include "Widget.h"
+#include "ZipWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+class RecordingStopper : public ProcessStopper
+{
+public:
+    int stopProgram(const QString &executablePath) override
+    {
+        stopped.append(executablePath);
+        return 0;
+    }
+    QStringList stopped;
+};
+
+class RecordingNotifier : public UpdateNotifier
+{
+public:
+    void notify(const QString &title, const QString &text) override
+    {
+        shown.append(title + "|" + text);
+    }
+    QStringList shown;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+// A main program that records its start in the working folder.
+QByteArray mainScript(const QByteArray &tag)
+{
+    return "#!/bin/sh\necho " + tag + " >> started.txt\n";
+}
+
+} // namespace
+
+class TestInstall : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void nothingWaitingDoesNothing();
+    void downloadWithoutPackageSucceeds();
+    void packageReplacesAndStartsTheMain();
+    void topLevelZipIsUnpackedAndDeleted();
+    void selfRenameAndBakGoneAtNextStart();
+    void hiddenFilesAreNeitherCopiedNorDeleted();
+    void failedCopyRollsBack_data();
+    void failedCopyRollsBack();
+    void archiveEntriesOutsideAreRefused_data();
+    void archiveEntriesOutsideAreRefused();
+
+private:
+    QString package(const QString &relative) const
+    {
+        return UpdaterRun::downloadFolder() + "/VantrelAssist/" + relative;
+    }
+    QString installed(const QString &relative) const { return m_env->workDir() + "/" + relative; }
+    QStringList log() const { return UpdaterRun::logMessages(installed("autoUpdate_error.log")); }
+    void runInstall()
+    {
+        VtAutoUpdater updater;
+        updater.setProcessStopper(&m_stopper);
+        updater.setNotifier(&m_notifier);
+        updater.installUpdate();
+    }
+
+    TestEnv *m_env = nullptr;
+    RecordingStopper m_stopper;
+    RecordingNotifier m_notifier;
+};
+
+void TestInstall::init()
+{
+    m_env = new TestEnv;
+    m_stopper.stopped.clear();
+    m_notifier.shown.clear();
+    UpdaterRun::setSettings({{"mainStartWaitMs", 0}, {"quitDelayMs", 600000}});
+}
+
+void TestInstall::cleanup()
+{
+    delete m_env;
+    m_env = nullptr;
+}
+
+void TestInstall::nothingWaitingDoesNothing()
+{
+    runInstall();
+    QVERIFY(log().isEmpty());
+    QDir().mkpath(UpdaterRun::downloadFolder());
+    runInstall();
+    QCOMPARE(log(), QStringList{"：no install files"});
+    QVERIFY(m_stopper.stopped.isEmpty());
+}
+
+void TestInstall::downloadWithoutPackageSucceeds()
+{
+    writeFile(UpdaterRun::downloadFolder() + "/readme.txt", "not installed");
+    UpdaterRun::setSettings({{"downloadedVersion", "4.9.1"}});
+    runInstall();
+
+    QCOMPARE(m_stopper.stopped, QStringList{installed("VantrelAssist")});
+    QCOMPARE(log(), QStringList({"：close main program", "：copy install files",
+                                 "：install path" + m_env->workDir(),
+                                 "：install after delete install and backup files",
+                                 "：start main program"}));
+    QCOMPARE(m_notifier.shown, QStringList{"提示|已更新到最新版本!"});
+    QVERIFY(!QFileInfo::exists(UpdaterRun::downloadFolder()));
+    QVERIFY(!QFileInfo::exists(installed("readme.txt")));
+    QVERIFY(!QFileInfo::exists(m_env->root() + "/temp_back"));
+    QCOMPARE(UpdaterRun::setting("version_Tool").toString(), QStringLiteral("4.9.1"));
+    QVERIFY(!UpdaterRun::setting("downloadedVersion").isValid());
+}
+
+void TestInstall::packageReplacesAndStartsTheMain()
+{
+    writeFile(installed("VantrelAssist"), mainScript("old"));
+    QFile::setPermissions(installed("VantrelAssist"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeFile(installed("keep.txt"), "untouched");
+    writeFile(package("VantrelAssist"), mainScript("new"));
+    writeFile(package("plugins/filter.dat"), "plugin data");
+    runInstall();
+
+    QCOMPARE(readAll(installed("VantrelAssist")), mainScript("new"));
+    QCOMPARE(readAll(installed("plugins/filter.dat")), QByteArray("plugin data"));
+    QCOMPARE(readAll(installed("keep.txt")), QByteArray("untouched"));
+    // Downloads carry no modes: a script or ELF file gets its executable bits.
+    QVERIFY(QFileInfo(installed("VantrelAssist")).isExecutable());
+    QVERIFY(!QFileInfo(installed("plugins/filter.dat")).isExecutable());
+    QTRY_COMPARE(readAll(installed("started.txt")), QByteArray("new\n"));
+    QVERIFY(!QFileInfo::exists(UpdaterRun::downloadFolder()));
+    QVERIFY(!QFileInfo::exists(m_env->root() + "/temp_back"));
+}
+
+void TestInstall::topLevelZipIsUnpackedAndDeleted()
+{
+    writeFile(installed("data/config.ini"), "old config");
+    writeFile(package("bundle.zip"),
+              ZipWriter::build({{"data/config.ini", "new config"}, {"data/new.txt", "added"}}));
+    writeFile(package("plugins/sub.zip"), ZipWriter::build({{"inner.txt", "inside plugins"}}));
+    runInstall();
+
+    QVERIFY(log().contains("：install after delete install and backup files"));
+    QCOMPARE(readAll(installed("data/config.ini")), QByteArray("new config"));
+    QCOMPARE(readAll(installed("data/new.txt")), QByteArray("added"));
+    QVERIFY(!QFileInfo::exists(installed("bundle.zip")));
+    // An archive in a sub-folder unpacks into its own folder.
+    QCOMPARE(readAll(installed("plugins/inner.txt")), QByteArray("inside plugins"));
+    QVERIFY(!QFileInfo::exists(installed("plugins/sub.zip")));
+    QVERIFY(!QFileInfo::exists(UpdaterRun::downloadFolder()));
+}
+
+void TestInstall::selfRenameAndBakGoneAtNextStart()
+{
+    writeFile(installed("VtUpdaterPro"), "old updater");
+    writeFile(package("VtUpdaterPro"), "new updater");
+    runInstall();
+    QCOMPARE(readAll(installed("VtUpdaterPro")), QByteArray("new updater"));
+    QCOMPARE(readAll(installed("VtUpdaterPro.bak")), QByteArray("old updater"));
+
+    // The next start deletes the old program file (no server: the run ends).
+    Widget window;
+    QVERIFY(!QFileInfo::exists(installed("VtUpdaterPro.bak")));
+    QCOMPARE(window.objectName(), QStringLiteral("Widget"));
+    QCOMPARE(window.size(), QSize(400, 200));
+    QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(!window.isVisible());
+}
+
+void TestInstall::hiddenFilesAreNeitherCopiedNorDeleted()
+{
+    writeFile(package("visible.txt"), "v");
+    writeFile(package(".hidden"), "h");
+    runInstall();
+    QCOMPARE(readAll(installed("visible.txt")), QByteArray("v"));
+    QVERIFY(!QFileInfo::exists(installed(".hidden")));
+    QCOMPARE(readAll(package(".hidden")), QByteArray("h"));
+    QVERIFY(!QFileInfo::exists(package("visible.txt")));
+}
+
+void TestInstall::failedCopyRollsBack_data()
+{
+    QTest::addColumn<QString>("blocker");
+    QTest::newRow("read-only folder") << "read-only";
+    QTest::newRow("folder in the way of a file") << "folder";
+}
+
+void TestInstall::failedCopyRollsBack()
+{
+    QFETCH(QString, blocker);
+    if (blocker == "read-only" && geteuid() == 0)
+        QSKIP("root writes into read-only folders");
+
+    writeFile(installed("VantrelAssist"), mainScript("old"));
+    QFile::setPermissions(installed("VantrelAssist"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeFile(installed("plugins/a.dat"), "old a");
+    writeFile(package("VantrelAssist"), mainScript("new"));
+    writeFile(package("plugins/a.dat"), "new a");
+    writeFile(package("zdata/locked.txt"), "cannot land");
+    if (blocker == "read-only")
+    {
+        QDir().mkpath(installed("zdata"));
+        QFile::setPermissions(installed("zdata"), QFile::ReadOwner | QFile::ExeOwner);
+    }
+    else
+    {
+        writeFile(installed("zdata/locked.txt/inside"), "a folder where the file goes");
+    }
+    UpdaterRun::setSettings({{"downloadedVersion", "4.9.1"}, {"version_Tool", "4.9.0"}});
+    runInstall();
+    QFile::setPermissions(installed("zdata"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(log(), QStringList({"：close main program", "：copy install files",
+                                 "：install path" + m_env->workDir(), "：install failed",
+                                 "：start main program"}));
+    QVERIFY(m_notifier.shown.isEmpty());
+    // The installation is back as it was and the old main program starts.
+    QCOMPARE(readAll(installed("VantrelAssist")), mainScript("old"));
+    QCOMPARE(readAll(installed("plugins/a.dat")), QByteArray("old a"));
+    QVERIFY(QFileInfo(installed("VantrelAssist")).isExecutable());
+    QTRY_COMPARE(readAll(installed("started.txt")), QByteArray("old\n"));
+    QVERIFY(!QFileInfo::exists(UpdaterRun::downloadFolder()));
+    QVERIFY(!QFileInfo::exists(m_env->root() + "/temp_back"));
+    // A failed install records nothing: the next run downloads it again.
+    QCOMPARE(UpdaterRun::setting("version_Tool").toString(), QStringLiteral("4.9.0"));
+}
+
+void TestInstall::archiveEntriesOutsideAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::newRow("parent") << QByteArray("../evil");
+    QTest::newRow("nested parent") << QByteArray("data/../../evil");
+    QTest::newRow("absolute") << QByteArray("/tmp/evil");
+}
+
+void TestInstall::archiveEntriesOutsideAreRefused()
+{
+    QFETCH(QByteArray, entry);
+    writeFile(installed("data/config.ini"), "old config");
+    writeFile(package("bundle.zip"),
+              ZipWriter::build({{"data/config.ini", "new config"}, {entry, "escaped"}}));
+    runInstall();
+
+    QVERIFY(log().contains("：install failed"));
+    QVERIFY(!QFileInfo::exists(m_env->root() + "/evil"));
+    QVERIFY(!QFileInfo::exists("/tmp/evil"));
+    QCOMPARE(readAll(installed("data/config.ini")), QByteArray("old config"));
+    QVERIFY(!QFileInfo::exists(installed("bundle.zip")));
+    QVERIFY(!QFileInfo::exists(m_env->root() + "/temp_back"));
+}
+
+QTEST_MAIN(TestInstall)
+#include "test_install.moc"
