@@ -1,0 +1,88 @@
+#pragma once
+
+#include "RenderProgram.h"
+#include "RenderTexture.h"
+
+#include <vulkan/vulkan.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace renderdevice {
+
+struct DeviceOptions
+{
+    // Enables the Khronos validation layer and records what it reports.
+    bool validation = false;
+};
+
+// A Vulkan device of our own with no window: textures, programs and one draw
+// at a time, each submitted and waited for before the call returns. Every
+// failure is a false/null result with a message; nothing throws.
+class RenderDevice
+{
+public:
+    static std::unique_ptr<RenderDevice> create(const DeviceOptions &options, std::string &error);
+    ~RenderDevice();
+    RenderDevice(const RenderDevice &) = delete;
+    RenderDevice &operator=(const RenderDevice &) = delete;
+
+    const std::string &name() const { return m_name; }
+
+    std::unique_ptr<RenderTexture> createTexture(int width, int height, std::string &error);
+    // A size^3 RGBA32F volume filled from rgba (4 floats per entry, x fastest).
+    std::unique_ptr<RenderTexture> createVolume(int size, const float *rgba, std::string &error);
+    bool upload(RenderTexture &texture, const uint8_t *pixels, int stride, std::string &error);
+    bool download(RenderTexture &texture, uint8_t *pixels, int stride, std::string &error);
+
+    std::unique_ptr<RenderProgram> createProgram(const ProgramDesc &desc, std::string &error);
+    // Draws the quad with program into target; inputs bind to t0.. in order.
+    bool draw(RenderProgram &program, const std::vector<RenderTexture *> &inputs,
+              RenderTexture &target, const void *constants, std::string &error);
+
+    // Messages of severity error that the validation layer reported.
+    std::vector<std::string> validationErrors() const;
+
+private:
+    friend class RenderTexture;
+    friend class RenderProgram;
+    RenderDevice() = default;
+
+    bool init(const DeviceOptions &options, std::string &error);
+    int memoryType(uint32_t bits, VkMemoryPropertyFlags flags) const;
+    bool createBuffer(VkDeviceSize size, VkBufferUsageFlags usage, VkBuffer &buffer,
+                      VkDeviceMemory &memory, void **mapped, std::string &error);
+    bool begin(std::string &error);
+    bool submit(std::string &error);
+    void barrier(RenderTexture &texture, VkImageLayout to);
+    void destroy(RenderTexture &texture);
+    void destroy(RenderProgram &program);
+    static VkBool32 VKAPI_PTR onMessage(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
+                                        VkDebugUtilsMessageTypeFlagsEXT types,
+                                        const VkDebugUtilsMessengerCallbackDataEXT *data,
+                                        void *user);
+
+    mutable std::mutex m_mutex;
+    mutable std::mutex m_messageMutex;
+    std::vector<std::string> m_errors;
+    std::string m_name;
+    VkInstance m_instance = VK_NULL_HANDLE;
+    VkDebugUtilsMessengerEXT m_messenger = VK_NULL_HANDLE;
+    VkPhysicalDevice m_physical = VK_NULL_HANDLE;
+    VkPhysicalDeviceMemoryProperties m_memory{};
+    VkDevice m_device = VK_NULL_HANDLE;
+    uint32_t m_queueFamily = 0;
+    VkQueue m_queue = VK_NULL_HANDLE;
+    VkCommandPool m_commandPool = VK_NULL_HANDLE;
+    VkCommandBuffer m_commands = VK_NULL_HANDLE;
+    VkFence m_fence = VK_NULL_HANDLE;
+    VkRenderPass m_renderPass = VK_NULL_HANDLE;
+    VkSampler m_sampler = VK_NULL_HANDLE;
+    VkBuffer m_quad = VK_NULL_HANDLE;
+    VkDeviceMemory m_quadMemory = VK_NULL_HANDLE;
+};
+
+} // namespace renderdevice

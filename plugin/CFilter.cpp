@@ -1,0 +1,250 @@
+#include "CFilter.h"
+
+#include "CRenderHelper.h"
+#include "ParameterCatalogue.h"
+#include "RenderDevice.h"
+#include "ShaderStore.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace kovra {
+
+CFilter::CFilter(const char *name) : m_name(name)
+{}
+
+CFilter::~CFilter() = default;
+
+const char *CFilter::GetName() const
+{
+    return m_name;
+}
+int CFilter::GetParameterCount() const
+{
+    return static_cast<int>(m_params.size());
+}
+void CFilter::SetEnabled(bool enabled)
+{
+    m_enabled = enabled;
+}
+bool CFilter::IsEnabled() const
+{
+    return m_enabled;
+}
+const char *CFilter::GetLastError() const
+{
+    return m_lastError.c_str();
+}
+void CFilter::BeginFrame(int, int)
+{}
+void CFilter::EndFrame()
+{}
+void CFilter::CreateParameters()
+{}
+
+IFilterParameter *CFilter::GetParameter(int index)
+{
+    if (index < 0 || index >= GetParameterCount())
+        return nullptr;
+    return m_params[static_cast<size_t>(index)];
+}
+
+IFilterParameter *CFilter::FindParameter(const char *name)
+{
+    if (!name)
+        return nullptr;
+    for (CFilterParameter *p : m_params)
+    {
+        if (std::strcmp(p->GetName(), name) == 0)
+            return p;
+    }
+    return nullptr;
+}
+
+float CFilter::Value(const char *name) const
+{
+    for (const CFilterParameter *p : m_params)
+    {
+        if (std::strcmp(p->GetName(), name) == 0)
+            return p->GetValue();
+    }
+    const ParameterRecord *r = ParameterCatalogue::find(name);
+    return r ? r->defaultValue : 0.f;
+}
+
+void CFilter::ResetParameters()
+{
+    for (CFilterParameter *p : m_params)
+        p->ResetValue();
+}
+
+void CFilter::AddParameter(const char *name)
+{
+    const int index = ParameterCatalogue::indexOf(name);
+    if (index < 0 || FindParameter(name))
+        return;
+    m_owned.push_back(
+        std::make_unique<CFilterParameter>(*ParameterCatalogue::record(index), index));
+    m_params.push_back(m_owned.back().get());
+}
+
+bool CFilter::AttachParameter(CFilterParameter *shared)
+{
+    if (!shared)
+        return false;
+    for (CFilterParameter *&p : m_params)
+    {
+        if (std::strcmp(p->GetName(), shared->GetName()) == 0)
+        {
+            p = shared;
+            return true;
+        }
+    }
+    return false;
+}
+
+int CFilter::Fail(int result, const std::string &message)
+{
+    m_lastError = message;
+    return result;
+}
+
+int CFilter::InitializeProgram(CRenderHelper &helper, int textureCount)
+{
+    m_helper = &helper;
+    std::string error;
+    if (helper.Initialize(error) != KOVRA_OK)
+        return Fail(KOVRA_E_SHADER, error);
+    if (m_program)
+        return KOVRA_OK;
+    m_program = helper.CreateProgram(ShaderStore::source(ShaderName()), textureCount,
+                                     ConstantSize(), error);
+    if (!m_program)
+        return Fail(KOVRA_E_SHADER, std::string(GetName()) + ": " + error);
+    return KOVRA_OK;
+}
+
+int CFilter::Initialize(CRenderHelper &helper)
+{
+    return InitializeProgram(helper, 1);
+}
+
+void CFilter::ReleaseResources()
+{
+    m_program.reset();
+}
+
+int CFilter::SetTargetSize(int, int, uint32_t)
+{
+    return Fail(KOVRA_E_INVALIDARG, std::string(GetName()) + " keeps the picture size");
+}
+
+int CFilter::GetOutputSize(int width, int height, int *outWidth, int *outHeight) const
+{
+    if (!outWidth || !outHeight || width <= 0 || height <= 0)
+        return KOVRA_E_INVALIDARG;
+    *outWidth = width;
+    *outHeight = height;
+    return KOVRA_OK;
+}
+
+bool CFilter::IsIdentity() const
+{
+    if (!m_enabled)
+        return true;
+    for (const CFilterParameter *p : m_params)
+    {
+        if (!p->IsDefault())
+            return false;
+    }
+    return true;
+}
+
+size_t CFilter::FillConstants(void *, int, int) const
+{
+    return 0;
+}
+
+int CFilter::SplitColumn(float effectCmp, int width)
+{
+    const long split = std::lround(effectCmp) * static_cast<long>(width) / 100;
+    return static_cast<int>(split < 0 ? 0 : (split > width ? width : split));
+}
+
+int CFilter::DrawPass(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst,
+                      renderdevice::RenderTexture *extra)
+{
+    if (!m_program || !m_helper)
+        return Fail(KOVRA_E_STATE, std::string(GetName()) + " is not initialised");
+    std::vector<unsigned char> constants(ConstantSize(), 0);
+    FillConstants(constants.data(), src.width(), src.height());
+    std::vector<renderdevice::RenderTexture *> inputs{&src};
+    if (extra)
+        inputs.push_back(extra);
+    std::string error;
+    if (!m_helper->Device().draw(*m_program, inputs, dst,
+                                 constants.empty() ? nullptr : constants.data(), error))
+        return Fail(KOVRA_E_DEVICE, error);
+    return KOVRA_OK;
+}
+
+int CFilter::Render(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst)
+{
+    if (!m_helper)
+        return Fail(KOVRA_E_STATE, std::string(GetName()) + " is not initialised");
+    if (IsIdentity())
+    {
+        std::string error;
+        const int r = m_helper->Copy(src, dst, error);
+        return r == KOVRA_OK ? r : Fail(r, error);
+    }
+    return DrawPass(src, dst);
+}
+
+int CFilter::StandaloneRun(const uint8_t *src, int srcStride, int width, int height, uint8_t *dst,
+                           int dstStride)
+{
+    if (!m_helper || !m_program)
+        return Fail(KOVRA_E_STATE, std::string(GetName()) + " is not initialised");
+    if (!src || !dst || width <= 0 || height <= 0 || srcStride < width * 4)
+        return Fail(KOVRA_E_INVALIDARG, "bad picture");
+    int outW = 0, outH = 0;
+    if (GetOutputSize(width, height, &outW, &outH) != KOVRA_OK || dstStride < outW * 4)
+        return Fail(KOVRA_E_INVALIDARG, "bad output picture");
+    try
+    {
+        renderdevice::RenderDevice &device = m_helper->Device();
+        std::string error;
+        auto in = device.createTexture(width, height, error);
+        auto out = in ? device.createTexture(outW, outH, error) : nullptr;
+        if (!out)
+            return Fail(KOVRA_E_DEVICE, error);
+        if (!device.upload(*in, src, srcStride, error))
+            return Fail(KOVRA_E_DEVICE, error);
+        BeginFrame(width, height);
+        const int r = Render(*in, *out);
+        EndFrame();
+        if (r < 0)
+            return r;
+        if (!device.download(*out, dst, dstStride, error))
+            return Fail(KOVRA_E_DEVICE, error);
+        return KOVRA_OK;
+    }
+    catch (const std::bad_alloc &)
+    {
+        return Fail(KOVRA_E_MEMORY, "out of memory");
+    }
+    catch (const std::exception &e)
+    {
+        return Fail(KOVRA_E_FAIL, e.what());
+    }
+}
+
+int CFilter::Process(const uint8_t *src, int srcStride, int width, int height, uint8_t *dst,
+                     int dstStride)
+{
+    return StandaloneRun(src, srcStride, width, height, dst, dstStride);
+}
+
+} // namespace kovra

@@ -1,0 +1,182 @@
+#include "CFilterHDR.h"
+
+#include "CProperty.h"
+#include "CRenderHelper.h"
+#include "RenderDevice.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace kovra {
+
+namespace {
+
+struct HdrConstants
+{
+    float grade[4]; // gain factor, lift, gamma exponent, temperature
+    float lut[4];   // level, size, has LUT, split column
+    float domainMin[4];
+    float domainMax[4];
+};
+
+} // namespace
+
+CFilterHDR::CFilterHDR() : CFilter("hdr")
+{
+    CreateParameters();
+}
+
+CFilterHDR::~CFilterHDR() = default;
+
+const char *CFilterHDR::GetName() const
+{
+    return "hdr";
+}
+const char *CFilterHDR::ShaderName() const
+{
+    return "hdr_ps";
+}
+size_t CFilterHDR::ConstantSize() const
+{
+    return sizeof(HdrConstants);
+}
+
+int CFilterHDR::Process(const uint8_t *src, int srcStride, int width, int height, uint8_t *dst,
+                        int dstStride)
+{
+    return StandaloneRun(src, srcStride, width, height, dst, dstStride);
+}
+
+void CFilterHDR::CreateParameters()
+{
+    AddParameter("contrast_gain");
+    AddParameter("contrast_lift");
+    AddParameter("contrast_gamma");
+    AddParameter("color_temperature");
+    AddParameter("lut_level");
+    AddParameter("effect_cmp");
+}
+
+bool CFilterHDR::AttachParameter(CFilterParameter *shared)
+{
+    return CFilter::AttachParameter(shared);
+}
+
+int CFilterHDR::MakeLut(const CProperty &table, Lut &lut)
+{
+    if (!m_helper)
+        return Fail(KOVRA_E_STATE, "hdr is not initialised");
+    const int n = table.Size();
+    if (n < CProperty::kMin3DSize || n > CProperty::kMax3DSize || !table.Table())
+        return Fail(KOVRA_E_FORMAT, "the LUT is not a 3D table");
+    try
+    {
+        const size_t count = size_t(n) * n * n;
+        std::vector<float> rgba(count * 4);
+        const float *rgb = table.Table();
+        for (size_t i = 0; i < count; ++i)
+        {
+            rgba[4 * i + 0] = rgb[3 * i + 0];
+            rgba[4 * i + 1] = rgb[3 * i + 1];
+            rgba[4 * i + 2] = rgb[3 * i + 2];
+            rgba[4 * i + 3] = 1.f;
+        }
+        std::string error;
+        auto volume = m_helper->Device().createVolume(n, rgba.data(), error);
+        if (!volume)
+            return Fail(KOVRA_E_DEVICE, error);
+        lut.volume = std::move(volume);
+        lut.size = n;
+        std::memcpy(lut.domainMin, table.DomainMin(), sizeof lut.domainMin);
+        std::memcpy(lut.domainMax, table.DomainMax(), sizeof lut.domainMax);
+        return KOVRA_OK;
+    }
+    catch (const std::bad_alloc &)
+    {
+        return Fail(KOVRA_E_MEMORY, "out of memory for the LUT");
+    }
+}
+
+int CFilterHDR::Initialize(CRenderHelper &helper)
+{
+    const int r = InitializeProgram(helper, 2);
+    if (r != KOVRA_OK || m_placeholder.volume)
+        return r;
+    // t1 must be bound even without a LUT: a 2x2x2 identity stands in.
+    std::vector<float> rgba;
+    for (int b = 0; b < 2; ++b)
+        for (int g = 0; g < 2; ++g)
+            for (int rr = 0; rr < 2; ++rr)
+                rgba.insert(rgba.end(), {float(rr), float(g), float(b), 1.f});
+    std::string error;
+    m_placeholder.volume = helper.Device().createVolume(2, rgba.data(), error);
+    if (!m_placeholder.volume)
+        return Fail(KOVRA_E_DEVICE, error);
+    m_placeholder.size = 2;
+    return KOVRA_OK;
+}
+
+int CFilterHDR::LoadCustomLut(const std::wstring &path)
+{
+    CProperty table;
+    const int r = table.Load(path);
+    if (r != KOVRA_OK)
+        return Fail(r, table.ErrorText());
+    Lut lut;
+    const int made = MakeLut(table, lut);
+    if (made != KOVRA_OK)
+        return made;
+    m_customLut = std::move(lut);
+    return KOVRA_OK;
+}
+
+void CFilterHDR::ClearCustomLut()
+{
+    m_customLut = Lut();
+}
+
+void CFilterHDR::SelectLut(const Lut *lut)
+{
+    m_selected = lut;
+}
+
+const CFilterHDR::Lut *CFilterHDR::ActiveLut() const
+{
+    if (m_selected && m_selected->volume)
+        return m_selected;
+    return m_customLut.volume ? &m_customLut : nullptr;
+}
+
+size_t CFilterHDR::FillConstants(void *buffer, int width, int) const
+{
+    const Lut *lut = ActiveLut();
+    HdrConstants c{};
+    c.grade[0] = 1.f + Value("contrast_gain") / 100.f;
+    c.grade[1] = Value("contrast_lift") / 200.f;
+    c.grade[2] = std::exp2(-Value("contrast_gamma") / 100.f);
+    c.grade[3] = Value("color_temperature") / 100.f;
+    c.lut[0] = Value("lut_level") / 100.f;
+    c.lut[1] = lut ? float(lut->size) : 2.f;
+    c.lut[2] = lut ? 1.f : 0.f;
+    c.lut[3] = float(SplitColumn(Value("effect_cmp"), width));
+    for (int i = 0; i < 3; ++i)
+    {
+        c.domainMin[i] = lut ? lut->domainMin[i] : 0.f;
+        c.domainMax[i] = lut ? lut->domainMax[i] : 1.f;
+    }
+    std::memcpy(buffer, &c, sizeof c);
+    return sizeof c;
+}
+
+int CFilterHDR::Render(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst)
+{
+    const Lut *lut = ActiveLut();
+    const bool lutActs = lut && Value("lut_level") > 0.f;
+    if (!IsEnabled() || (IsIdentity() && !lutActs) || !m_placeholder.volume)
+        return CFilter::Render(src, dst);
+    return DrawPass(src, dst, lut ? lut->volume.get() : m_placeholder.volume.get());
+}
+
+} // namespace kovra

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "CFilter.h"
+
+#include <memory>
+#include <string>
+
+namespace renderdevice {
+class RenderTexture;
+}
+
+namespace kovra {
+
+class CProperty;
+
+// Colour grading: colour temperature, lift, gain and gamma, then a 3D LUT
+// blended with lut_level; effect_cmp keeps a left part unchanged.
+class CFilterHDR : public CFilter
+{
+public:
+    // A cube LUT on the device as a 3D texture.
+    struct Lut
+    {
+        std::unique_ptr<renderdevice::RenderTexture> volume;
+        int size = 0;
+        float domainMin[3] = {0.f, 0.f, 0.f};
+        float domainMax[3] = {1.f, 1.f, 1.f};
+    };
+
+    CFilterHDR();
+    ~CFilterHDR();
+
+    const char *GetName() const override;
+    int Process(const uint8_t *src, int srcStride, int width, int height, uint8_t *dst,
+                int dstStride) override;
+    int Initialize(CRenderHelper &helper) override;
+    void CreateParameters() override;
+    bool AttachParameter(CFilterParameter *shared) override;
+    size_t FillConstants(void *buffer, int width, int height) const override;
+    int Render(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst) override;
+    const char *ShaderName() const override;
+    size_t ConstantSize() const override;
+
+    // Reads a cube file into this filter's own LUT (custom_lut).
+    int LoadCustomLut(const std::wstring &path);
+    void ClearCustomLut();
+    // Uses a LUT held elsewhere (the pipeline's selection); null falls back to custom_lut.
+    void SelectLut(const Lut *lut);
+    const Lut *ActiveLut() const;
+    // Turns a loaded 3D table into a LUT on the helper's device.
+    int MakeLut(const CProperty &table, Lut &lut);
+
+private:
+    Lut m_customLut;
+    const Lut *m_selected = nullptr;
+    Lut m_placeholder;
+};
+
+} // namespace kovra

@@ -1,0 +1,64 @@
+#include "CRenderHelper.h"
+
+#include "ShaderStore.h"
+#include "kovra/KovraApi.h"
+
+namespace kovra {
+
+const char *const CRenderHelper::kCopyPixelShader =
+    "\nTexture2D u_texture : register(t0);\nSamplerState SampleType : register(s0);\nfloat4 "
+    "PS(float4 position : SV_POSITION, float2 uv : TEXCOORD0) : SV_TARGET\n{\n    float4 color = "
+    "u_texture.Sample(SampleType, uv);\n    return color;\n}\n";
+
+CRenderHelper::CRenderHelper(renderdevice::RenderDevice &device) : m_device(device)
+{}
+
+std::string CRenderHelper::VertexShader()
+{
+    return ShaderStore::source("quad_vs");
+}
+
+std::unique_ptr<renderdevice::RenderProgram>
+CRenderHelper::CreateProgram(const std::string &pixelSource, int textureCount, size_t constantSize,
+                             std::string &error)
+{
+    renderdevice::ProgramDesc desc;
+    desc.vertexSource = VertexShader();
+    desc.vertexEntry = "VS";
+    desc.pixelSource = pixelSource;
+    desc.pixelEntry = "PS";
+    desc.textureCount = textureCount;
+    desc.constantSize = constantSize;
+    if (desc.vertexSource.empty())
+    {
+        error = "the vertex shader is missing from the plug-in";
+        return nullptr;
+    }
+    return m_device.createProgram(desc, error);
+}
+
+int CRenderHelper::Initialize(std::string &error)
+{
+    if (m_copy)
+        return KOVRA_OK;
+    m_copy = CreateProgram(kCopyPixelShader, 1, 0, error);
+    return m_copy ? KOVRA_OK : KOVRA_E_SHADER;
+}
+
+int CRenderHelper::Copy(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst,
+                        std::string &error)
+{
+    if (!m_copy)
+    {
+        error = "the copy pass is not initialised";
+        return KOVRA_E_STATE;
+    }
+    if (src.width() != dst.width() || src.height() != dst.height())
+    {
+        error = "copy needs textures of one size";
+        return KOVRA_E_INVALIDARG;
+    }
+    return m_device.draw(*m_copy, {&src}, dst, nullptr, error) ? KOVRA_OK : KOVRA_E_DEVICE;
+}
+
+} // namespace kovra

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "RenderDevice.h"
+
+#include <memory>
+#include <string>
+
+namespace kovra {
+
+// What the filters share on a render device: the quad's vertex shader, programs
+// built from a filter's pixel shader, and the plain copy pass.
+class CRenderHelper
+{
+public:
+    // The one shader kept as plain text.
+    static const char *const kCopyPixelShader;
+
+    explicit CRenderHelper(renderdevice::RenderDevice &device);
+
+    // Compiles the copy program; a Result code with the message in error.
+    int Initialize(std::string &error);
+    renderdevice::RenderDevice &Device() { return m_device; }
+
+    static std::string VertexShader();
+    std::unique_ptr<renderdevice::RenderProgram> CreateProgram(const std::string &pixelSource,
+                                                               int textureCount,
+                                                               size_t constantSize,
+                                                               std::string &error);
+    // Copies src into dst of the same size through the copy pixel shader.
+    int Copy(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst,
+             std::string &error);
+    const renderdevice::RenderProgram *CopyProgram() const { return m_copy.get(); }
+
+private:
+    renderdevice::RenderDevice &m_device;
+    std::unique_ptr<renderdevice::RenderProgram> m_copy;
+};
+
+} // namespace kovra

@@ -1,0 +1,252 @@
+#include "CRenderHelper.h"
+#include "RenderDevice.h"
+#include "ShaderStore.h"
+#include "kovra/KovraApi.h"
+
+#include "KovraTestSupport.h"
+
+#include <QtTest>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using renderdevice::DeviceOptions;
+using renderdevice::RenderDevice;
+
+Q_DECLARE_METATYPE(std::vector<uint8_t>)
+
+namespace {
+
+std::vector<uint8_t> distinctPicture(int w, int h)
+{
+    std::vector<uint8_t> p(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+    {
+        for (int x = 0; x < w; ++x)
+        {
+            uint8_t *px = &p[(size_t(y) * w + x) * 4];
+            const int i = y * w + x;
+            px[0] = uint8_t(i * 7 + 3);
+            px[1] = uint8_t(x * 13 + y);
+            px[2] = uint8_t(255 - y * 17 - x);
+            const uint8_t alphas[] = {0, 255, 1, 128, 254, 77};
+            px[3] = alphas[i % 6];
+        }
+    }
+    return p;
+}
+
+std::vector<uint8_t> everyAlpha()
+{
+    std::vector<uint8_t> p(16 * 16 * 4);
+    for (int i = 0; i < 256; ++i)
+    {
+        p[i * 4 + 0] = uint8_t(i);
+        p[i * 4 + 1] = uint8_t(255 - i);
+        p[i * 4 + 2] = uint8_t(i * 3);
+        p[i * 4 + 3] = uint8_t(i);
+    }
+    return p;
+}
+
+QString joined(const std::vector<std::string> &messages)
+{
+    QStringList list;
+    for (const auto &m : messages)
+        list << QString::fromStdString(m);
+    return list.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestRenderDevice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void copyPass_data();
+    void copyPass();
+    void copySourceIsPlainText();
+    void shadersAreEnciphered();
+    void brokenShaderReportsCompiler();
+    void drawChecksItsInputs();
+    void repeatedDevices();
+    void noDriverIsAnError();
+    void cleanupTestCase();
+
+private:
+    std::unique_ptr<RenderDevice> m_device;
+    std::unique_ptr<kovra::CRenderHelper> m_helper;
+};
+
+void TestRenderDevice::initTestCase()
+{
+    keepVulkanDriverLoaded();
+    DeviceOptions options;
+    options.validation = true;
+    std::string error;
+    m_device = RenderDevice::create(options, error);
+    QVERIFY2(m_device, error.c_str());
+    qInfo("device: %s", m_device->name().c_str());
+    m_helper = std::make_unique<kovra::CRenderHelper>(*m_device);
+    QCOMPARE(m_helper->Initialize(error), int(kovra::KOVRA_OK));
+}
+
+void TestRenderDevice::copyPass_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<std::vector<uint8_t>>("pixels");
+    QTest::newRow("17x9 distinct") << 17 << 9 << distinctPicture(17, 9);
+    QTest::newRow("16x16 every alpha") << 16 << 16 << everyAlpha();
+    QTest::newRow("1x1") << 1 << 1 << std::vector<uint8_t>{10, 20, 30, 0};
+    QTest::newRow("640x360") << 640 << 360 << distinctPicture(640, 360);
+}
+
+void TestRenderDevice::copyPass()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(std::vector<uint8_t>, pixels);
+
+    std::string error;
+    auto src = m_device->createTexture(width, height, error);
+    auto dst = m_device->createTexture(width, height, error);
+    QVERIFY2(src && dst, error.c_str());
+    QVERIFY2(m_device->upload(*src, pixels.data(), width * 4, error), error.c_str());
+    QCOMPARE(m_helper->Copy(*src, *dst, error), int(kovra::KOVRA_OK));
+
+    // Read back with a padded stride: the padding must stay untouched.
+    const int stride = width * 4 + 8;
+    std::vector<uint8_t> out(size_t(stride) * height, 0xEE);
+    QVERIFY2(m_device->download(*dst, out.data(), stride, error), error.c_str());
+    for (int y = 0; y < height; ++y)
+    {
+        const uint8_t *row = &out[size_t(y) * stride];
+        QVERIFY2(std::memcmp(row, &pixels[size_t(y) * width * 4], size_t(width) * 4) == 0,
+                 qPrintable(QStringLiteral("row %1 differs").arg(y)));
+        for (int i = width * 4; i < stride; ++i)
+            QCOMPARE(row[i], uint8_t(0xEE));
+    }
+    QVERIFY2(m_device->validationErrors().empty(),
+             qPrintable(joined(m_device->validationErrors())));
+}
+
+void TestRenderDevice::copySourceIsPlainText()
+{
+    const char *expected =
+        "\nTexture2D u_texture : register(t0);\nSamplerState SampleType : register(s0);\nfloat4 "
+        "PS(float4 position : SV_POSITION, float2 uv : TEXCOORD0) : SV_TARGET\n{\n    float4 "
+        "color = u_texture.Sample(SampleType, uv);\n    return color;\n}\n";
+    QCOMPARE(QByteArray(kovra::CRenderHelper::kCopyPixelShader), QByteArray(expected));
+    QVERIFY(m_helper->CopyProgram());
+    QCOMPARE(QByteArray::fromStdString(m_helper->CopyProgram()->pixelSource()),
+             QByteArray(expected));
+}
+
+void TestRenderDevice::shadersAreEnciphered()
+{
+    for (const char *name : {"quad_vs", "blur_ps", "deband_ps", "hdr_ps", "forpad_ps"})
+    {
+        const kovra::ShaderStore::Entry *entry = kovra::ShaderStore::find(name);
+        QVERIFY2(entry, name);
+        const QByteArray stored(reinterpret_cast<const char *>(entry->data), int(entry->size));
+        const QByteArray text = QByteArray::fromStdString(kovra::ShaderStore::source(name));
+        QCOMPARE(text.size(), stored.size());
+        QVERIFY(text.contains("SV_POSITION"));
+        QVERIFY(!stored.contains("SV_POSITION"));
+        QVERIFY(!stored.contains("float"));
+    }
+    QVERIFY(kovra::ShaderStore::source("none").empty());
+}
+
+void TestRenderDevice::brokenShaderReportsCompiler()
+{
+    std::string error;
+    auto program =
+        m_helper->CreateProgram("float4 PS() : SV_TARGET { return undefinedThing; }", 1, 0, error);
+    QVERIFY(!program);
+    QVERIFY2(QString::fromStdString(error).contains(QStringLiteral("undefinedThing")),
+             error.c_str());
+
+    error.clear();
+    program = m_helper->CreateProgram(kovra::CRenderHelper::kCopyPixelShader, 1, 0, error);
+    QVERIFY2(program, error.c_str());
+    renderdevice::ProgramDesc desc;
+    desc.vertexSource = kovra::CRenderHelper::VertexShader();
+    desc.pixelSource = kovra::CRenderHelper::kCopyPixelShader;
+    desc.pixelEntry = "Main";
+    QVERIFY(!m_device->createProgram(desc, error));
+    QVERIFY2(QString::fromStdString(error).contains(QStringLiteral("Entry point")), error.c_str());
+    QVERIFY(m_device->validationErrors().empty());
+}
+
+void TestRenderDevice::drawChecksItsInputs()
+{
+    std::string error;
+    auto empty = m_device->createTexture(4, 4, error);
+    auto dst = m_device->createTexture(4, 4, error);
+    QVERIFY(empty && dst);
+    QCOMPARE(m_helper->Copy(*empty, *dst, error), int(kovra::KOVRA_E_DEVICE));
+    QVERIFY(!error.empty());
+    std::vector<uint8_t> out(64);
+    QVERIFY(!m_device->download(*dst, out.data(), 16, error));
+    auto other = m_device->createTexture(5, 4, error);
+    QCOMPARE(m_helper->Copy(*empty, *other, error), int(kovra::KOVRA_E_INVALIDARG));
+    QVERIFY(!m_device->createTexture(0, 4, error));
+    QVERIFY(!m_device->createTexture(4, 40000, error));
+    QVERIFY(m_device->validationErrors().empty());
+}
+
+void TestRenderDevice::repeatedDevices()
+{
+    const std::vector<uint8_t> pixel{1, 2, 3, 4};
+    for (int round = 0; round < 50; ++round)
+    {
+        DeviceOptions options;
+        options.validation = true;
+        std::string error;
+        auto device = RenderDevice::create(options, error);
+        QVERIFY2(device, error.c_str());
+        {
+            kovra::CRenderHelper helper(*device);
+            QCOMPARE(helper.Initialize(error), int(kovra::KOVRA_OK));
+            auto src = device->createTexture(1, 1, error);
+            auto dst = device->createTexture(1, 1, error);
+            QVERIFY(device->upload(*src, pixel.data(), 4, error));
+            QCOMPARE(helper.Copy(*src, *dst, error), int(kovra::KOVRA_OK));
+            std::vector<uint8_t> out(4);
+            QVERIFY(device->download(*dst, out.data(), 4, error));
+            QCOMPARE(out, pixel);
+        }
+        QVERIFY2(device->validationErrors().empty(),
+                 qPrintable(joined(device->validationErrors())));
+    }
+}
+
+void TestRenderDevice::noDriverIsAnError()
+{
+    const QByteArray oldDrivers = qgetenv("VK_DRIVER_FILES");
+    const QByteArray oldIcd = qgetenv("VK_ICD_FILENAMES");
+    qputenv("VK_DRIVER_FILES", "/nonexistent/kovra_no_driver.json");
+    qputenv("VK_ICD_FILENAMES", "/nonexistent/kovra_no_driver.json");
+    std::string error;
+    auto device = RenderDevice::create(DeviceOptions(), error);
+    qputenv("VK_DRIVER_FILES", oldDrivers);
+    qputenv("VK_ICD_FILENAMES", oldIcd);
+    QVERIFY(!device);
+    QVERIFY2(QString::fromStdString(error).contains(QStringLiteral("Vulkan")), error.c_str());
+}
+
+void TestRenderDevice::cleanupTestCase()
+{
+    QVERIFY(m_device->validationErrors().empty());
+    m_helper.reset();
+    m_device.reset();
+}
+
+QTEST_APPLESS_MAIN(TestRenderDevice)
+#include "test_RenderDevice.moc"
