@@ -1,0 +1,231 @@
+#include "DecodeOperator.h"
+#include "MessageCatcher.h"
+#include "PriviewWidget.h"
+#include "TestEnv.h"
+#include "drawTestChart.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QTranslator>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+bool near(QRgb a, QRgb b, int tolerance)
+{
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
+           qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// A chart without text or logo, so that pixels compare cleanly.
+void plainChart(drawTestChart *c)
+{
+    c->width = 1920;
+    c->height = 1080;
+    c->mode = 1;
+    c->rows = 9;
+    c->columns = 16;
+    c->showNumbers = false;
+    c->logoVisible = false;
+    c->customText.clear();
+    c->showResolution = false;
+    c->showBoxCount = false;
+    c->diagonalVisible = false;
+    c->circleVisible = false;
+    c->oddColor = QColor("#ffb0e8");
+    c->evenColor = QColor("#75d6ff");
+}
+
+} // namespace
+
+class TestPriviewWidget : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> env;
+    drawTestChart *chart = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        env = std::make_unique<TestEnv>();
+        QVERIFY(env->isValid());
+        DecodeOperator::instance();
+        chart = drawTestChart::instance();
+    }
+    void cleanupTestCase() { env.reset(); }
+    void init() { plainChart(chart); }
+
+    void wideChartIsLetterboxed()
+    {
+        PriviewWidget w;
+        w.resize(960, 720);
+        const QImage img = w.grab().toImage();
+        QCOMPARE(w.lastPixmap().size(), QSize(1920, 1080));
+        // Rows 0-89 and 630-719 are the grey background.
+        for (int x : {10, 480, 950})
+        {
+            QCOMPARE(QColor(img.pixel(x, 45)), QColor(215, 215, 215));
+            QCOMPARE(QColor(img.pixel(x, 89)), QColor(215, 215, 215));
+            QCOMPARE(QColor(img.pixel(x, 631)), QColor(215, 215, 215));
+        }
+        // From row 90 the chart at scale 0.5: cell (1, 1) is 60 x 60 from (0, 90).
+        QVERIFY(near(img.pixel(30, 120), QColor("#ffb0e8").rgb(), 2));
+        QVERIFY(near(img.pixel(90, 120), QColor("#75d6ff").rgb(), 2));
+        QVERIFY(near(img.pixel(30, 180), QColor("#75d6ff").rgb(), 2));
+        QVERIFY(near(img.pixel(930, 600), QColor("#75d6ff").rgb(), 2)); // cell (9, 16)
+        // The white border on the chart's first row lightens the preview's row 90.
+        QVERIFY(qGreen(img.pixel(510, 90)) > qGreen(img.pixel(510, 100)) + 20);
+    }
+
+    void tallChartIsCentred()
+    {
+        chart->width = 500;
+        chart->height = 1000;
+        chart->rows = 1;
+        chart->columns = 1;
+        chart->mode = 2;
+        chart->plainColor = QColor(0, 0, 255);
+        PriviewWidget w;
+        w.resize(800, 400);
+        const QImage img = w.grab().toImage();
+        // Scale 0.4: 200 x 400, from x = 300.
+        QCOMPARE(QColor(img.pixel(150, 200)), QColor(215, 215, 215));
+        QCOMPARE(QColor(img.pixel(297, 200)), QColor(215, 215, 215));
+        QVERIFY(near(img.pixel(400, 200), qRgb(0, 0, 255), 2));
+        QCOMPARE(QColor(img.pixel(503, 200)), QColor(215, 215, 215));
+        QCOMPARE(QColor(img.pixel(650, 200)), QColor(215, 215, 215));
+    }
+
+    void emptyChartShowsGreyOnly_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("width 0") << 0 << 1080;
+        QTest::newRow("height 0") << 1920 << 0;
+        QTest::newRow("over the budget") << 100000000 << 10000000;
+    }
+
+    void emptyChartShowsGreyOnly()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        chart->width = width;
+        chart->height = height;
+        PriviewWidget w;
+        w.resize(300, 200);
+        const QImage img = w.grab().toImage();
+        QVERIFY(w.lastPixmap().isNull());
+        for (int y = 2; y < 198; y += 7)
+            for (int x = 2; x < 298; x += 7)
+                QCOMPARE(QColor(img.pixel(x, y)), QColor(215, 215, 215));
+
+        MessageCatcher catcher;
+        const QString path = env->path("empty.png");
+        w.save(path);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(catcher.count(), 0);
+    }
+
+    void savesAtFullSize_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("png") << "chart.png" << QByteArray("png");
+        QTest::newRow("bmp") << "chart.bmp" << QByteArray("bmp");
+        QTest::newRow("jpg") << "chart.jpg" << QByteArray("jpeg");
+        QTest::newRow("upper-case suffix") << "chart.PNG" << QByteArray("png");
+    }
+
+    void savesAtFullSize()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        PriviewWidget w;
+        w.resize(480, 270);
+        w.grab();
+        MessageCatcher catcher;
+        const QString path = env->path(name);
+        w.save(path);
+        QImageReader reader(path);
+        QCOMPARE(reader.format(), format);
+        const QImage saved = reader.read();
+        QCOMPARE(saved.size(), QSize(1920, 1080));
+        QVERIFY(near(saved.pixel(60, 60), QColor("#ffb0e8").rgb(), format == "jpeg" ? 8 : 0));
+        QCOMPARE(catcher.count(), 1);
+        QCOMPARE(catcher.last().title, QString("保存！"));
+        QCOMPARE(catcher.last().text, QString("保存成功！"));
+        QCOMPARE(catcher.last().icon, QMessageBox::Information);
+        QCOMPARE(catcher.last().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(catcher.last().parent, &w);
+    }
+
+    void savesTheLastPainting()
+    {
+        PriviewWidget w;
+        w.resize(480, 270);
+        w.grab();
+        chart->oddColor = QColor(0, 128, 0); // not painted yet
+        MessageCatcher catcher;
+        const QString path = env->path("last.png");
+        w.save(path);
+        const QImage saved(path);
+        QCOMPARE(QColor(saved.pixel(60, 60)), QColor("#ffb0e8"));
+        w.grab();
+        w.save(path);
+        QCOMPARE(QColor(QImage(path).pixel(60, 60)), QColor(0, 128, 0));
+    }
+
+    void badPlacesSaveNothingSilently_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no suffix") << "chart";
+        QTest::newRow("unsupported suffix") << "chart.gif";
+        QTest::newRow("missing folder") << "no/such/folder/chart.png";
+    }
+
+    void badPlacesSaveNothingSilently()
+    {
+        QFETCH(QString, name);
+        PriviewWidget w;
+        w.resize(480, 270);
+        w.grab();
+        MessageCatcher catcher;
+        const QString path = env->root() + "/" + name;
+        w.save(path);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(catcher.count(), 0);
+    }
+
+    void nothingSavedBeforeTheFirstPaint()
+    {
+        PriviewWidget w;
+        MessageCatcher catcher;
+        const QString path = env->path("unpainted.png");
+        w.save(path);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(catcher.count(), 0);
+    }
+
+    void englishMessage()
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(":/src/Resources/qm/vantrelassist_en.qm"));
+        QCoreApplication::installTranslator(&translator);
+        PriviewWidget w;
+        w.resize(100, 100);
+        w.grab();
+        MessageCatcher catcher;
+        w.save(env->path("en.png"));
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(catcher.last().title, QString("Save!"));
+        QCOMPARE(catcher.last().text, QString("Sucess!"));
+    }
+};
+
+QTEST_MAIN(TestPriviewWidget)
+#include "test_PriviewWidget.moc"
