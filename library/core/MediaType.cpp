@@ -1,0 +1,52 @@
+#include "MediaType.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+MediaType mediaTypeOfPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return Directory;
+    static const QStringList video{"avi", "wmv", "rmvb", "rm",  "mp4", "mid", "3gp", "mpg",
+                                   "mkv", "mov", "mpeg", "m2v", "ts",  "mts", "m2t", "m2ts",
+                                   "flv", "f4v", "m4v",  "dat", "vob", "webm"};
+    static const QStringList picture{"bmp", "jpg",  "jpeg", "png", "ico",
+                                     "cur", "tiff", "tif",  "tga"};
+    static const QStringList audio{"mp3", "wav", "wma", "ape", "aac", "amr", "ogg", "m4a", "flac"};
+    static const QStringList ppt{"pptx", "ppt"};
+    static const QStringList pdf{"pdf"};
+    static const QStringList excel{"xlsx", "xls", "csv"};
+    static const QStringList word{"doc", "docx"};
+    const QString suffix = info.suffix().toLower();
+    if (suffix.isEmpty())
+        return Unknown;
+    const std::pair<const QStringList *, MediaType> lists[] = {
+        {&video, Video}, {&picture, Picture}, {&audio, Audio}, {&ppt, Ppt},
+        {&pdf, Pdf},     {&excel, Excel},     {&word, Word}};
+    for (const auto &list : lists)
+    {
+        if (list.first->contains(suffix))
+            return list.second;
+    }
+    return Unknown;
+}
+
+QString mediaTypeIcon(int type)
+{
+    switch (type)
+    {
+    case Audio:
+        return QStringLiteral(":/Icons/Tolva/audioRes.png");
+    case Ppt:
+        return QStringLiteral(":/Icons/Tolva/pptRes.png");
+    case Pdf:
+        return QStringLiteral(":/Icons/Tolva/pdfRes.png");
+    case Word:
+        return QStringLiteral(":/Icons/Tolva/wordRes.png");
+    case Excel:
+        return QStringLiteral(":/Icons/Tolva/excelRes.png");
+    default:
+        return QString();
+    }
+}

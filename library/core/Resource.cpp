@@ -1,0 +1,142 @@
+#include "Resource.h"
+
+#include "GlobalSignalManager.h"
+#include "ICommon.h"
+#include "ISqlCommand.h"
+#include "Setting.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace {
+const QString kTable = QStringLiteral("resourceMananger");
+}
+
+Resource::Resource() = default;
+
+Resource::Resource(const QString &path)
+    : mId(QUuid::createUuid().toString()), mPath(path), mName(QFileInfo(path).fileName())
+{
+    ICommon::getFileFeatureCode(mPath, mFeatureCode);
+    refresh();
+}
+
+void Resource::refresh()
+{
+    // The feature-code routine never reports success, so a resource never becomes
+    // available and there is no change to announce.
+    QString code;
+    const bool ok = ICommon::getFileFeatureCode(mPath, code);
+    mAvailable = ok && code == mFeatureCode;
+    mMediaType = mediaTypeOfPath(mPath);
+}
+
+void Resource::setName(const QString &sName)
+{
+    if (sName == mName)
+        return;
+    QString error;
+    if (!ISqlCommand::instance()->updateValue(kTable, QStringLiteral("resourceId"), mId,
+                                              QStringLiteral("resourceName"), sName, error))
+        return;
+    mName = sName;
+    Q_EMIT GlobalSignalManager::instance()->resourceNameChanged(clone(), sName);
+}
+
+void Resource::setDeleted(bool b)
+{
+    if (b == mDeleted)
+        return;
+    QString error;
+    if (!ISqlCommand::instance()->updateValue(kTable, QStringLiteral("resourceId"), mId,
+                                              QStringLiteral("isDelete"), QVariant(b), error))
+        return;
+    mDeleted = b;
+    Q_EMIT GlobalSignalManager::instance()->resourceDeleteStateChanged(clone(), b);
+}
+
+QPixmap Resource::thumbnail() const
+{
+    const QString file = thumbnailPath();
+    if (file.isEmpty() || !QFile::exists(file))
+        return QPixmap();
+    return QPixmap(file);
+}
+
+QString Resource::thumbnailPath() const
+{
+    return thumbnailPathFor(Setting::instance()->resourceThumbnailFolder(), mPath);
+}
+
+QString Resource::thumbnailPathFor(const QString &thumbnailFolder, const QString &filePath)
+{
+    // Without a thumbnail folder there is no place for thumbnails (never the root).
+    if (thumbnailFolder.isEmpty() || filePath.isEmpty())
+        return QString();
+    const QString sep = QDir::separator();
+    const QFileInfo info(filePath);
+    // The whole file name and a digest of the full path keep names of different
+    // files apart (clip.mp4 and clip.png, a_b/c and a/b_c).
+    const QString full = ICommon::normalizePath(info.absoluteFilePath());
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(full.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    QString s = ICommon::normalizePath(info.absolutePath() + sep + info.fileName());
+    s.remove(QLatin1Char(':'));
+    s.replace(sep, QStringLiteral("_"));
+    s += QLatin1Char('_') + digest + QStringLiteral("thumbnail.png");
+    return ICommon::normalizePath(thumbnailFolder + sep + s);
+}
+
+qint64 Resource::fileSize() const
+{
+    return QFileInfo(mPath).size();
+}
+
+QString Resource::suffix() const
+{
+    return QFileInfo(mPath).suffix();
+}
+
+SqlValueMap Resource::toRecord() const
+{
+    SqlValueMap record;
+    record.insert(QStringLiteral("resourceId"), mId);
+    record.insert(QStringLiteral("resourcePath"), mPath);
+    record.insert(QStringLiteral("resourceName"), mName);
+    record.insert(QStringLiteral("resouceFeatureCode"), mFeatureCode);
+    record.insert(QStringLiteral("resourceAddDate"), mAddDate);
+    record.insert(QStringLiteral("resourceSize"), quint64(fileSize()));
+    record.insert(QStringLiteral("resourceResolutionWidth"), mResolution.width());
+    record.insert(QStringLiteral("resourceResolutionHeight"), mResolution.height());
+    record.insert(QStringLiteral("isDelete"), mDeleted);
+    return record;
+}
+
+void Resource::fromRecord(const SqlValueMap &record)
+{
+    if (!record.contains(QStringLiteral("resourceId")))
+        return;
+    mId = record.value(QStringLiteral("resourceId")).toString();
+    mPath = record.value(QStringLiteral("resourcePath")).toString();
+    mName = record.value(QStringLiteral("resourceName")).toString();
+    mFeatureCode = record.value(QStringLiteral("resouceFeatureCode")).toString();
+    const QVariant date = record.value(QStringLiteral("resourceAddDate"));
+    mAddDate = date.type() == QVariant::DateTime
+                   ? date.toDateTime()
+                   : QDateTime::fromString(date.toString(), Qt::ISODateWithMs);
+    mResolution = QSize(record.value(QStringLiteral("resourceResolutionWidth")).toInt(),
+                        record.value(QStringLiteral("resourceResolutionHeight")).toInt());
+    const QVariant deleted = record.value(QStringLiteral("isDelete"));
+    mDeleted = deleted.toBool();
+    refresh();
+}
+
+IResourcePtr Resource::clone() const
+{
+    auto *copy = new Resource;
+    copy->fromRecord(toRecord());
+    return IResourcePtr(copy);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "IResource.h"
+#include "MediaType.h"
+#include "SqlValueMap.h"
+
+class Resource : public IResource
+{
+    Q_OBJECT
+public:
+    Resource();
+    explicit Resource(const QString &path);
+
+    QString resourceId() const override { return mId; }
+    bool isAvailable() const override { return mAvailable; }
+    void refresh() override;
+    QString featureCode() const override { return mFeatureCode; }
+    QString name() const override { return mName; }
+    void setName(const QString &sName) override;
+    void setDeleted(bool b) override;
+    bool isDeleted() const override { return mDeleted; }
+    int mediaType() const override { return mMediaType; }
+    QString path() const override { return mPath; }
+    QPixmap thumbnail() const override;
+    QString thumbnailPath() const override;
+    QSize resolution() const override { return mResolution; }
+    qint64 fileSize() const override;
+    QDateTime addDate() const override { return mAddDate; }
+    QString suffix() const override;
+
+    SqlValueMap toRecord() const;
+    void fromRecord(const SqlValueMap &record);
+    IResourcePtr clone() const;
+
+    // Where the thumbnail of a file lives in a thumbnail folder; empty without a folder.
+    static QString thumbnailPathFor(const QString &thumbnailFolder, const QString &filePath);
+
+private:
+    QString mId;
+    QString mPath;
+    QString mName;
+    QString mFeatureCode;
+    QDateTime mAddDate;
+    QSize mResolution;
+    bool mDeleted = false;
+    bool mAvailable = false;
+    int mMediaType = Unknown;
+};
