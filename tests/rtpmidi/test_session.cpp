@@ -1,0 +1,376 @@
+#include "RtpMidiHarness.h"
+
+#include <QtTest>
+
+namespace {
+
+constexpr uint32_t PlainSsrc = 0x5C0A1E55;
+
+std::vector<uint8_t> invitationPacket(const char *command, uint32_t token, uint32_t ssrc,
+                                      const char *name)
+{
+    std::vector<uint8_t> b = {0xFF, 0xFF, uint8_t(command[0]), uint8_t(command[1]), 0, 0, 0, 2};
+    for (uint32_t v : {token, ssrc})
+        for (int s = 24; s >= 0; s -= 8)
+            b.push_back(uint8_t(v >> s));
+    if (name)
+    {
+        b.insert(b.end(), name, name + strlen(name));
+        b.push_back(0);
+    }
+    return b;
+}
+
+std::vector<uint8_t> syncPacket(uint32_t ssrc, uint8_t count, const uint64_t ts[3])
+{
+    std::vector<uint8_t> b = {0xFF, 0xFF, 'C', 'K'};
+    for (int s = 24; s >= 0; s -= 8)
+        b.push_back(uint8_t(ssrc >> s));
+    b.insert(b.end(), {count, 0, 0, 0});
+    for (int i = 0; i < 3; ++i)
+        for (int s = 56; s >= 0; s -= 8)
+            b.push_back(uint8_t(ts[i] >> s));
+    return b;
+}
+
+uint32_t be32(const std::vector<uint8_t> &b, size_t at)
+{
+    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) |
+           b[at + 3];
+}
+
+uint64_t be64(const std::vector<uint8_t> &b, size_t at)
+{
+    return (uint64_t(be32(b, at)) << 32) | be32(b, at + 4);
+}
+
+bool isCommand(const std::vector<uint8_t> &b, const char *command)
+{
+    return b.size() >= 4 && b[0] == 0xFF && b[1] == 0xFF && b[2] == uint8_t(command[0]) &&
+           b[3] == uint8_t(command[1]);
+}
+
+unsigned lastState(const RtpMidiHarness::Endpoint *e, _RTP_MIDI_PEER *peer)
+{
+    unsigned state = 0;
+    for (const auto &u : e->updates)
+        if (u.peer == peer && u.type == RTP_MIDI_UPDATE_STATE)
+            state = u.state;
+    return state;
+}
+
+// Drops a peer on every ending state, as the session manager does.
+void removeOnEnd(RtpMidiHarness::Endpoint *e, _RTP_MIDI_PEER *peer, unsigned int type)
+{
+    if (type == RTP_MIDI_UPDATE_STATE && rtpMidiPeerState(peer) > RTP_MIDI_PEER_ACTIVE)
+        rtpMidiSessionPeerRemove(e->session, peer);
+}
+
+void removeWhenActive(RtpMidiHarness::Endpoint *e, _RTP_MIDI_PEER *peer, unsigned int type)
+{
+    if (type == RTP_MIDI_UPDATE_STATE && rtpMidiPeerState(peer) == RTP_MIDI_PEER_ACTIVE)
+        rtpMidiSessionPeerRemove(e->session, peer);
+}
+
+// Plays the remote side of an invitation on plain sockets until the kit's peer is active.
+void acceptAsPlain(RtpMidiHarness &h, RtpMidiHarness::Endpoint *a, RtpMidiHarness::Plain *p)
+{
+    auto in = h.receive(p, false);
+    QVERIFY(in.ok && isCommand(in.bytes, "IN"));
+    QCOMPARE(in.fromPort, a->port);
+    const uint32_t token = be32(in.bytes, 8);
+    h.send(p, false, a->port, invitationPacket("OK", token, PlainSsrc, "plain"));
+    h.settle();
+    auto inData = h.receive(p, true);
+    QVERIFY(inData.ok && isCommand(inData.bytes, "IN"));
+    QCOMPARE(be32(inData.bytes, 8), token);
+    h.send(p, true, a->port + 1, invitationPacket("OK", token, PlainSsrc, "plain"));
+    h.settle();
+    auto ck = h.receive(p, true);
+    QVERIFY(ck.ok && isCommand(ck.bytes, "CK"));
+    QCOMPARE(int(ck.bytes[8]), 0);
+    const uint64_t ts[3] = {be64(ck.bytes, 12), RtpMidiHarness::now(), 0};
+    h.send(p, true, a->port + 1, syncPacket(PlainSsrc, 1, ts));
+    h.settle();
+    auto ck2 = h.receive(p, true);
+    QVERIFY(ck2.ok && isCommand(ck2.bytes, "CK"));
+    QCOMPARE(int(ck2.bytes[8]), 2);
+}
+
+} // namespace
+
+class TestRtpMidiSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void invitationReachesActiveWithLatency();
+    void syncSchedule();
+    void scriptedPeer_data();
+    void scriptedPeer();
+    void inviterBeyondMaximumIsRefused();
+    void bitrateLimitIsAnnounced();
+    void removeInsideUpdateCallback();
+    void removeAndFreeCallNoUpdate();
+    void invalidAddressGivesNoPeer_data();
+    void invalidAddressGivesNoPeer();
+};
+
+void TestRtpMidiSession::invitationReachesActiveWithLatency()
+{
+    RtpMidiHarness h;
+    h.delay = 57; // 5.7 ms each way
+    auto *a = h.addSession("Studio A");
+    auto *b = h.addSession("Stage B");
+    _RTP_MIDI_PEER *peer = h.invite(a, b->port);
+    QVERIFY(peer);
+    QCOMPARE(rtpMidiPeerState(peer), 1u);
+    h.run(20000);
+
+    QCOMPARE(rtpMidiPeerState(peer), unsigned(RTP_MIDI_PEER_ACTIVE));
+    QCOMPARE(rtpMidiPeerLatency(peer), 57u);
+    QCOMPARE(QString::fromUtf8(rtpMidiPeerName(peer)), QStringLiteral("Stage B"));
+    QCOMPARE(b->newPeers.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(b->newPeers[0]), QStringLiteral("Studio A"));
+    _RTP_MIDI_PEER *adopted = b->adopted.at(0);
+    QCOMPARE(rtpMidiPeerState(adopted), unsigned(RTP_MIDI_PEER_ACTIVE));
+    QCOMPARE(rtpMidiPeerLatency(adopted), 57u);
+    const char *address = nullptr;
+    unsigned short port = 0;
+    QVERIFY(rtpMidiPeerRemoteAddress(adopted, &address, nullptr, &port, nullptr));
+    QCOMPARE(QString::fromUtf8(address), QStringLiteral("127.0.0.1"));
+    QCOMPARE(port, a->port);
+
+    // both sides announce syncing, active, then the latency
+    for (auto *e : {a, b})
+    {
+        std::vector<std::pair<unsigned, unsigned>> seen;
+        for (const auto &u : e->updates)
+            seen.push_back({u.type, u.type == RTP_MIDI_UPDATE_STATE ? u.state : u.latency});
+        QVERIFY(seen.size() >= 3);
+        QCOMPARE(seen[0], std::make_pair(0u, 2u));
+        QCOMPARE(seen[1], std::make_pair(0u, 3u));
+        QCOMPARE(seen[2], std::make_pair(1u, 57u));
+    }
+}
+
+void TestRtpMidiSession::syncSchedule()
+{
+    RtpMidiHarness h;
+    auto *a = h.addSession("A");
+    auto *b = h.addSession("B");
+    const uint64_t start = RtpMidiHarness::now();
+    _RTP_MIDI_PEER *peer = h.invite(a, b->port);
+    h.run(450000); // 45 s
+    QCOMPARE(rtpMidiPeerState(peer), unsigned(RTP_MIDI_PEER_ACTIVE));
+
+    std::vector<uint64_t> times;
+    for (const auto &s : h.sent)
+        if (s.fromPort == a->port + 1 && isCommand(s.bytes, "CK") && s.bytes[8] == 0)
+            times.push_back(s.time - start);
+    // 0, then five more 1.5 s apart, then every 10 s: 17.5, 27.5, 37.5 s
+    QCOMPARE(times.size(), size_t(9));
+    QCOMPARE(times[0], uint64_t(0));
+    for (size_t i = 1; i < times.size(); ++i)
+    {
+        const uint64_t expected = i < 6 ? 15000 : 100000;
+        const uint64_t gap = times[i] - times[i - 1];
+        QVERIFY2(gap >= expected && gap <= expected + h.tickInterval,
+                 qPrintable(QStringLiteral("gap %1 after CK %2").arg(gap).arg(i)));
+    }
+}
+
+void TestRtpMidiSession::scriptedPeer_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<unsigned>("state");
+    QTest::newRow("answers NO") << "no" << unsigned(RTP_MIDI_PEER_REJECTED);
+    QTest::newRow("sends BY") << "bye" << unsigned(RTP_MIDI_PEER_DISCONNECTED_REMOTE);
+    QTest::newRow("stays silent") << "silent" << unsigned(RTP_MIDI_PEER_NOT_REACHED);
+    QTest::newRow("data port silent") << "dataSilent" << unsigned(RTP_MIDI_PEER_DEAD);
+    QTest::newRow("stops answering CK") << "stopsSync" << unsigned(RTP_MIDI_PEER_VANISHED);
+}
+
+void TestRtpMidiSession::scriptedPeer()
+{
+    QFETCH(QString, script);
+    QFETCH(unsigned, state);
+    RtpMidiHarness h;
+    auto *a = h.addSession("A");
+    a->onUpdate = removeOnEnd;
+    auto *p = h.addPlain();
+    _RTP_MIDI_PEER *peer = h.invite(a, p->port);
+    QVERIFY(peer);
+
+    if (script == "no")
+    {
+        auto in = h.receive(p, false);
+        QVERIFY(in.ok && isCommand(in.bytes, "IN"));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(in.bytes.data()) + 16), QByteArray("A"));
+        h.send(p, false, a->port, invitationPacket("NO", be32(in.bytes, 8), PlainSsrc, nullptr));
+        h.settle();
+    }
+    else if (script == "bye")
+    {
+        acceptAsPlain(h, a, p);
+        QCOMPARE(lastState(a, peer), unsigned(RTP_MIDI_PEER_ACTIVE));
+        h.send(p, false, a->port, invitationPacket("BY", 0, PlainSsrc, nullptr));
+        h.settle();
+    }
+    else if (script == "silent")
+    {
+        h.run(179000);
+        QCOMPARE(h.drainPlain(p, false).size(), size_t(12));
+        QCOMPARE(rtpMidiPeerState(peer), 1u);
+        h.run(2000);
+        QVERIFY(h.drainPlain(p, false).empty());
+    }
+    else if (script == "dataSilent")
+    {
+        auto in = h.receive(p, false);
+        h.send(p, false, a->port, invitationPacket("OK", be32(in.bytes, 8), PlainSsrc, "x"));
+        h.run(181000);
+        QCOMPARE(h.drainPlain(p, true).size(), size_t(12));
+    }
+    else if (script == "stopsSync")
+    {
+        acceptAsPlain(h, a, p);
+        h.run(299000);
+        QCOMPARE(lastState(a, peer), unsigned(RTP_MIDI_PEER_ACTIVE));
+        h.run(2000);
+    }
+    QCOMPARE(lastState(a, peer), state);
+    // the manager-style removal from inside updateCallback sent no BY for an ended peer
+    for (const auto &s : h.sent)
+        QVERIFY(!(s.fromPort == a->port && isCommand(s.bytes, "BY")));
+}
+
+void TestRtpMidiSession::inviterBeyondMaximumIsRefused()
+{
+    RtpMidiHarness h;
+    auto *b = h.addSession("B", 100);
+    std::vector<RtpMidiHarness::Plain *> inviters;
+    for (int i = 0; i < 101; ++i)
+    {
+        auto *p = h.addPlain(false);
+        inviters.push_back(p);
+        h.send(p, false, b->port, invitationPacket("IN", 1000 + i, 0x100 + i, "inviter"));
+        h.settle();
+    }
+    for (int i = 0; i < 101; ++i)
+    {
+        auto answer = h.receive(inviters[i], false);
+        QVERIFY(answer.ok);
+        QVERIFY2(isCommand(answer.bytes, i < 100 ? "OK" : "NO"), qPrintable(QString::number(i)));
+        QCOMPARE(be32(answer.bytes, 8), uint32_t(1000 + i));
+    }
+    QCOMPARE(b->adopted.size(), size_t(100));
+
+    // a refusing newPeerCallback answers NO as well
+    RtpMidiHarness h2;
+    auto *c = h2.addSession("C");
+    c->refuseNewPeers = true;
+    auto *p = h2.addPlain(false);
+    h2.send(p, false, c->port, invitationPacket("IN", 7, 8, "x"));
+    h2.settle();
+    QVERIFY(isCommand(h2.receive(p, false).bytes, "NO"));
+}
+
+void TestRtpMidiSession::bitrateLimitIsAnnounced()
+{
+    RtpMidiHarness h;
+    auto *a = h.addSession("A");
+    auto *p = h.addPlain();
+    _RTP_MIDI_PEER *peer = h.invite(a, p->port);
+    acceptAsPlain(h, a, p);
+    QCOMPARE(rtpMidiSessionMaxRemoteBitrate(a->session), 0u);
+    // RL: SSRC, limit 31250 bps
+    h.send(p, false, a->port, bytesFromHex("FFFF 524C 5C0A1E55 00007A12"));
+    h.settle();
+    QCOMPARE(a->updates.back().type, unsigned(RTP_MIDI_UPDATE_BITRATE));
+    QCOMPARE(a->updates.back().peer, peer);
+    QCOMPARE(rtpMidiSessionMaxRemoteBitrate(a->session), 31250u);
+    // from a sender that is no peer: ignored
+    auto *stranger = h.addPlain(false);
+    h.send(stranger, false, a->port, bytesFromHex("FFFF 524C 5C0A1E55 00000001"));
+    h.settle();
+    QCOMPARE(rtpMidiSessionMaxRemoteBitrate(a->session), 31250u);
+}
+
+void TestRtpMidiSession::removeInsideUpdateCallback()
+{
+    RtpMidiHarness h;
+    auto *a = h.addSession("A");
+    auto *b = h.addSession("B");
+    a->onUpdate = removeWhenActive;
+    _RTP_MIDI_PEER *peer = h.invite(a, b->port);
+    h.run(20000);
+    // A removed its peer on reaching state 3: BY went out and B's peer ended
+    bool bye = false;
+    for (const auto &s : h.sent)
+        bye = bye || (s.fromPort == a->port && s.toPort == b->port && isCommand(s.bytes, "BY"));
+    QVERIFY(bye);
+    QCOMPARE(lastState(b, b->adopted.at(0)), unsigned(RTP_MIDI_PEER_DISCONNECTED_REMOTE));
+    // nothing about the removed peer after the state 3 announcement
+    QCOMPARE(a->updates.back().peer, peer);
+    QCOMPARE(a->updates.back().state, unsigned(RTP_MIDI_PEER_ACTIVE));
+    const size_t count = a->updates.size();
+    h.run(400000);
+    QCOMPARE(a->updates.size(), count);
+}
+
+void TestRtpMidiSession::removeAndFreeCallNoUpdate()
+{
+    RtpMidiHarness h;
+    auto *a = h.addSession("A");
+    auto *b = h.addSession("B");
+    auto *c = h.addSession("C");
+    _RTP_MIDI_PEER *ab = h.invite(a, b->port);
+    _RTP_MIDI_PEER *ac = h.invite(a, c->port);
+    h.run(20000);
+    QCOMPARE(rtpMidiPeerState(ab), unsigned(RTP_MIDI_PEER_ACTIVE));
+    QCOMPARE(rtpMidiPeerState(ac), unsigned(RTP_MIDI_PEER_ACTIVE));
+
+    const size_t sentBefore = h.sent.size();
+    a->insideCall = true;
+    rtpMidiSessionPeerRemove(a->session, ab);
+    a->insideCall = false;
+    QCOMPARE(a->updatesInside, 0u);
+    QCOMPARE(h.sent.size(), sentBefore + 1);
+    QVERIFY(isCommand(h.sent.back().bytes, "BY"));
+    QCOMPARE(h.sent.back().toPort, b->port);
+    h.settle();
+    QCOMPARE(lastState(b, b->adopted.at(0)), unsigned(RTP_MIDI_PEER_DISCONNECTED_REMOTE));
+
+    h.freeSession(a);
+    QCOMPARE(a->updatesInside, 0u);
+    QVERIFY(isCommand(h.sent.back().bytes, "BY"));
+    QCOMPARE(h.sent.back().toPort, c->port);
+    h.settle();
+    QCOMPARE(lastState(c, c->adopted.at(0)), unsigned(RTP_MIDI_PEER_DISCONNECTED_REMOTE));
+}
+
+void TestRtpMidiSession::invalidAddressGivesNoPeer_data()
+{
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<int>("port");
+    QTest::newRow("octet above 255") << QByteArray("127.0.0.300") << 5004;
+    QTest::newRow("letters") << QByteArray("abc") << 5004;
+    QTest::newRow("empty") << QByteArray("") << 5004;
+    QTest::newRow("port 0") << QByteArray("127.0.0.1") << 0;
+    QTest::newRow("no data port above") << QByteArray("127.0.0.1") << 65535;
+}
+
+void TestRtpMidiSession::invalidAddressGivesNoPeer()
+{
+    QFETCH(QByteArray, address);
+    QFETCH(int, port);
+    RtpMidiHarness h;
+    auto *a = h.addSession("A");
+    QVERIFY(!rtpMidiSessionPeerAdd(a->session, address.constData(), uint64_t(address.size()),
+                                   uint16_t(port), 0, nullptr));
+    QVERIFY(h.sent.empty());
+}
+
+QTEST_GUILESS_MAIN(TestRtpMidiSession)
+#include "test_session.moc"
