@@ -1,0 +1,46 @@
+#include "FatAttributes.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <linux/types.h>
+#include <linux/msdos_fs.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int openNoFollow(const QString &localPath)
+{
+    return ::open(QFile::encodeName(localPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+} // namespace
+
+bool FatAttributes::read(const QString &localPath, quint32 *attributes)
+{
+    const int fd = openNoFollow(localPath);
+    if (fd < 0)
+        return false;
+    quint32 value = 0;
+    if (::ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &value) != 0)
+        value = 0;
+    ::close(fd);
+    *attributes = value & ~quint32(Directory);
+    return true;
+}
+
+bool FatAttributes::write(const QString &localPath, quint32 attributes)
+{
+    const int fd = openNoFollow(localPath);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    quint32 value = attributes & (ReadOnly | Hidden | System | Archive);
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        value |= Directory;
+    const bool ok = ::ioctl(fd, FAT_IOCTL_SET_ATTRIBUTES, &value) == 0;
+    ::close(fd);
+    return ok;
+}

@@ -1,0 +1,239 @@
+#include "PeIconReader.h"
+
+#include <QFile>
+#include <QList>
+#include <QtEndian>
+
+namespace {
+
+const qint64 kMaxImage = 64 * 1024 * 1024;
+const quint32 kIcon = 3;
+const quint32 kGroupIcon = 14;
+const quint32 kVersion = 16;
+
+class PeResources
+{
+public:
+    explicit PeResources(const QString &localPath)
+    {
+        QFile file(localPath);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxImage)
+            return;
+        m_data = file.readAll();
+        m_valid = parseHeaders();
+    }
+
+    bool isValid() const { return m_valid; }
+
+    // The leaves below one type, in directory order: (name id, data).
+    QList<QPair<quint32, QByteArray>> resources(quint32 type) const
+    {
+        QList<QPair<quint32, QByteArray>> out;
+        quint32 typeDir = 0;
+        if (!m_valid || !findEntry(0, type, &typeDir))
+            return out;
+        for (const auto &nameEntry : entries(typeDir))
+        {
+            if (!(nameEntry.second & 0x80000000u))
+                continue;
+            const auto languages = entries(nameEntry.second & 0x7FFFFFFFu);
+            if (languages.isEmpty() || (languages.first().second & 0x80000000u))
+                continue;
+            out.append({nameEntry.first, leaf(languages.first().second)});
+        }
+        return out;
+    }
+
+private:
+    bool read16(qint64 at, quint16 *v) const
+    {
+        if (at < 0 || at + 2 > m_data.size())
+            return false;
+        *v = qFromLittleEndian<quint16>(m_data.constData() + at);
+        return true;
+    }
+    bool read32(qint64 at, quint32 *v) const
+    {
+        if (at < 0 || at + 4 > m_data.size())
+            return false;
+        *v = qFromLittleEndian<quint32>(m_data.constData() + at);
+        return true;
+    }
+
+    bool parseHeaders()
+    {
+        quint32 peOffset = 0;
+        if (!m_data.startsWith("MZ") || !read32(60, &peOffset))
+            return false;
+        if (m_data.mid(peOffset, 4) != QByteArray("PE\0\0", 4))
+            return false;
+        quint16 sections = 0, optionalSize = 0, magic = 0;
+        const qint64 coff = qint64(peOffset) + 4;
+        if (!read16(coff + 2, &sections) || !read16(coff + 16, &optionalSize))
+            return false;
+        const qint64 optional = coff + 20;
+        if (!read16(optional, &magic))
+            return false;
+        const qint64 directories = optional + (magic == 0x20b ? 112 : 96);
+        quint32 count = 0;
+        if (!read32(optional + (magic == 0x20b ? 108 : 92), &count) || count < 3)
+            return false;
+        quint32 resourceRva = 0;
+        if (!read32(directories + 2 * 8, &resourceRva) || resourceRva == 0)
+            return false;
+        const qint64 table = optional + optionalSize;
+        for (int i = 0; i < sections; ++i)
+        {
+            Section s;
+            const qint64 at = table + i * 40;
+            if (!read32(at + 8, &s.virtualSize) || !read32(at + 12, &s.virtualAddress) ||
+                !read32(at + 16, &s.rawSize) || !read32(at + 20, &s.rawOffset))
+                return false;
+            m_sections.append(s);
+        }
+        m_resourceBase = rvaToOffset(resourceRva);
+        return m_resourceBase >= 0;
+    }
+
+    qint64 rvaToOffset(quint32 rva) const
+    {
+        for (const Section &s : m_sections)
+        {
+            const quint32 span = qMax(s.virtualSize, s.rawSize);
+            if (rva >= s.virtualAddress && rva < s.virtualAddress + span)
+                return qint64(s.rawOffset) + (rva - s.virtualAddress);
+        }
+        return -1;
+    }
+
+    // (id, offset) pairs of one resource directory; named entries get id 0xFFFFFFFF.
+    QList<QPair<quint32, quint32>> entries(quint32 directoryOffset) const
+    {
+        QList<QPair<quint32, quint32>> out;
+        const qint64 at = m_resourceBase + directoryOffset;
+        quint16 named = 0, ids = 0;
+        if (!read16(at + 12, &named) || !read16(at + 14, &ids))
+            return out;
+        for (int i = 0; i < named + ids && i < 4096; ++i)
+        {
+            quint32 name = 0, offset = 0;
+            if (!read32(at + 16 + i * 8, &name) || !read32(at + 20 + i * 8, &offset))
+                break;
+            out.append({(name & 0x80000000u) ? 0xFFFFFFFFu : name, offset});
+        }
+        return out;
+    }
+
+    bool findEntry(quint32 directoryOffset, quint32 id, quint32 *subdirectory) const
+    {
+        for (const auto &entry : entries(directoryOffset))
+        {
+            if (entry.first == id && (entry.second & 0x80000000u))
+            {
+                *subdirectory = entry.second & 0x7FFFFFFFu;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QByteArray leaf(quint32 dataEntryOffset) const
+    {
+        quint32 rva = 0, size = 0;
+        const qint64 at = m_resourceBase + dataEntryOffset;
+        if (!read32(at, &rva) || !read32(at + 4, &size))
+            return QByteArray();
+        const qint64 offset = rvaToOffset(rva);
+        if (offset < 0 || offset + size > m_data.size())
+            return QByteArray();
+        return m_data.mid(offset, size);
+    }
+
+    struct Section
+    {
+        quint32 virtualSize = 0, virtualAddress = 0, rawSize = 0, rawOffset = 0;
+    };
+    QByteArray m_data;
+    QList<Section> m_sections;
+    qint64 m_resourceBase = -1;
+    bool m_valid = false;
+};
+
+} // namespace
+
+quint32 PeIconReader::versionInfoSize(const QString &localPath)
+{
+    const auto versions = PeResources(localPath).resources(kVersion);
+    return versions.isEmpty() ? 0 : quint32(versions.first().second.size());
+}
+
+int PeIconReader::iconCount(const QString &localPath)
+{
+    return PeResources(localPath).resources(kGroupIcon).size();
+}
+
+bool PeIconReader::firstIcon(const QString &localPath, IconBitmap *bitmap)
+{
+    const PeResources pe(localPath);
+    const auto groups = pe.resources(kGroupIcon);
+    if (groups.isEmpty())
+        return false;
+    const QByteArray group = groups.first().second;
+    if (group.size() < 6)
+        return false;
+    const int count = qFromLittleEndian<quint16>(group.constData() + 4);
+    int chosen = -1;
+    int chosenBits = -1;
+    for (int i = 0; i < count && 6 + (i + 1) * 14 <= group.size(); ++i)
+    {
+        const char *entry = group.constData() + 6 + i * 14;
+        const int width = quint8(entry[0]);
+        const int bits = qFromLittleEndian<quint16>(entry + 6);
+        if (chosen < 0)
+            chosen = i;
+        if (width == 32 && bits > chosenBits)
+        {
+            chosen = i;
+            chosenBits = bits;
+        }
+    }
+    if (chosen < 0)
+        return false;
+    const quint16 iconId = qFromLittleEndian<quint16>(group.constData() + 6 + chosen * 14 + 12);
+    QByteArray image;
+    for (const auto &icon : pe.resources(kIcon))
+    {
+        if (icon.first == iconId)
+        {
+            image = icon.second;
+            break;
+        }
+    }
+    if (image.size() < 40 || image.startsWith("\x89PNG"))
+        return false;
+
+    const qint32 width = qFromLittleEndian<qint32>(image.constData() + 4);
+    const qint32 doubleHeight = qFromLittleEndian<qint32>(image.constData() + 8);
+    const quint16 planes = qFromLittleEndian<quint16>(image.constData() + 12);
+    const quint16 bits = qFromLittleEndian<quint16>(image.constData() + 14);
+    const quint32 headerSize = qFromLittleEndian<quint32>(image.constData());
+    quint32 colours = qFromLittleEndian<quint32>(image.constData() + 32);
+    if (width <= 0 || width > 1024 || doubleHeight <= 0 || doubleHeight > 2048 || bits == 0 ||
+        bits > 32)
+        return false;
+    if (colours == 0 && bits <= 8)
+        colours = 1u << bits;
+    if (bits > 8)
+        colours = 0;
+    const int height = doubleHeight / 2;
+    const int stride = ((width * bits + 31) / 32) * 4;
+    const qint64 start = qint64(headerSize) + qint64(colours) * 4;
+    if (start + qint64(stride) * height > image.size())
+        return false;
+    bitmap->width = width;
+    bitmap->height = height;
+    bitmap->planes = planes;
+    bitmap->bitsPerPixel = bits;
+    bitmap->pixels = image.mid(start, stride * height);
+    return true;
+}
