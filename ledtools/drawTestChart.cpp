@@ -143,7 +143,8 @@ QColor drawTestChart::cellColor(int r, int c) const
 }
 
 void drawTestChart::paintCell(QPainter &painter, const QPoint &o, double cw, double ch,
-                              const QColor &fill, const QStringList &labels) const
+                              const QColor &fill, const QStringList &labels,
+                              const QFontMetrics &fm) const
 {
     painter.setPen(QPen(gridVisible ? gridColor : QColor(0, 0, 0, 0), 1));
     painter.drawLine(o, QPoint(int(o.x() + cw), o.y()));
@@ -153,9 +154,6 @@ void drawTestChart::paintCell(QPainter &painter, const QPoint &o, double cw, dou
     if (!showNumbers || labels.isEmpty() || numberSize <= 0)
         return;
     painter.setPen(numberColor);
-    const QFont font = pixelFont(painter.font(), numberSize);
-    painter.setFont(font);
-    const QFontMetrics fm(font);
     const int fh = fm.height();
     if (labels.size() == 1)
     {
@@ -212,10 +210,16 @@ void drawTestChart::render()
     const double ch = double(h) / rows;
     if (mode >= 0 && mode <= 4)
     {
+        // The label font is the same for every cell.
+        const QFont labelFont = pixelFont(painter.font(), std::max(1, numberSize));
+        const QFontMetrics fm(labelFont);
+        const QFont before = painter.font();
+        painter.setFont(labelFont);
         for (int r = 1; r <= rows; ++r)
             for (int c = 1; c <= columns; ++c)
                 paintCell(painter, cellOrigin(r, c, cw, ch), cw, ch, cellColor(r, c),
-                          cellLabels(numberMode, r, c, rows, columns));
+                          cellLabels(numberMode, r, c, rows, columns), fm);
+        painter.setFont(before);
     }
 
     if (diagonalVisible)

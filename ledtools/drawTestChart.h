@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFontMetrics;
 class QImage;
 class QPainter;
 
@@ -87,5 +88,5 @@ private:
     ~drawTestChart() override = default;
 
     void paintCell(QPainter &painter, const QPoint &origin, double cw, double ch,
-                   const QColor &fill, const QStringList &labels) const;
+                   const QColor &fill, const QStringList &labels, const QFontMetrics &fm) const;
 };
