@@ -1,6 +1,7 @@
 #include "VtRegisterLoginManager.h"
 
 #include "DecodeOperator.h"
+#include "VtAccountMessages.h"
 #include "ProcessDefaults.h"
 #include "VtRequestWorker.h"
 #include "VtServerPerson.h"
@@ -17,7 +18,6 @@
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -179,14 +179,8 @@ void VtRegisterLoginManager::onLoginAnswer(const QByteArray &body)
         emit errorCode(Login, -2);
         return;
     }
-    // The service sends the code as text; a JSON number is read as that number.
-    const QJsonValue v = o.value(QStringLiteral("errorcode"));
-    QString codeText = v.isDouble() ? QString::number(v.toDouble(), 'f', 0) : v.toString();
-    codeText.remove(QRegularExpression(QStringLiteral("\\s")));
-    bool ok = false;
-    int code = codeText.toInt(&ok, 10);
-    if (!ok)
-        code = 0;
+    int code = 0;
+    readErrorCode(o, &code);
     emit errorCode(Login, code, QVariant(o));
     DecodeOperator::instance()->setLoginState(code == 10);
 }

@@ -131,12 +131,22 @@ private slots:
         server->routeJson("POST", "/user/userRegister", R"({"errorcode":"1"})");
         DecodeOperator *op = DecodeOperator::instance();
         op->setLoginAccount("13900000000", "Pa55-word!");
-        QSignalSpy tokens(op, &DecodeOperator::sigTokenChanged);
 
         g_log.clear();
         auto previous = qInstallMessageHandler(captureLog);
         mgr->login("13900000000", "Pa55-word!");
-        QVERIFY(tokens.wait(5000));
+        auto ourTokenRequests = [&] {
+            QList<QJsonObject> bodies;
+            for (const auto &r : server->requests("/api/broad/get_login_token"))
+            {
+                const QJsonObject o = QJsonDocument::fromJson(r.body).object();
+                if (o["telephone"].toString() == "13900000000")
+                    bodies << o;
+            }
+            return bodies;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(ourTokenRequests().size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(op->token(), QString("TOKEN-SECRET-9"), 5000);
         QSignalSpy finished(mgr, &VtRegisterLoginManager::requestFinished);
         mgr->registerUser(
             QJsonObject{{"telephone", "13900000000"}, {"password", hashPassword("Pa55-word!")}});
@@ -145,16 +155,7 @@ private slots:
 
         QCOMPARE(op->userId(), QString("77"));
         QCOMPARE(op->token(), QString("TOKEN-SECRET-9"));
-        // Earlier logins may still have token requests of their own in flight.
-        QList<QJsonObject> bodies;
-        for (const auto &r : server->requests("/api/broad/get_login_token"))
-        {
-            const QJsonObject o = QJsonDocument::fromJson(r.body).object();
-            if (o["telephone"].toString() == "13900000000")
-                bodies << o;
-        }
-        QCOMPARE(bodies.size(), 1);
-        const QJsonObject body = bodies.first();
+        const QJsonObject body = ourTokenRequests().first();
         QCOMPARE(body["telephone"].toString(), QString("13900000000"));
         QCOMPARE(body["password"].toString(), QString("Pa55-word!"));
 

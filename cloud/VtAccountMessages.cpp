@@ -1,0 +1,86 @@
+#include "VtAccountMessages.h"
+
+#include "VtMessageBox.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace {
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("VtLoginDlg", text);
+}
+} // namespace
+
+QString errorCodeMessage(int code)
+{
+    switch (code)
+    {
+    case 0:
+    case 10:
+    case 24:
+        return QString();
+    case 5:
+        return tr("修改密码成功!");
+    case 1:
+        return tr("手机未注册!");
+    case 4:
+        return tr("修改密码失败!");
+    case 6:
+        return tr("短信服务故障!");
+    case 7:
+        return tr("手机已被注册!");
+    case 8:
+        return tr("登录失败!");
+    case 9:
+    case 20:
+        return tr("用户名或者密码错误!");
+    case 11:
+        return tr("用户注册失败!");
+    case 12:
+        return tr("服务器错误!");
+    case 14:
+        return tr("邮箱已被注册!");
+    case 15:
+        return tr("邮箱未注册!");
+    case 25:
+        return tr("服务器错误,发送邮件失败!");
+    case -1:
+        return tr("网络超时,请检查网络!");
+    default:
+        return tr("无法识别的错误信息!");
+    }
+}
+
+bool showErrorCodeMessage(int code)
+{
+    const bool success = code == 0 || code == 10 || code == 24 || code == 5;
+    const QString message = errorCodeMessage(code);
+    if (!message.isEmpty())
+        VtMessageBox::information(nullptr, tr("提示"), message);
+    return success;
+}
+
+bool readErrorCode(const QJsonObject &answer, int *code)
+{
+    const auto it = answer.constFind(QStringLiteral("errorcode"));
+    if (it == answer.constEnd())
+        return false;
+    int value = 0;
+    if (it->isDouble())
+    {
+        value = int(it->toDouble());
+    }
+    else
+    {
+        QString text = it->toString();
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+        bool ok = false;
+        value = text.toInt(&ok, 10);
+        if (!ok)
+            value = 0;
+    }
+    if (code)
+        *code = value;
+    return true;
+}
