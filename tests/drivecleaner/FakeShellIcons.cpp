@@ -4,21 +4,21 @@
 
 quint32 FakeShellIcons::versionInfoSize(const QString &localPath)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_seen.append(localPath);
     return m_entries.value(localPath).versionSize;
 }
 
 int FakeShellIcons::iconCount(const QString &localPath)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_seen.append(localPath);
     return m_entries.value(localPath).iconCount;
 }
 
 bool FakeShellIcons::firstIcon(const QString &localPath, IconBitmap *bitmap)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_seen.append(localPath);
     const auto it = m_entries.constFind(localPath);
     if (it == m_entries.constEnd() || !it->hasIcon)
@@ -29,13 +29,13 @@ bool FakeShellIcons::firstIcon(const QString &localPath, IconBitmap *bitmap)
 
 void FakeShellIcons::set(const QString &localPath, const Entry &entry)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_entries.insert(localPath, entry);
 }
 
 QStringList FakeShellIcons::seenPaths() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_seen;
 }
 

@@ -3,7 +3,7 @@
 #include "ShellIcons.h"
 
 #include <QMap>
-#include <QMutex>
+#include <mutex>
 #include <QStringList>
 
 // Icons and version sizes by local path; a path without an entry has no icon.
@@ -29,7 +29,7 @@ public:
     static Entry icon(quint32 pixel, int count = 1, quint32 versionSize = 0);
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QMap<QString, Entry> m_entries;
     QStringList m_seen;
 };

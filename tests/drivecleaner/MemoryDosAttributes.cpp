@@ -2,7 +2,7 @@
 
 bool MemoryDosAttributes::read(const QString &localPath, quint32 *attributes)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_seen.append(localPath);
     *attributes = m_values.value(localPath, 0);
     return true;
@@ -10,7 +10,7 @@ bool MemoryDosAttributes::read(const QString &localPath, quint32 *attributes)
 
 bool MemoryDosAttributes::write(const QString &localPath, quint32 attributes)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_seen.append(localPath);
     m_values.insert(localPath, attributes);
     return true;
@@ -18,18 +18,18 @@ bool MemoryDosAttributes::write(const QString &localPath, quint32 attributes)
 
 void MemoryDosAttributes::set(const QString &localPath, quint32 attributes)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_values.insert(localPath, attributes);
 }
 
 quint32 MemoryDosAttributes::get(const QString &localPath) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_values.value(localPath, 0);
 }
 
 QStringList MemoryDosAttributes::seenPaths() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_seen;
 }

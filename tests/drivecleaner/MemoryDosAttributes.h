@@ -3,7 +3,7 @@
 #include "DosAttributes.h"
 
 #include <QMap>
-#include <QMutex>
+#include <mutex>
 #include <QStringList>
 
 // DOS attributes kept in memory by local path; records every path it is asked about.
@@ -18,7 +18,7 @@ public:
     QStringList seenPaths() const;
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QMap<QString, quint32> m_values;
     QStringList m_seen;
 };

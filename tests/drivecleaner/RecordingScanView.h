@@ -2,7 +2,7 @@
 
 #include "ScanDialogView.h"
 
-#include <QMutex>
+#include <mutex>
 #include <QStringList>
 
 #include <functional>
@@ -16,14 +16,14 @@ public:
     QString folderText() const override { return m_folder; }
     void setStatusText(const QString &text) override
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_status.append(text);
     }
     void setPathText(const QString &path) override
     {
         std::function<void(const QString &)> hook;
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             m_paths.append(path);
             hook = m_onPath;
         }
@@ -36,18 +36,18 @@ public:
 
     QStringList statusLines() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_status;
     }
     QStringList paths() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_paths;
     }
 
 private:
     QString m_folder;
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QStringList m_status;
     QStringList m_paths;
     std::function<void(const QString &)> m_onPath;

@@ -106,3 +106,32 @@ QByteArray ScanFixture::peImage()
     image += QByteArray(200, 'x');
     return image;
 }
+
+FakeShellIcons::Entry ScanFixture::iconWithSignature(quint32 signature)
+{
+    // The last four pixel bytes are chosen so that the CRC comes out as wanted.
+    FakeShellIcons::Entry entry = FakeShellIcons::icon(0x00808080);
+    QByteArray &pixels = entry.bitmap.pixels;
+    quint32 table[256];
+    quint32 reverse[256];
+    for (quint32 i = 0; i < 256; ++i)
+    {
+        quint32 c = i;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[i] = c;
+        reverse[c >> 24] = (c << 8) ^ i;
+    }
+    const int at = pixels.size() - 4;
+    quint32 forward = 0xFFFFFFFFu;
+    for (int i = 0; i < at; ++i)
+        forward = (forward >> 8) ^ table[(forward ^ quint8(pixels[i])) & 0xFF];
+    for (int i = 0; i < 4; ++i)
+        pixels[at + i] = char((forward >> (8 * i)) & 0xFF);
+    quint32 backward = signature ^ 0xFFFFFFFFu;
+    for (int i = 3; i >= 0; --i)
+        backward = (backward << 8) ^ reverse[backward >> 24] ^ quint8(pixels[at + i]);
+    for (int i = 0; i < 4; ++i)
+        pixels[at + i] = char((backward >> (8 * i)) & 0xFF);
+    return entry;
+}

@@ -33,6 +33,8 @@ public:
     QString logPath() const;
 
     static QByteArray peImage();
+    // A 32 x 32, 32-bit icon whose IconSignature is the given value.
+    static FakeShellIcons::Entry iconWithSignature(quint32 signature);
 
     TestEnv env;
     VirtualDrives drives;
