@@ -1,5 +1,7 @@
 #include "DecodeLEDImport.h"
 #include "DecodeOperator.h"
+#include "FileSizeLimit.h"
+#include "LedTestFiles.h"
 #include "LedProductTable.h"
 #include "MessageCatcher.h"
 #include "TestEnv.h"
@@ -17,27 +19,11 @@
 
 #include <memory>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
-}
 
 QJsonObject tableObject(const QString &path)
 {
-    return QJsonDocument::fromJson(readFile(path)).object();
+    return QJsonDocument::fromJson(LedTestFiles::read(path)).object();
 }
 
 const QStringList kEdits = {
@@ -175,7 +161,7 @@ private slots:
     void emptyTableFileGetsOneVendor()
     {
         QVERIFY(QDir().mkpath(QFileInfo(table).absolutePath()));
-        writeFile(table, QByteArray());
+        QVERIFY(LedTestFiles::write(table, QByteArray()));
         MessageCatcher catcher;
         DecodeLEDImport dlg;
         type(dlg, "lineEdit_VenderName", "新厂");
@@ -312,31 +298,28 @@ private slots:
     void malformedTableIsLeftAlone()
     {
         QVERIFY(QDir().mkpath(QFileInfo(table).absolutePath()));
-        writeFile(table, "[1, 2]");
+        QVERIFY(LedTestFiles::write(table, "[1, 2]"));
         MessageCatcher catcher;
         DecodeLEDImport dlg;
         import(dlg);
         QCOMPARE(catcher.count(), 0);
-        QCOMPARE(readFile(table), QByteArray("[1, 2]"));
+        QCOMPARE(LedTestFiles::read(table), QByteArray("[1, 2]"));
     }
 
     void failedWriteShowsNothingAndKeepsTheTable()
     {
         QVERIFY(LedProductTable::ensureWritableTable());
-        const QByteArray before = readFile(table);
+        const QByteArray before = LedTestFiles::read(table);
         MessageCatcher catcher;
         DecodeLEDImport dlg;
         type(dlg, "lineEdit_VenderName", "德彩");
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-        rlimit small = old;
-        small.rlim_cur = 1024;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        import(dlg);
-        setrlimit(RLIMIT_FSIZE, &old);
+        {
+            FileSizeLimit limit(1024);
+            QVERIFY(limit.ok());
+            import(dlg);
+        }
         QCOMPARE(catcher.count(), 0);
-        QCOMPARE(readFile(table), before);
+        QCOMPARE(LedTestFiles::read(table), before);
     }
 
     void closeButtonClosesTheDialog()

@@ -1,5 +1,7 @@
 #include "DecodeLedData.h"
 #include "DecodeOperator.h"
+#include "FileSizeLimit.h"
+#include "LedTestFiles.h"
 #include "LedProductTable.h"
 #include "TestEnv.h"
 
@@ -11,23 +13,7 @@
 
 #include <memory>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
-}
 
 QJsonObject parseObject(const QByteArray &bytes)
 {
@@ -44,26 +30,6 @@ struct Products
     }
 };
 
-// Keeps every file written by this process below a size while it lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    bool m_ok = false;
-};
-
 } // namespace
 
 class TestDecodeLedData : public QObject
@@ -74,7 +40,10 @@ private:
     std::unique_ptr<TestEnv> env;
     QString table;
 
-    QByteArray builtInChinese() const { return readFile(LedProductTable::chineseResource()); }
+    QByteArray builtInChinese() const
+    {
+        return LedTestFiles::read(LedProductTable::chineseResource());
+    }
 
 private slots:
     void initTestCase()
@@ -100,7 +69,7 @@ private slots:
         QCOMPARE(p.map.value("光祥").size(), 2);
         QCOMPARE(p.map.value("德彩").size(), 4);
         QCOMPARE(p.map.value("雷凌").size(), 2);
-        QCOMPARE(readFile(table), builtInChinese());
+        QCOMPARE(LedTestFiles::read(table), builtInChinese());
 
         const DecodeLedData *d = p.map.value("德彩").at(2);
         QCOMPARE(d->produceName, QString("D-480"));
@@ -140,7 +109,7 @@ private slots:
     void englishTableComesFromTheResource()
     {
         // The writable copy belongs to the Chinese interface only.
-        writeFile(table, "{\"x\": []}");
+        QVERIFY(LedTestFiles::write(table, "{\"x\": []}"));
         DecodeOperator::instance()->setLanguage(DecodeOperator::English);
         Products p;
         LedProductTable::loadProductTable(p.map);
@@ -153,7 +122,8 @@ private slots:
 
     void chineseReadsTheWritableCopy()
     {
-        writeFile(table, "{\"新厂\": [{\"产品名称\": \"N1\", \"扫描方式\": 8}], \"空\": []}");
+        QVERIFY(LedTestFiles::write(
+            table, "{\"新厂\": [{\"产品名称\": \"N1\", \"扫描方式\": 8}], \"空\": []}"));
         Products p;
         LedProductTable::loadProductTable(p.map);
         QCOMPARE(p.map.keys(), QStringList({"新厂", "空"}));
@@ -241,16 +211,16 @@ private slots:
     void unreadableTablesLoadNothing()
     {
         QFETCH(QByteArray, content);
-        writeFile(table, content);
+        QVERIFY(LedTestFiles::write(table, content));
         Products p;
         LedProductTable::loadProductTable(p.map);
         QVERIFY(p.map.isEmpty());
-        QCOMPARE(readFile(table), content);
+        QCOMPARE(LedTestFiles::read(table), content);
     }
 
     void wrongTypesReadAsEmpty()
     {
-        writeFile(table, R"({"A": {"x": 1}, "B": [3, {"产品名称": "P"}]})");
+        QVERIFY(LedTestFiles::write(table, R"({"A": {"x": 1}, "B": [3, {"产品名称": "P"}]})"));
         Products p;
         LedProductTable::loadProductTable(p.map);
         QCOMPARE(p.map.keys(), QStringList({"A", "B"}));
@@ -273,14 +243,14 @@ private slots:
     void newVendorIsAddedInSortedPlace()
     {
         QVERIFY(LedProductTable::ensureWritableTable());
-        const QJsonObject before = parseObject(readFile(table));
+        const QJsonObject before = parseObject(LedTestFiles::read(table));
         DecodeLedData d;
         d.produceName = "Q1";
         d.pixDistance = double(3.91f);
         d.pixDensity = 65536;
         QVERIFY(LedProductTable::addProduct("艾比", LedProductTable::productToJson(d)));
 
-        const QByteArray text = readFile(table);
+        const QByteArray text = LedTestFiles::read(table);
         const QJsonObject after = parseObject(text);
         QCOMPARE(after.keys(), QStringList({"光祥", "德彩", "艾比", "雷凌"}));
         for (const QString &vendor : before.keys())
@@ -307,18 +277,18 @@ private slots:
     void unparsableTableStaysByteIdentical()
     {
         const QByteArray broken = "{\"光祥\": [ {\"产品名称\": \"W3.91\" ";
-        writeFile(table, broken);
+        QVERIFY(LedTestFiles::write(table, broken));
         QVERIFY(!LedProductTable::addProduct("光祥", QJsonObject{{"产品名称", "X"}}));
-        QCOMPARE(readFile(table), broken);
-        writeFile(table, "[]");
+        QCOMPARE(LedTestFiles::read(table), broken);
+        QVERIFY(LedTestFiles::write(table, "[]"));
         QVERIFY(!LedProductTable::addProduct("光祥", QJsonObject{{"产品名称", "X"}}));
-        QCOMPARE(readFile(table), QByteArray("[]"));
+        QCOMPARE(LedTestFiles::read(table), QByteArray("[]"));
     }
 
     void failedWriteKeepsTheOldTable()
     {
         QVERIFY(LedProductTable::ensureWritableTable());
-        const QByteArray before = readFile(table);
+        const QByteArray before = LedTestFiles::read(table);
         QVERIFY(before.size() > 2048);
         bool stored = true;
         {
@@ -327,7 +297,7 @@ private slots:
             stored = LedProductTable::addProduct("德彩", QJsonObject{{"产品名称", "X"}});
         }
         QVERIFY(!stored);
-        QCOMPARE(readFile(table), before);
+        QCOMPARE(LedTestFiles::read(table), before);
         QCOMPARE(QDir(QFileInfo(table).absolutePath()).entryList(QDir::Files),
                  QStringList({"ProduceData.bk"}));
     }
