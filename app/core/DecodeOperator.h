@@ -8,6 +8,9 @@
 
 #include <memory>
 
+class DecdeThreadPool;
+struct TranscodeBatch;
+
 // The process-wide settings and login-state object of the main program.
 class DecodeOperator : public QObject
 {
@@ -29,6 +32,11 @@ public:
     ~DecodeOperator() override;
 
     QSettings *settings() const { return m_settings.get(); }
+
+    DecdeThreadPool *decodeThreadPool() const { return m_decodeThreadPool; }
+    // Hands a copy of the batch to the job pool.
+    void startDecode(const TranscodeBatch &batch);
+    void stopDecode();
 
     int language() const { return m_language; }
     bool isChinese() const { return m_language == Chinese; }
@@ -68,6 +76,10 @@ public:
     void setDevParas1(QString value);
     void setDevParas2(QString value);
 
+    // Lets the program go on only after a login: the saved account first (at
+    // most 3000 ms), else the login dialog. Defined with the program (vt_app).
+    bool loginGate();
+
 signals:
     void skinChangedSingal(QString path);
     void sigIsLogin(bool login);
@@ -81,6 +93,7 @@ private:
     QString scrambleMaPassword(const QString &password) const;
 
     std::unique_ptr<QSettings> m_settings;
+    DecdeThreadPool *m_decodeThreadPool = nullptr;
     bool m_loginState = false;
     bool m_isLogin = false;
     QString m_userId;

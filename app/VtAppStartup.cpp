@@ -1,0 +1,128 @@
+#include "VtAppStartup.h"
+
+#include "CrashDumpWriter.h"
+#include "DecodeOperator.h"
+#include "ShellLauncher.h"
+#include "VtAppRestart.h"
+#include "VtLoginDlg.h"
+#include "VtRegisterLoginManager.h"
+#include "VtSingleApplication.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTranslator>
+
+extern "C" {
+#include <libavdevice/avdevice.h>
+}
+
+#include <clocale>
+#include <csignal>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+void VtAppStartup::prepareProcess()
+{
+    // Engine runs and child processes write to fds 0-2; make sure they are ours.
+    for (int fd = 0; fd <= 2; ++fd)
+    {
+        if (::fcntl(fd, F_GETFD) != -1)
+            continue;
+        const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd)
+        {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool VtAppStartup::installTranslation(QTranslator &translator)
+{
+    if (DecodeOperator::instance()->language() != DecodeOperator::English)
+        return false;
+    if (!translator.load(QStringLiteral(":/src/Resources/qm/vantrelassist_en.qm"), QString(),
+                         QString(), QString()))
+        return false;
+    return QCoreApplication::installTranslator(&translator);
+}
+
+QString VtAppStartup::joinedStyleSheet()
+{
+    return VtLoginDlg::resourceStyleSheet(QStringLiteral(":/src/qss"));
+}
+
+QString VtAppStartup::programFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) +
+                           QStringLiteral("/VantrelAssist");
+    if (!QDir(folder).exists())
+        QDir().mkdir(folder);
+    return folder;
+}
+
+void VtAppStartup::armCrashDumps(const QString &programFolder)
+{
+    const QString prefix = programFolder + QStringLiteral("/VantrelAssist_") + version();
+    CrashDumpWriter::instance().init(prefix.toStdWString(),
+                                     CrashDumpWriter::MiniDumpWithFullMemory);
+}
+
+QString VtAppStartup::updaterPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/VtUpdaterPro");
+}
+
+bool VtAppStartup::startUpdaterIfNeeded()
+{
+    VtRegisterLoginManager *manager = VtRegisterLoginManager::instance();
+    if (!manager->checkForUpdate() && !manager->hasPendingUpdateDownload())
+        return false;
+    ShellLauncher::execute(QStringLiteral("runas"), updaterPath(), QString(),
+                           QCoreApplication::applicationDirPath(), ShellLauncher::ShowNormal);
+    return true;
+}
+
+int VtAppStartup::runSteps(VtSingleApplication &app)
+{
+    if (app.isRunning())
+    {
+        qWarning().noquote() << QCoreApplication::applicationName() + " is allready running";
+        return 0;
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    avdevice_register_all();
+
+    QTranslator translator;
+    installTranslation(translator);
+
+    const QString styleSheet = joinedStyleSheet();
+    app.setStyleSheet(styleSheet);
+
+    armCrashDumps(programFolder());
+
+    startUpdaterIfNeeded();
+
+    if (!DecodeOperator::instance()->loginGate())
+        return 0;
+
+    return QApplication::exec();
+}
+
+int VtAppStartup::run(int &argc, char **argv)
+{
+    prepareProcess();
+    int code = 0;
+    {
+        auto app = std::make_unique<VtSingleApplication>(argc, argv, true);
+        code = runSteps(*app);
+    }
+    // Started only now, once this instance has let go of its single-instance lock.
+    VtAppRestart::launchIfPending();
+    return code;
+}

@@ -1,0 +1,7 @@
+#include "VtSingleApplication.h"
+
+VtSingleApplication::VtSingleApplication(int &argc, char **argv, bool GUIenabled)
+    : QtSingleApplication(argc, argv, GUIenabled)
+{}
+
+VtSingleApplication::~VtSingleApplication() = default;

@@ -1,0 +1,6 @@
+#include "VtAppStartup.h"
+
+int main(int argc, char *argv[])
+{
+    return VtAppStartup::run(argc, argv);
+}
