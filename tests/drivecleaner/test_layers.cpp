@@ -1,0 +1,392 @@
+#include "FatAttributes.h"
+#include "MappedDriveProcesses.h"
+#include "MemoryDosAttributes.h"
+#include "PeIconReader.h"
+#include "TestEnv.h"
+#include "VirtualDrives.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+void put16(QByteArray &b, int at, quint16 v)
+{
+    qToLittleEndian(v, b.data() + at);
+}
+void put32(QByteArray &b, int at, quint32 v)
+{
+    qToLittleEndian(v, b.data() + at);
+}
+
+struct Resource
+{
+    quint32 type;
+    quint32 id;
+    QByteArray data;
+};
+
+// A PE32 file with one ".rsrc" section holding the given resources.
+QByteArray peWithResources(const QList<Resource> &resources)
+{
+    QMap<quint32, QMap<quint32, QByteArray>> tree;
+    for (const Resource &r : resources)
+        tree[r.type][r.id] = r.data;
+
+    int nameDirs = 0;
+    for (const auto &names : tree)
+        nameDirs += names.size();
+    const int rootSize = 16 + 8 * tree.size();
+    int offset = rootSize;
+    QMap<quint32, int> typeOffsets;
+    for (auto it = tree.cbegin(); it != tree.cend(); ++it)
+    {
+        typeOffsets[it.key()] = offset;
+        offset += 16 + 8 * it.value().size();
+    }
+    const int nameStart = offset;
+    const int entryStart = nameStart + nameDirs * 24;
+    const int blobStart = entryStart + nameDirs * 16;
+    int blobSize = 0;
+    for (const Resource &r : resources)
+        blobSize += (r.data.size() + 3) & ~3;
+    QByteArray section(blobStart + blobSize, '\0');
+    const quint32 rva = 0x1000;
+
+    put16(section, 14, quint16(tree.size()));
+    int index = 0, nameIndex = 0, blob = blobStart;
+    for (auto it = tree.cbegin(); it != tree.cend(); ++it, ++index)
+    {
+        put32(section, 16 + index * 8, it.key());
+        put32(section, 20 + index * 8, 0x80000000u | quint32(typeOffsets[it.key()]));
+        const int typeDir = typeOffsets[it.key()];
+        put16(section, typeDir + 14, quint16(it.value().size()));
+        int n = 0;
+        for (auto name = it.value().cbegin(); name != it.value().cend(); ++name, ++n, ++nameIndex)
+        {
+            const int nameDir = nameStart + nameIndex * 24;
+            const int entry = entryStart + nameIndex * 16;
+            put32(section, typeDir + 16 + n * 8, name.key());
+            put32(section, typeDir + 20 + n * 8, 0x80000000u | quint32(nameDir));
+            put16(section, nameDir + 14, 1);
+            put32(section, nameDir + 16, 1033);
+            put32(section, nameDir + 20, quint32(entry));
+            put32(section, entry, rva + quint32(blob));
+            put32(section, entry + 4, quint32(name.value().size()));
+            section.replace(blob, name.value().size(), name.value());
+            blob += (name.value().size() + 3) & ~3;
+        }
+    }
+
+    QByteArray file(0x400, '\0');
+    file[0] = 'M';
+    file[1] = 'Z';
+    put32(file, 60, 64);
+    file.replace(64, 4, QByteArray("PE\0\0", 4));
+    const int coff = 68;
+    put16(file, coff, 0x14c);
+    put16(file, coff + 2, 1);
+    put16(file, coff + 16, 224);
+    const int optional = coff + 20;
+    put16(file, optional, 0x10b);
+    put32(file, optional + 92, 16);
+    put32(file, optional + 96 + 16, rva);
+    put32(file, optional + 96 + 20, quint32(section.size()));
+    const int header = optional + 224;
+    file.replace(header, 5, ".rsrc");
+    put32(file, header + 8, quint32(section.size()));
+    put32(file, header + 12, rva);
+    put32(file, header + 16, quint32(section.size()));
+    put32(file, header + 20, 0x400);
+    return file + section;
+}
+
+QByteArray iconImage(int size, quint8 fill)
+{
+    QByteArray image(40, '\0');
+    put32(image, 0, 40);
+    put32(image, 4, quint32(size));
+    put32(image, 8, quint32(size * 2));
+    put16(image, 12, 1);
+    put16(image, 14, 32);
+    image += QByteArray(size * size * 4, char(fill));
+    image += QByteArray(size * ((size + 31) / 32) * 4, '\0');
+    return image;
+}
+
+QByteArray iconGroup(const QList<QPair<int, quint16>> &images)
+{
+    QByteArray group(6 + 14 * images.size(), '\0');
+    put16(group, 2, 1);
+    put16(group, 4, quint16(images.size()));
+    for (int i = 0; i < images.size(); ++i)
+    {
+        group[6 + i * 14] = char(images[i].first);
+        group[6 + i * 14 + 1] = char(images[i].first);
+        put16(group, 6 + i * 14 + 4, 1);
+        put16(group, 6 + i * 14 + 6, 32);
+        put16(group, 6 + i * 14 + 12, images[i].second);
+    }
+    return group;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestLayers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void drivesMapFoldersButNeverTheRoot();
+    void drivePathsStayInsideTheirRoot_data();
+    void drivePathsStayInsideTheirRoot();
+    void plainDeleteAndRename();
+    void listingIsSortedAndMarksLinks();
+    void peResourcesGiveIconsAndVersionSize();
+    void attributesOfAVolumeWithoutFatIoctls();
+    void realProcessTableShowsOnlyImagesOnMappedDrives();
+};
+
+void TestLayers::drivesMapFoldersButNeverTheRoot()
+{
+    TestEnv env;
+    VirtualDrives drives;
+    QVERIFY(!drives.map('C', "/", VirtualDrives::Fixed));
+    QVERIFY(!drives.map('C', env.path("missing"), VirtualDrives::Fixed));
+    QVERIFY(!drives.map('1', env.root(), VirtualDrives::Fixed));
+    QDir().mkpath(env.path("e"));
+    QDir().mkpath(env.path("c"));
+    QVERIFY(drives.map('e', env.path("e"), VirtualDrives::Removable));
+    QVERIFY(drives.map('C', env.path("c"), VirtualDrives::Fixed));
+    QCOMPARE(drives.logicalDriveRoots(), QStringList({"C:\\", "E:\\"}));
+    QCOMPARE(drives.driveType("E:\\"), VirtualDrives::Removable);
+    QCOMPARE(drives.driveType("c:\\"), VirtualDrives::Fixed);
+    QCOMPARE(drives.driveType("Q:\\"), VirtualDrives::NoRootDir);
+    // Many drives: the list holds every one of them, never more.
+    for (char letter = 'D'; letter <= 'Z'; ++letter)
+        drives.map(QLatin1Char(letter), env.path("c"), VirtualDrives::Fixed);
+    QCOMPARE(drives.logicalDriveRoots().size(), 24);
+}
+
+void TestLayers::drivePathsStayInsideTheirRoot_data()
+{
+    QTest::addColumn<QString>("drivePath");
+    QTest::addColumn<QString>("local"); // relative to the root; "-" refused
+    QTest::newRow("root") << "E:\\"
+                          << "";
+    QTest::newRow("file") << "E:\\a\\b.exe"
+                          << "/a/b.exe";
+    QTest::newRow("lower-case letter") << "e:\\a"
+                                       << "/a";
+    QTest::newRow("parent part") << "E:\\a\\..\\..\\x"
+                                 << "-";
+    QTest::newRow("dot part") << "E:\\.\\a"
+                              << "-";
+    QTest::newRow("slash in a part") << "E:\\a/../../x"
+                                     << "-";
+    QTest::newRow("through a link") << "E:\\link\\secret"
+                                    << "-";
+    QTest::newRow("the link itself") << "E:\\link"
+                                     << "-";
+    QTest::newRow("unmapped letter") << "F:\\a"
+                                     << "-";
+    QTest::newRow("no backslash after the colon") << "E:a"
+                                                  << "-";
+}
+
+void TestLayers::drivePathsStayInsideTheirRoot()
+{
+    QFETCH(QString, drivePath);
+    QFETCH(QString, local);
+    TestEnv env;
+    const QString root = QFileInfo(env.path("e/.keep")).absolutePath();
+    QDir().mkpath(root + "/a");
+    QDir().mkpath(env.path("outside"));
+    QVERIFY(QFile::link(env.path("outside"), root + "/link"));
+    VirtualDrives drives;
+    QVERIFY(drives.map('E', root, VirtualDrives::Fixed));
+    const QString canonical = QFileInfo(root).canonicalFilePath();
+    QCOMPARE(drives.toLocal(drivePath), local == "-" ? QString() : canonical + local);
+    if (local == "-")
+        QCOMPARE(drives.fileAttributes(drivePath), quint32(DosAttributes::Invalid));
+}
+
+void TestLayers::plainDeleteAndRename()
+{
+    TestEnv env;
+    MemoryDosAttributes store;
+    VirtualDrives drives;
+    drives.setAttributes(&store);
+    const QString root = QFileInfo(env.path("e/.keep")).absolutePath();
+    QVERIFY(drives.map('E', root, VirtualDrives::Fixed));
+    const QString canonical = QFileInfo(root).canonicalFilePath();
+    QVERIFY(writeFile(canonical + "/plain.exe", "x"));
+    QVERIFY(writeFile(canonical + "/locked.exe", "x"));
+    QVERIFY(writeFile(env.path("outside.exe"), "x"));
+    QVERIFY(QFile::link(env.path("outside.exe"), canonical + "/link.exe"));
+    QDir().mkpath(canonical + "/Folder");
+    store.set(canonical + "/locked.exe", DosAttributes::ReadOnly);
+
+    QCOMPARE(drives.fileAttributes("E:\\plain.exe"), quint32(DosAttributes::Normal));
+    QCOMPARE(drives.fileAttributes("E:\\Folder"), quint32(DosAttributes::Directory));
+    QVERIFY(!drives.deleteFile("E:\\Folder"));
+    QVERIFY(!drives.deleteFile("E:\\locked.exe"));
+    QVERIFY(!drives.deleteFile("E:\\link.exe"));
+    QVERIFY(!drives.deleteFile("E:\\missing.exe"));
+    QVERIFY(drives.deleteFile("E:\\plain.exe"));
+    QVERIFY(!QFileInfo::exists(canonical + "/plain.exe"));
+    QVERIFY(QFileInfo::exists(env.path("outside.exe")));
+
+    QVERIFY(drives.setFileAttributes("E:\\Folder", DosAttributes::Hidden | DosAttributes::System |
+                                                       DosAttributes::Directory));
+    QCOMPARE(drives.fileAttributes("E:\\Folder"),
+             quint32(DosAttributes::Hidden | DosAttributes::System | DosAttributes::Directory));
+    QVERIFY(!drives.setFileAttributes("E:\\link.exe", DosAttributes::Hidden));
+
+    QVERIFY(drives.moveFile("E:\\locked.exe", "E:\\locked.exe.bak"));
+    QVERIFY(QFileInfo::exists(canonical + "/locked.exe.bak"));
+    QVERIFY(!drives.moveFile("E:\\locked.exe.bak", "E:\\Folder"));
+    QVERIFY(!drives.moveFile("E:\\link.exe", "E:\\moved.exe"));
+
+    QCOMPARE(drives.toDrivePath(canonical + "/Folder/x.exe"), QStringLiteral("E:\\Folder\\x.exe"));
+    QCOMPARE(drives.toDrivePath(env.path("outside.exe")), QString());
+    QCOMPARE(drives.toDrivePath(canonical + "/link.exe"), QString());
+}
+
+void TestLayers::listingIsSortedAndMarksLinks()
+{
+    TestEnv env;
+    VirtualDrives drives;
+    const QString root = QFileInfo(env.path("e/.keep")).absolutePath();
+    QVERIFY(drives.map('E', root, VirtualDrives::Fixed));
+    QVERIFY(writeFile(root + "/b.txt", "x"));
+    QVERIFY(writeFile(root + "/A.txt", "x"));
+    QVERIFY(writeFile(root + "/.hidden", "x"));
+    QVERIFY(writeFile(root + "/back\\slash", "x"));
+    QDir().mkpath(root + "/Photos");
+    QVERIFY(QFile::link(env.path("e"), root + "/loop"));
+
+    QList<VirtualDrives::FindEntry> entries;
+    QVERIFY(drives.findFiles("E:\\", &entries));
+    QStringList names;
+    for (const auto &entry : entries)
+        names.append(entry.name + (entry.link ? "@" : "") +
+                     ((entry.attributes & DosAttributes::Directory) ? "/" : ""));
+    QCOMPARE(names, QStringList({".hidden", "A.txt", "b.txt", "loop@", "Photos/"}));
+    QVERIFY(!drives.findFiles("E:\\loop\\", &entries));
+    QVERIFY(!drives.findFiles("E:\\b.txt", &entries));
+}
+
+void TestLayers::peResourcesGiveIconsAndVersionSize()
+{
+    TestEnv env;
+    PeIconReader reader;
+    const QByteArray small = iconImage(16, 0x11);
+    const QByteArray large = iconImage(32, 0x22);
+    const QString program = env.path("program.exe");
+    QVERIFY(writeFile(program, peWithResources({{3, 1, small},
+                                                {3, 2, large},
+                                                {14, 101, iconGroup({{16, 1}, {32, 2}})},
+                                                {14, 102, iconGroup({{16, 1}})},
+                                                {16, 1, QByteArray(100, 'v')}})));
+    QCOMPARE(reader.iconCount(program), 2);
+    QCOMPARE(reader.versionInfoSize(program), 100u);
+    ShellIcons::IconBitmap bitmap;
+    QVERIFY(reader.firstIcon(program, &bitmap));
+    QCOMPARE(bitmap.width, 32);
+    QCOMPARE(bitmap.height, 32);
+    QCOMPARE(bitmap.planes, 1);
+    QCOMPARE(bitmap.bitsPerPixel, 32);
+    QCOMPARE(bitmap.pixels, QByteArray(32 * 32 * 4, char(0x22)));
+
+    const QString bare = env.path("bare.exe");
+    QVERIFY(writeFile(bare, peWithResources({{3, 1, small}, {14, 1, iconGroup({{16, 1}})}})));
+    QCOMPARE(reader.iconCount(bare), 1);
+    QCOMPARE(reader.versionInfoSize(bare), 0u);
+    QVERIFY(reader.firstIcon(bare, &bitmap));
+    QCOMPARE(bitmap.width, 16);
+
+    const QString png = env.path("png.exe");
+    QVERIFY(writeFile(
+        png, peWithResources({{3, 1, QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(60, '\0')},
+                              {14, 1, iconGroup({{0, 1}})}})));
+    QVERIFY(!reader.firstIcon(png, &bitmap));
+
+    const QString text = env.path("text.exe");
+    QVERIFY(writeFile(text, "MZ but nothing else"));
+    QCOMPARE(reader.iconCount(text), 0);
+    QCOMPARE(reader.versionInfoSize(text), 0u);
+    QVERIFY(!reader.firstIcon(text, &bitmap));
+    // A damaged resource table reads as no icon.
+    QByteArray broken = peWithResources({{3, 1, small}, {14, 1, iconGroup({{16, 1}})}});
+    broken.truncate(0x400 + 20);
+    const QString cut = env.path("cut.exe");
+    QVERIFY(writeFile(cut, broken));
+    QVERIFY(!reader.firstIcon(cut, &bitmap));
+}
+
+void TestLayers::attributesOfAVolumeWithoutFatIoctls()
+{
+    TestEnv env;
+    FatAttributes attributes;
+    QVERIFY(writeFile(env.path("plain.txt"), "x"));
+    quint32 value = 77;
+    QVERIFY(attributes.read(env.path("plain.txt"), &value));
+    QCOMPARE(value, 0u);
+    QVERIFY(!attributes.write(env.path("plain.txt"), DosAttributes::Hidden));
+    QVERIFY(!attributes.read(env.path("missing.txt"), &value));
+    QVERIFY(QFile::link(env.path("plain.txt"), env.path("link.txt")));
+    QVERIFY(!attributes.read(env.path("link.txt"), &value));
+}
+
+void TestLayers::realProcessTableShowsOnlyImagesOnMappedDrives()
+{
+    TestEnv env;
+    const QString sleep = QStandardPaths::findExecutable("sleep");
+    QVERIFY(!sleep.isEmpty());
+    const QString root = QFileInfo(env.path("e/.keep")).absolutePath();
+    QVERIFY(QFile::copy(sleep, root + "/napper"));
+    QFile::setPermissions(root + "/napper", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    VirtualDrives drives;
+    QVERIFY(drives.map('E', root, VirtualDrives::Fixed));
+
+    QProcess onDrive, elsewhere;
+    onDrive.start(root + "/napper", {"20"});
+    elsewhere.start(sleep, {"20"});
+    QVERIFY(onDrive.waitForStarted() && elsewhere.waitForStarted());
+
+    MappedDriveProcesses processes(&drives);
+    QList<quint32> ids;
+    QTRY_VERIFY(processes.snapshot(&ids) && ids.contains(quint32(onDrive.processId())));
+    QVERIFY(!ids.contains(quint32(elsewhere.processId())));
+    QVERIFY(!ids.contains(quint32(QCoreApplication::applicationPid())));
+    QCOMPARE(processes.open(quint32(elsewhere.processId()), 0x1F0FFF), 0);
+
+    const int handle = processes.open(quint32(onDrive.processId()), 0x1F0FFF);
+    QVERIFY(handle > 0);
+    QString image;
+    QVERIFY(processes.imagePath(handle, &image));
+    QCOMPARE(image, QStringLiteral("E:\\napper"));
+    QVERIFY(processes.terminate(handle, 0));
+    processes.close(handle);
+    QVERIFY(onDrive.waitForFinished(3000));
+    QCOMPARE(elsewhere.state(), QProcess::Running);
+    QVERIFY(!processes.imagePath(handle, &image));
+    elsewhere.kill();
+    elsewhere.waitForFinished();
+}
+
+QTEST_GUILESS_MAIN(TestLayers)
+#include "test_layers.moc"
