@@ -11,6 +11,10 @@ void Folder::setName(const QString &sName)
     if (sName == mName)
         return;
     QString error;
+    // Renaming a row that is not there changes nothing and is a failure.
+    if (!ISqlCommand::instance()->exists(QStringLiteral("folderManager"),
+                                         QStringLiteral("folderId"), mId, error))
+        return;
     if (!ISqlCommand::instance()->updateValue(QStringLiteral("folderManager"),
                                               QStringLiteral("folderId"), mId,
                                               QStringLiteral("folderName"), sName, error))

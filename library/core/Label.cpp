@@ -13,6 +13,9 @@ void Label::setName(const QString &sName)
     if (sName == mName)
         return;
     QString error;
+    // Renaming a row that is not there changes nothing and is a failure.
+    if (!ISqlCommand::instance()->exists(mTableName, QStringLiteral("labelId"), mId, error))
+        return;
     if (!ISqlCommand::instance()->updateValue(mTableName, QStringLiteral("labelId"), mId,
                                               QStringLiteral("labelName"), sName, error))
         return;

@@ -1,0 +1,16 @@
+#include "LabelSearchProcessInitial.h"
+
+#include "ILabelManager.h"
+#include "IResLabelRelationManager.h"
+#include "IResourceManager.h"
+
+ILabelPtrList LabelSearchProcessInitial::searchLabels(IResourceManager *resources,
+                                                      ILabelManager *labels,
+                                                      IResLabelRelationManager *relations, int,
+                                                      const QVariant &value)
+{
+    Q_UNUSED(resources)
+    Q_UNUSED(relations)
+    Q_UNUSED(value)
+    return labels->labelsStartingWith(value.toString());
+}

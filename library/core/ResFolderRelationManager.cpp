@@ -1,0 +1,161 @@
+#include "ResFolderRelationManager.h"
+
+#include "GlobalSignalManager.h"
+#include "ICommon.h"
+#include "ISqlCommand.h"
+#include "LibraryQuery.h"
+#include "ResFolderRelation.h"
+#include "ResourceManager.h"
+
+#include <QUuid>
+
+namespace {
+const QString kTable = QStringLiteral("resFolderRelationManager");
+}
+
+ResFolderRelationManager::ResFolderRelationManager()
+{
+    const QString type = QStringLiteral("varchar[128]");
+    mColumns << new SqlColumn{QStringLiteral("relationId"), type, PrimaryKey}
+             << new SqlColumn{QStringLiteral("resId"), type, NoConstraint}
+             << new SqlColumn{QStringLiteral("folderId"), type, NoConstraint};
+}
+
+ResFolderRelationManager::~ResFolderRelationManager()
+{
+    qDeleteAll(mColumns);
+}
+
+IResFolderRelationPtr ResFolderRelationManager::fromRow(const SqlValueMap &row)
+{
+    auto *relation = new ResFolderRelation;
+    relation->fromRecord(row);
+    return IResFolderRelationPtr(relation);
+}
+
+IResFolderRelationPtrList ResFolderRelationManager::select(const QString &column,
+                                                           const QString &value) const
+{
+    QString error;
+    IResFolderRelationPtrList list;
+    for (const SqlValueMap &row : LibraryQuery::rows(
+             QStringLiteral("select * from %1 where %2=?").arg(kTable, column), {value}, error))
+        list << fromRow(row);
+    return list;
+}
+
+IResFolderRelationPtrList ResFolderRelationManager::addRelations(const QStringList &resIds,
+                                                                 const QString &folderId,
+                                                                 QString &error)
+{
+    IResFolderRelationPtrList added;
+    const QString lookUp =
+        QStringLiteral("select * from %1 where resId=? and folderId=?").arg(kTable);
+    for (const QString &resId : resIds)
+    {
+        QSqlQuery query{QSqlDatabase()};
+        if (LibraryQuery::run(query, lookUp, {resId, folderId}, error) && query.next())
+            continue;
+        const SqlValueMap row{{QStringLiteral("relationId"), QUuid::createUuid().toString()},
+                              {QStringLiteral("resId"), resId},
+                              {QStringLiteral("folderId"), folderId}};
+        if (ISqlCommand::instance()->insert(kTable, row, error))
+            added << fromRow(row);
+    }
+    if (!added.isEmpty())
+        Q_EMIT GlobalSignalManager::instance()->resFolderRelationAdded(added);
+    return added;
+}
+
+bool ResFolderRelationManager::removeRelation(const QString &relationId, QString &error)
+{
+    ISqlCommand *sql = ISqlCommand::instance();
+    QString readError;
+    const SqlValueMap row =
+        sql->selectRow(kTable, QStringLiteral("relationId"), relationId, readError);
+    if (row.isEmpty())
+    {
+        error = readError.isEmpty() ? QStringLiteral("No relation has the id %1").arg(relationId)
+                                    : readError;
+        return false;
+    }
+    if (!sql->remove(kTable, QStringLiteral("relationId"), relationId, error))
+        return false;
+    Q_EMIT GlobalSignalManager::instance()->resFolderRelationRemoved({fromRow(row)});
+    return true;
+}
+
+int ResFolderRelationManager::relationCount()
+{
+    return int(ISqlCommand::instance()->count(kTable));
+}
+
+IResFolderRelationPtr ResFolderRelationManager::relationAt(int position)
+{
+    QString error;
+    return fromRow(ISqlCommand::instance()->selectRowAt(kTable, position, error));
+}
+
+IResFolderRelationPtr ResFolderRelationManager::relationById(const QString &relationId)
+{
+    QString error;
+    return fromRow(ISqlCommand::instance()->selectRow(kTable, QStringLiteral("relationId"),
+                                                      relationId, error));
+}
+
+IResFolderRelationPtrList ResFolderRelationManager::relationsByResId(const QString &resId)
+{
+    return select(QStringLiteral("resId"), resId);
+}
+
+IResFolderRelationPtrList ResFolderRelationManager::relationsByFolderId(const QString &folderId)
+{
+    return select(QStringLiteral("folderId"), folderId);
+}
+
+IResFolderRelationPtrList ResFolderRelationManager::allRelations()
+{
+    QSqlQuery query = ISqlCommand::instance()->selectAll(kTable);
+    IResFolderRelationPtrList list;
+    while (query.next())
+        list << fromRow(ISqlCommand::recordOf(query));
+    return list;
+}
+
+IResourcePtrList ResFolderRelationManager::resourcesInFolder(const QString &folderId,
+                                                             const QString &pattern,
+                                                             QString &error) const
+{
+    QSqlQuery query{QSqlDatabase()};
+    const QString statement =
+        QStringLiteral("select * from resourceMananger where resourceId in (select resId from %1 "
+                       "where folderId=?) and resourceName like ? escape '/'")
+            .arg(kTable);
+    if (!LibraryQuery::run(query, statement, {folderId, pattern}, error))
+        return {};
+    return ResourceManager::fromQuery(query);
+}
+
+IResourcePtrList ResFolderRelationManager::resourcesInFolderContaining(const QString &folderId,
+                                                                       const QString &text,
+                                                                       QString &error)
+{
+    return resourcesInFolder(folderId, QStringLiteral("%%1%").arg(ICommon::escapeLikePattern(text)),
+                             error);
+}
+
+IResourcePtrList ResFolderRelationManager::resourcesInFolderStartingWith(const QString &folderId,
+                                                                         const QString &text,
+                                                                         QString &error)
+{
+    return resourcesInFolder(folderId, ICommon::escapeLikePattern(text) + QStringLiteral("%"),
+                             error);
+}
+
+bool ResFolderRelationManager::initTable(QString &error)
+{
+    ISqlCommand *sql = ISqlCommand::instance();
+    if (sql->tableExists(kTable, error))
+        return true;
+    return sql->createTable(kTable, mColumns, error);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "IResFolderRelationManager.h"
+#include "SqlColumn.h"
+#include "SqlValueMap.h"
+
+class ResFolderRelationManager : public IResFolderRelationManager
+{
+public:
+    ResFolderRelationManager();
+    ~ResFolderRelationManager() override;
+
+    IResFolderRelationPtrList addRelations(const QStringList &resIds, const QString &folderId,
+                                           QString &error) override;
+    bool removeRelation(const QString &relationId, QString &error) override;
+    int relationCount() override;
+    IResFolderRelationPtr relationAt(int position) override;
+    IResFolderRelationPtr relationById(const QString &relationId) override;
+    IResFolderRelationPtrList relationsByResId(const QString &resId) override;
+    IResFolderRelationPtrList relationsByFolderId(const QString &folderId) override;
+    IResFolderRelationPtrList allRelations() override;
+    IResourcePtrList resourcesInFolderContaining(const QString &folderId, const QString &text,
+                                                 QString &error) override;
+    IResourcePtrList resourcesInFolderStartingWith(const QString &folderId, const QString &text,
+                                                   QString &error) override;
+    bool initTable(QString &error) override;
+
+private:
+    static IResFolderRelationPtr fromRow(const SqlValueMap &row);
+    IResFolderRelationPtrList select(const QString &column, const QString &value) const;
+    IResourcePtrList resourcesInFolder(const QString &folderId, const QString &pattern,
+                                       QString &error) const;
+
+    QList<SqlColumn *> mColumns;
+};

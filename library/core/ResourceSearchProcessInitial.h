@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ResourceSearchProcess.h"
+
+// Finds the resources of the folder whose name begins with the text.
+class ResourceSearchProcessInitial : public ResourceSearchProcess
+{
+public:
+    IResourcePtrList searchResources(IExplorer *explorer, const IFolderPtr &folder, int type,
+                                     const QVariant &value) override;
+};

@@ -1,0 +1,18 @@
+#include "ResourceSearchProcessLabel.h"
+
+#include "ICommon.h"
+
+IResourcePtrList ResourceSearchProcessLabel::searchResources(IExplorer *, const IFolderPtr &folder,
+                                                             int, const QVariant &value)
+{
+    Statement scope = resourceQueryForFolder(folder);
+    if (scope.text.isEmpty())
+        return run(scope);
+    scope.text =
+        notDeleted(QStringLiteral("select * from (%1) where resourceId in (select resId from "
+                                  "resLabelRelationMananger where labelId in (select labelId from "
+                                  "labelManager where labelName = ?))")
+                       .arg(scope.text));
+    scope.values << value.toString();
+    return run(scope);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ResourceSearchProcess.h"
+
+// Finds the resources of the folder that carry a label of exactly the text, outside the dustbin.
+class ResourceSearchProcessLabel : public ResourceSearchProcess
+{
+public:
+    IResourcePtrList searchResources(IExplorer *explorer, const IFolderPtr &folder, int type,
+                                     const QVariant &value) override;
+};

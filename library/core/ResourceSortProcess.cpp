@@ -1,0 +1,6 @@
+#include "ResourceSortProcess.h"
+
+IResourcePtrList ResourceSortProcess::sortResources(const IResourcePtrList &list)
+{
+    return list;
+}

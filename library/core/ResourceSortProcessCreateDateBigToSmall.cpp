@@ -1,0 +1,9 @@
+#include "ResourceSortProcessCreateDateBigToSmall.h"
+
+IResourcePtrList
+ResourceSortProcessCreateDateBigToSmall::sortResources(const IResourcePtrList &list)
+{
+    return sortedBy<QDateTime>(
+        list, [](const IResourcePtr &r) { return r->addDate(); },
+        [](const QDateTime &a, const QDateTime &b) { return b < a; });
+}

@@ -1,0 +1,12 @@
+#include "ResourceSortProcessFileNameSmallToBig.h"
+
+#include "IChineseStringHelper.h"
+
+IResourcePtrList ResourceSortProcessFileNameSmallToBig::sortResources(const IResourcePtrList &list)
+{
+    return sortedBy<QString>(
+        list, [](const IResourcePtr &r) { return r->name().toLower(); },
+        [](const QString &a, const QString &b) {
+            return IChineseStringHelper::instance()->compare(a, b) < 0;
+        });
+}
