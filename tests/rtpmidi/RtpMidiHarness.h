@@ -25,6 +25,7 @@ public:
     {
         _RTP_MIDI_PEER *peer;
         std::vector<uint8_t> bytes;
+        int delta;
     };
     struct Sent
     {
@@ -134,3 +135,10 @@ private:
 // Byte helpers for the tests.
 std::vector<uint8_t> bytesFromHex(const char *hex);
 std::string hexFromBytes(const std::vector<uint8_t> &bytes);
+// Session packets written by hand for scripted peers (IN, OK, NO, BY and CK).
+std::vector<uint8_t> invitationPacket(const char *command, uint32_t token, uint32_t ssrc,
+                                      const char *name);
+std::vector<uint8_t> syncPacket(uint32_t ssrc, uint8_t count, const uint64_t ts[3]);
+uint32_t be32(const std::vector<uint8_t> &b, size_t at);
+uint64_t be64(const std::vector<uint8_t> &b, size_t at);
+bool isCommand(const std::vector<uint8_t> &b, const char *command);

@@ -6,50 +6,6 @@ namespace {
 
 constexpr uint32_t PlainSsrc = 0x5C0A1E55;
 
-std::vector<uint8_t> invitationPacket(const char *command, uint32_t token, uint32_t ssrc,
-                                      const char *name)
-{
-    std::vector<uint8_t> b = {0xFF, 0xFF, uint8_t(command[0]), uint8_t(command[1]), 0, 0, 0, 2};
-    for (uint32_t v : {token, ssrc})
-        for (int s = 24; s >= 0; s -= 8)
-            b.push_back(uint8_t(v >> s));
-    if (name)
-    {
-        b.insert(b.end(), name, name + strlen(name));
-        b.push_back(0);
-    }
-    return b;
-}
-
-std::vector<uint8_t> syncPacket(uint32_t ssrc, uint8_t count, const uint64_t ts[3])
-{
-    std::vector<uint8_t> b = {0xFF, 0xFF, 'C', 'K'};
-    for (int s = 24; s >= 0; s -= 8)
-        b.push_back(uint8_t(ssrc >> s));
-    b.insert(b.end(), {count, 0, 0, 0});
-    for (int i = 0; i < 3; ++i)
-        for (int s = 56; s >= 0; s -= 8)
-            b.push_back(uint8_t(ts[i] >> s));
-    return b;
-}
-
-uint32_t be32(const std::vector<uint8_t> &b, size_t at)
-{
-    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) |
-           b[at + 3];
-}
-
-uint64_t be64(const std::vector<uint8_t> &b, size_t at)
-{
-    return (uint64_t(be32(b, at)) << 32) | be32(b, at + 4);
-}
-
-bool isCommand(const std::vector<uint8_t> &b, const char *command)
-{
-    return b.size() >= 4 && b[0] == 0xFF && b[1] == 0xFF && b[2] == uint8_t(command[0]) &&
-           b[3] == uint8_t(command[1]);
-}
-
 unsigned lastState(const RtpMidiHarness::Endpoint *e, _RTP_MIDI_PEER *peer)
 {
     unsigned state = 0;
