@@ -1,6 +1,7 @@
 #include "DecodeOperator.h"
 
 #include "DataProtection.h"
+#include "DecdeThreadPool.h"
 #include "RegistryStore.h"
 
 #include <QCoreApplication>
@@ -64,9 +65,21 @@ DecodeOperator::DecodeOperator(QObject *parent) : QObject(parent)
 
     m_isLogin = false;
     m_loginState = m_settings->value(QStringLiteral("Loginstate"), false).toBool();
+
+    m_decodeThreadPool = new DecdeThreadPool(this);
 }
 
 DecodeOperator::~DecodeOperator() = default;
+
+void DecodeOperator::startDecode(const TranscodeBatch &batch)
+{
+    m_decodeThreadPool->startDecode(batch);
+}
+
+void DecodeOperator::stopDecode()
+{
+    m_decodeThreadPool->stop();
+}
 
 bool DecodeOperator::isAbsentOrEmpty(const QVariant &value)
 {

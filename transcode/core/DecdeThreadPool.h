@@ -1,0 +1,76 @@
+#pragma once
+
+#include "DecodeThread.h"
+#include "SrcFileData.h"
+#include "TranscodeBatch.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QVariant>
+
+#include <atomic>
+#include <vector>
+
+// The transcode job pool: a coordinator thread hands the files of a batch to four
+// workers; a 300 ms timer reports the running workers' progress.
+class DecdeThreadPool : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit DecdeThreadPool(QObject *parent = nullptr);
+    ~DecdeThreadPool() override;
+
+    // Starts a batch. A pool that was stopped (or whose batch has ended) first waits
+    // for its old coordinator; a batch still in progress is not replaced (false).
+    bool startDecode(const TranscodeBatch &newBatch);
+    void stop();
+    bool isAnyWorkerRunning() const;
+
+    qint64 sourceDuration(QString path) const;
+    qint64 totalDurationSeconds() const;
+    qint64 overallProgressSeconds() const;
+    const std::vector<DecodeThread *> &workerList() const { return workers; }
+
+signals:
+    void decodeBeginSignal();
+    void decodeEndSignal(int result);
+    void decodeProgressChanged(qlonglong value);
+    void threadDecodeOnceBeginSignal(DecodeThread *pThread, QString srcFilePath);
+    void threadDecodeOnceEndSignal(DecodeThread *pThread, QString srcFilePath,
+                                   QString sOutputFilePath);
+    void threadDecodeOnceProgressChanged(DecodeThread *pThread, qlonglong value);
+    void decodeError(QString message);
+
+protected:
+    void run() override;
+    void timerEvent(QTimerEvent *event) override;
+
+private slots:
+    void onDecodeOnceBeginSignal(QVariant fileData);
+    void onDecodeOnceEndSignal(QVariant fileData, int result, QString outputFilePath,
+                               int videoDecodeMode);
+    void onDecodeThreadFinish();
+
+private:
+    void createWorkers(int n);
+    void dispatchNextJob();
+    DecodeThread *findIdleWorker(const QStringList &outputs);
+    QStringList expectedOutputs(const TranscodeJob &job) const;
+    qint64 durationSecondsAt(int index) const;
+
+    TranscodeBatch batch;
+    std::vector<DecodeThread *> workers;
+    int finishedCount = 0;
+    QList<SrcFileData> finishedFiles;
+    int nextIndex = 0;
+    std::atomic<bool> active{false};
+    std::atomic<bool> running{false};
+    int timerId = 0;
+    // First failure of the batch, so that its end reports it.
+    int failureCode = 0;
+    // Outputs of the job each worker runs (coordinator thread only).
+    std::vector<QStringList> workerOutputs;
+};

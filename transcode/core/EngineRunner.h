@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+// One engine run context, owned by one worker: runs an argument vector on the
+// calling thread and offers the progress and stop hooks to other threads. The
+// program uses the in-process engine; tests install an engine of their own.
+class EngineRunner
+{
+public:
+    using Factory = std::function<std::unique_ptr<EngineRunner>()>;
+
+    virtual ~EngineRunner() = default;
+
+    // One whole run; returns the engine's exit code.
+    virtual int run(int argc, char **argv) = 0;
+    // Whole seconds of output written by the current (or last) run.
+    virtual qint64 progressSeconds() const = 0;
+    // The current run ends at its next check; does not wait.
+    virtual void requestStop() = 0;
+
+    // A new context from the installed factory (the in-process engine by default).
+    static std::unique_ptr<EngineRunner> create();
+    // Replaces the factory for runners created from now on; empty restores the default.
+    static void setFactory(Factory factory);
+};
