@@ -56,6 +56,43 @@ QString text(const QJsonObject &o, const char *key)
 }
 
 QAtomicPointer<VtRegisterLoginManager> g_instance;
+
+VtStart *makeStar(const QJsonObject &e, QObject *parent)
+{
+    auto *star = new VtStart(parent);
+    star->setPicture(text(e, "picture"));
+    star->setName(text(e, "name"));
+    star->setProfession(text(e, "profession"));
+    star->setAddress(text(e, "address"));
+    star->setNumber(text(e, "number"));
+    star->setDescription(text(e, "description"));
+    return star;
+}
+
+VtServerPerson *makePerson(const QJsonObject &e)
+{
+    auto *person = new VtServerPerson;
+    person->setProfession(text(e, "profession"));
+    person->setPicture(text(e, "picture"));
+    person->setName(text(e, "name"));
+    person->setEmail(text(e, "email"));
+    person->setTelephone(text(e, "telephone"));
+    person->setWechat(text(e, "wechat"));
+    person->setWhatsapp(text(e, "whatsapp"));
+    person->setCountry(text(e, "country"));
+    return person;
+}
+
+// A downloaded list names its pictures by plain file names; anything else is
+// refused (the record keeps no picture).
+QString downloadedPicture(const QJsonObject &e)
+{
+    const QString picture = text(e, "picture");
+    if (picture.isEmpty() || VtRegisterLoginManager::isPlainFileName(picture))
+        return picture;
+    qWarning() << "refused a picture name from a downloaded list";
+    return QString();
+}
 } // namespace
 
 VtRegisterLoginManager *VtRegisterLoginManager::instance()
@@ -252,14 +289,7 @@ void VtRegisterLoginManager::addStars(const QJsonObject &object, bool local)
     const QJsonArray starts = object.value(QStringLiteral("starts")).toArray();
     for (const QJsonValue &v : starts)
     {
-        const QJsonObject e = v.toObject();
-        auto *star = new VtStart(this);
-        star->setPicture(text(e, "picture"));
-        star->setName(text(e, "name"));
-        star->setProfession(text(e, "profession"));
-        star->setAddress(text(e, "address"));
-        star->setNumber(text(e, "number"));
-        star->setDescription(text(e, "description"));
+        VtStart *star = makeStar(v.toObject(), this);
         m_stars.append(star);
         emit starAdded(star, local);
     }
@@ -322,19 +352,8 @@ bool VtRegisterLoginManager::loadStarList()
     for (const QJsonValue &v : starts)
     {
         const QJsonObject e = v.toObject();
-        auto *star = new VtStart(this);
-        QString picture = text(e, "picture");
-        if (!picture.isEmpty() && !isPlainFileName(picture))
-        {
-            qWarning() << "refused picture name from the star list";
-            picture.clear();
-        }
-        star->setPicture(picture);
-        star->setName(text(e, "name"));
-        star->setProfession(text(e, "profession"));
-        star->setAddress(text(e, "address"));
-        star->setNumber(text(e, "number"));
-        star->setDescription(text(e, "description"));
+        VtStart *star = makeStar(e, this);
+        star->setPicture(downloadedPicture(e));
         m_stars.append(star);
     }
     if (!writeFile(folder + kStarsFile, answer.body))
@@ -389,17 +408,12 @@ void VtRegisterLoginManager::addServicePersons(const QJsonObject &object, bool b
         const QJsonObject e = v.toObject();
         if (text(e, "language") != language)
             continue;
-        auto *person = new VtServerPerson;
-        person->setProfession(text(e, "profession"));
-        const QString picture = text(e, "picture");
-        person->setPicture(builtIn ? picture
-                                   : (isPlainFileName(picture) ? folder + picture : QString()));
-        person->setName(text(e, "name"));
-        person->setEmail(text(e, "email"));
-        person->setTelephone(text(e, "telephone"));
-        person->setWechat(text(e, "wechat"));
-        person->setWhatsapp(text(e, "whatsapp"));
-        person->setCountry(text(e, "country"));
+        VtServerPerson *person = makePerson(e);
+        if (!builtIn)
+        {
+            const QString picture = downloadedPicture(e);
+            person->setPicture(picture.isEmpty() ? QString() : folder + picture);
+        }
         m_persons.append(person);
         emit mediaServerPersonAdded(person);
     }
@@ -461,21 +475,8 @@ bool VtRegisterLoginManager::loadCustomerServiceList(bool english)
         const QJsonObject e = v.toObject();
         if (text(e, "language") != language)
             continue;
-        auto *person = new VtServerPerson;
-        person->setProfession(text(e, "profession"));
-        QString picture = text(e, "picture");
-        if (!picture.isEmpty() && !isPlainFileName(picture))
-        {
-            qWarning() << "refused picture name from the contact list";
-            picture.clear();
-        }
-        person->setPicture(picture);
-        person->setName(text(e, "name"));
-        person->setEmail(text(e, "email"));
-        person->setTelephone(text(e, "telephone"));
-        person->setWechat(text(e, "wechat"));
-        person->setWhatsapp(text(e, "whatsapp"));
-        person->setCountry(text(e, "country"));
+        VtServerPerson *person = makePerson(e);
+        person->setPicture(downloadedPicture(e));
         m_persons.append(person);
     }
     QDir().mkpath(folder);

@@ -378,12 +378,14 @@ private slots:
         VtLoginDlg d;
         auto *lang = d.findChild<QComboBox *>("language");
         QCOMPARE(lang->currentIndex(), 0);
+        const QVariant storedBefore = DecodeOperator::instance()->settings()->value("Language");
         fx.messages->queueAnswer(QMessageBox::No);
         lang->setCurrentIndex(1);
         QCOMPARE(fx.messages->last().text, QString("请重启软件以切换语言"));
         QCOMPARE(fx.messages->last().buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(lang->currentIndex(), 1);
-        QVERIFY(!DecodeOperator::instance()->settings()->contains("Language"));
+        QCOMPARE(DecodeOperator::instance()->settings()->value("Language"), storedBefore);
+        QCOMPARE(DecodeOperator::instance()->language(), 0);
         QVERIFY(ShellLauncher::launches().isEmpty());
 
         // Back to the old entry asks again; Yes stores and restarts.
