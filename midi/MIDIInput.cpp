@@ -26,15 +26,15 @@ QString MIDIInput::name()
 
 void MIDIInput::removeAllDevices()
 {
-    QMutexLocker lock(&m_mutex);
-    for (MIDIDevice *device : qAsConst(m_devices))
+    QMutexLocker lock(&m_devices.mutex());
+    for (MIDIDevice *device : qAsConst(m_devices.items()))
     {
         device->closeInput();
         emit deviceRemoved(device);
         delete device;
         emit configurationChanged();
     }
-    m_devices.clear();
+    m_devices.items().clear();
 }
 
 void MIDIInput::rescan()
@@ -55,10 +55,7 @@ void MIDIInput::rescan()
         device->setDisplayName(uniqueName(systemName));
         if (systemName.contains(QStringLiteral("Vantrel QX64")))
             device->setControlSurface(true);
-        {
-            QMutexLocker lock(&m_mutex);
-            m_devices.append(device);
-        }
+        m_devices.append(device);
         open(device->id());
         emit deviceAdded(device);
         emit configurationChanged();
@@ -67,33 +64,27 @@ void MIDIInput::rescan()
 
 QString MIDIInput::uniqueName(const QString &name)
 {
-    QMutexLocker lock(&m_mutex);
-    return MIDIPluginText::uniqueName(m_devices, name);
+    return m_devices.uniqueName(name);
 }
 
 MIDIDevice *MIDIInput::deviceAt(int position)
 {
-    QMutexLocker lock(&m_mutex);
-    return position >= 0 && position < m_devices.size() ? m_devices.at(position) : nullptr;
+    return m_devices.at(position);
 }
 
 int MIDIInput::deviceCount()
 {
-    QMutexLocker lock(&m_mutex);
-    return m_devices.size();
+    return m_devices.count();
 }
 
 QList<MIDIDevice *> MIDIInput::devices()
 {
-    QMutexLocker lock(&m_mutex);
-    return m_devices;
+    return m_devices.copy();
 }
 
 void MIDIInput::forEachDevice(const std::function<void(MIDIDevice *)> &f)
 {
-    QMutexLocker lock(&m_mutex);
-    for (MIDIDevice *device : qAsConst(m_devices))
-        f(device);
+    m_devices.forEach(f);
 }
 
 bool MIDIInput::open(uint input)
@@ -122,19 +113,19 @@ void MIDIInput::close(uint input)
 
 QStringList MIDIInput::inputs()
 {
-    QMutexLocker lock(&m_mutex);
+    QMutexLocker lock(&m_devices.mutex());
     QStringList list;
-    for (const MIDIDevice *device : qAsConst(m_devices))
+    for (const MIDIDevice *device : qAsConst(m_devices.items()))
         list << device->displayName();
     return list;
 }
 
 QString MIDIInput::infoText(uint input)
 {
-    QMutexLocker lock(&m_mutex);
+    QMutexLocker lock(&m_devices.mutex());
     return MIDIPluginText::infoPage(
-        name(), tr("This plugin provides input support for various MIDI devices."), m_devices,
-        input);
+        name(), tr("This plugin provides input support for various MIDI devices."),
+        m_devices.items(), input);
 }
 
 void MIDIInput::configure()
@@ -168,9 +159,9 @@ void MIDIInput::slotMTCChanged(qulonglong time)
 
 int MIDIInput::controlSurfaceCount()
 {
-    QMutexLocker lock(&m_mutex);
+    QMutexLocker lock(&m_devices.mutex());
     int n = 0;
-    for (const MIDIDevice *device : qAsConst(m_devices))
+    for (const MIDIDevice *device : qAsConst(m_devices.items()))
         if (device->isControlSurface())
             ++n;
     return n;
@@ -178,8 +169,8 @@ int MIDIInput::controlSurfaceCount()
 
 int MIDIInput::receivedMtcFrameRate()
 {
-    QMutexLocker lock(&m_mutex);
-    for (const MIDIDevice *device : qAsConst(m_devices))
+    QMutexLocker lock(&m_devices.mutex());
+    for (const MIDIDevice *device : qAsConst(m_devices.items()))
         if (device->receivedMtcFrameRate() > 0)
             return device->receivedMtcFrameRate();
     return 0;
@@ -193,10 +184,7 @@ int MIDIInput::receivedMtcFrameRateAt(int position)
 
 void MIDIInput::addDevice(MIDIDevice *device)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        m_devices.append(device);
-    }
+    m_devices.append(device);
     open(device->id());
     emit deviceAdded(device);
 }
@@ -204,11 +192,8 @@ void MIDIInput::addDevice(MIDIDevice *device)
 void MIDIInput::removeDevice(MIDIDevice *device)
 {
     device->closeInput();
-    {
-        QMutexLocker lock(&m_mutex);
-        if (!m_devices.removeOne(device))
-            return;
-    }
+    if (!m_devices.removeOne(device))
+        return;
     emit deviceRemoved(device);
     delete device;
 }

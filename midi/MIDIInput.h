@@ -2,8 +2,9 @@
 
 #include "VtInPlugin.h"
 
+#include "MIDIDeviceList.h"
+
 #include <QList>
-#include <QMutex>
 
 #include <functional>
 
@@ -53,7 +54,5 @@ protected slots:
     void slotMTCChanged(qulonglong time);
 
 private:
-    QList<MIDIDevice *> m_devices;
-    // recursive: slots connected directly to the device signals may read the list
-    QMutex m_mutex{QMutex::Recursive};
+    MIDIDeviceList m_devices;
 };

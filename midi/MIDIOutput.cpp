@@ -11,9 +11,9 @@ MIDIOutput::MIDIOutput(QObject *parent) : VtOutPlugin(parent)
 
 MIDIOutput::~MIDIOutput()
 {
-    QMutexLocker lock(&m_mutex);
-    qDeleteAll(m_devices);
-    m_devices.clear();
+    QMutexLocker lock(&m_devices.mutex());
+    qDeleteAll(m_devices.items());
+    m_devices.items().clear();
 }
 
 void MIDIOutput::init()
@@ -34,10 +34,10 @@ void MIDIOutput::rescan()
     if (n == m_lastCount)
         return;
     {
-        QMutexLocker lock(&m_mutex);
-        while (!m_devices.isEmpty())
+        QMutexLocker lock(&m_devices.mutex());
+        while (!m_devices.items().isEmpty())
         {
-            MIDIDevice *device = m_devices.takeFirst();
+            MIDIDevice *device = m_devices.items().takeFirst();
             device->closeInput();
             device->closeOutput();
             emit deviceRemoved(device);
@@ -59,10 +59,7 @@ void MIDIOutput::rescan()
         device->setDisplayName(uniqueName(systemName));
         if (!m_excludedNames.contains(systemName))
             device->setUsable(true);
-        {
-            QMutexLocker lock(&m_mutex);
-            m_devices.append(device);
-        }
+        m_devices.append(device);
         open(device->id());
         emit deviceAdded(device);
         emit configurationChanged();
@@ -72,33 +69,27 @@ void MIDIOutput::rescan()
 
 QString MIDIOutput::uniqueName(const QString &name)
 {
-    QMutexLocker lock(&m_mutex);
-    return MIDIPluginText::uniqueName(m_devices, name);
+    return m_devices.uniqueName(name);
 }
 
 MIDIDevice *MIDIOutput::deviceAt(int position)
 {
-    QMutexLocker lock(&m_mutex);
-    return position >= 0 && position < m_devices.size() ? m_devices.at(position) : nullptr;
+    return m_devices.at(position);
 }
 
 int MIDIOutput::deviceCount()
 {
-    QMutexLocker lock(&m_mutex);
-    return m_devices.size();
+    return m_devices.count();
 }
 
 QList<MIDIDevice *> MIDIOutput::devices()
 {
-    QMutexLocker lock(&m_mutex);
-    return m_devices;
+    return m_devices.copy();
 }
 
 void MIDIOutput::forEachDevice(const std::function<void(MIDIDevice *)> &f)
 {
-    QMutexLocker lock(&m_mutex);
-    for (MIDIDevice *device : qAsConst(m_devices))
-        f(device);
+    m_devices.forEach(f);
 }
 
 void MIDIOutput::open(uint output)
@@ -120,9 +111,9 @@ void MIDIOutput::close(uint output)
 
 QStringList MIDIOutput::outputs()
 {
-    QMutexLocker lock(&m_mutex);
+    QMutexLocker lock(&m_devices.mutex());
     QStringList list;
-    for (const MIDIDevice *device : qAsConst(m_devices))
+    for (const MIDIDevice *device : qAsConst(m_devices.items()))
         if (!m_excludedNames.contains(device->displayName()))
             list << device->displayName();
     return list;
@@ -133,10 +124,10 @@ void MIDIOutput::configure()
 
 QString MIDIOutput::infoText(uint output)
 {
-    QMutexLocker lock(&m_mutex);
+    QMutexLocker lock(&m_devices.mutex());
     return MIDIPluginText::infoPage(
-        name(), tr("This plugin provides input support for various MIDI devices."), m_devices,
-        output);
+        name(), tr("This plugin provides input support for various MIDI devices."),
+        m_devices.items(), output);
 }
 
 void MIDIOutput::writeData(uint, const QByteArray &)
@@ -149,9 +140,9 @@ bool MIDIOutput::canConfigure()
 
 QSet<QString> MIDIOutput::usableOutputNames()
 {
-    QMutexLocker lock(&m_mutex);
+    QMutexLocker lock(&m_devices.mutex());
     QSet<QString> names;
-    for (const MIDIDevice *device : qAsConst(m_devices))
+    for (const MIDIDevice *device : qAsConst(m_devices.items()))
         if (device->isUsable())
             names.insert(device->name());
     return names;
@@ -165,10 +156,7 @@ void MIDIOutput::sendFeedback(int position, uint channel, uchar value)
 
 void MIDIOutput::addDevice(MIDIDevice *device)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        m_devices.append(device);
-    }
+    m_devices.append(device);
     open(device->id());
     emit deviceAdded(device);
 }
@@ -176,11 +164,8 @@ void MIDIOutput::addDevice(MIDIDevice *device)
 void MIDIOutput::removeDevice(MIDIDevice *device)
 {
     device->closeOutput();
-    {
-        QMutexLocker lock(&m_mutex);
-        if (!m_devices.removeOne(device))
-            return;
-    }
+    if (!m_devices.removeOne(device))
+        return;
     emit deviceRemoved(device);
     device->deleteLater();
 }

@@ -2,8 +2,9 @@
 
 #include "VtOutPlugin.h"
 
+#include "MIDIDeviceList.h"
+
 #include <QList>
-#include <QMutex>
 #include <QSet>
 #include <QStringList>
 
@@ -50,8 +51,7 @@ protected slots:
     void slotDeviceValueChanged(uint channel, uchar value);
 
 private:
-    QList<MIDIDevice *> m_devices;
+    MIDIDeviceList m_devices;
     QStringList m_excludedNames;
     int m_lastCount = 0;
-    QMutex m_mutex{QMutex::Recursive};
 };

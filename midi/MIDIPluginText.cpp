@@ -4,15 +4,6 @@
 
 namespace MIDIPluginText {
 
-QString uniqueName(const QList<MIDIDevice *> &devices, const QString &name)
-{
-    int count = 0;
-    for (const MIDIDevice *d : devices)
-        if (d->displayName() == name)
-            ++count;
-    return count == 0 ? name : QStringLiteral("%1[%2]").arg(name).arg(count);
-}
-
 QString infoPage(const QString &pluginName, const QString &description,
                  const QList<MIDIDevice *> &devices, uint input)
 {

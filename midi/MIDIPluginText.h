@@ -7,8 +7,6 @@ class MIDIDevice;
 
 // Texts shared by the MIDI input and output plugins.
 namespace MIDIPluginText {
-// name, or "name[j]" where j is the number of devices already showing name.
-QString uniqueName(const QList<MIDIDevice *> &devices, const QString &name);
 // The HTML info page: the plugin's description for input 4294967295, a device's info text for
 // a device position, an empty body otherwise.
 QString infoPage(const QString &pluginName, const QString &description,

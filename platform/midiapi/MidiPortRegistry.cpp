@@ -343,35 +343,33 @@ void MidiPortRegistry::clearOutputLog(int portId)
         p->log.clear();
 }
 
-MMRESULT MidiPortRegistry::inputCaps(UINT index, MIDIINCAPSW *caps, UINT size)
+template <typename Caps>
+MMRESULT MidiPortRegistry::fillCaps(UINT index, Caps *caps, UINT size, MMRESULT Port::*failure)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     Port *p = portAt(index);
     if (!p)
         return MMSYSERR_BADDEVICEID;
-    if (!caps || size < sizeof(MIDIINCAPSW))
+    if (!caps || size < sizeof(Caps))
         return MMSYSERR_INVALPARAM;
-    if (p->inCapsResult)
-        return p->inCapsResult;
+    if (p->*failure)
+        return p->*failure;
     std::memset(caps, 0, sizeof *caps);
     copyName(p->name, caps->szPname);
     return MMSYSERR_NOERROR;
 }
 
+MMRESULT MidiPortRegistry::inputCaps(UINT index, MIDIINCAPSW *caps, UINT size)
+{
+    return fillCaps(index, caps, size, &Port::inCapsResult);
+}
+
 MMRESULT MidiPortRegistry::outputCaps(UINT index, MIDIOUTCAPSW *caps, UINT size)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    Port *p = portAt(index);
-    if (!p)
-        return MMSYSERR_BADDEVICEID;
-    if (!caps || size < sizeof(MIDIOUTCAPSW))
-        return MMSYSERR_INVALPARAM;
-    if (p->outCapsResult)
-        return p->outCapsResult;
-    std::memset(caps, 0, sizeof *caps);
-    copyName(p->name, caps->szPname);
-    caps->wChannelMask = 0xFFFF;
-    return MMSYSERR_NOERROR;
+    const MMRESULT r = fillCaps(index, caps, size, &Port::outCapsResult);
+    if (r == MMSYSERR_NOERROR)
+        caps->wChannelMask = 0xFFFF;
+    return r;
 }
 
 MMRESULT MidiPortRegistry::openInput(HMIDIIN *handle, UINT index, MidiInProc callback,

@@ -107,6 +107,8 @@ private:
     };
 
     MidiPortRegistry();
+    template <typename Caps>
+    MMRESULT fillCaps(UINT index, Caps *caps, UINT size, MMRESULT Port::*failure);
     void run();
     Port *portAt(UINT index);
     Port *portById(int id);
