@@ -49,6 +49,14 @@ QByteArray listFor(const QString &version, const QList<Published> &files,
     return QJsonDocument(QJsonObject{{"Version", version}, {"UpdateFiles", array}}).toJson();
 }
 
+// An answer that does not come while the test runs.
+FakeHttpServer::Reply silentReply()
+{
+    FakeHttpServer::Reply silent;
+    silent.delayMs = 60000;
+    return silent;
+}
+
 QString filePath(const Published &file)
 {
     return "/VtAssistUpdate/" + file.dir + file.name;
@@ -158,9 +166,7 @@ void TestDownload::silentServerEndsTheRun()
 {
     TestEnv env;
     FakeHttpServer server;
-    FakeHttpServer::Reply silent;
-    silent.delayMs = 60000;
-    server.route("GET", "/VtAssistUpdate/Version.txt", silent);
+    server.route("GET", "/VtAssistUpdate/Version.txt", silentReply());
     UpdaterRun::setSettings(
         {{"updateServer", server.baseUrl()}, {"requestTimeoutMs", 800}, {"quitDelayMs", 100}});
 
@@ -264,9 +270,7 @@ void TestDownload::onlyOneUpdaterRuns()
 {
     TestEnv env;
     FakeHttpServer server;
-    FakeHttpServer::Reply silent;
-    silent.delayMs = 60000;
-    server.route("GET", "/VtAssistUpdate/Version.txt", silent);
+    server.route("GET", "/VtAssistUpdate/Version.txt", silentReply());
     UpdaterRun::setSettings({{"updateServer", server.baseUrl()}, {"requestTimeoutMs", 60000}});
 
     QProcess first;
