@@ -203,7 +203,6 @@ void VtAutoUpdater::installUpdate()
     writeLog(QStringLiteral("：copy install files"));
     writeLog(QStringLiteral("：install path"), m_workingFolder);
 
-    m_installFailed = false;
     const bool copied = backedUp && copyDirectory(m_downloadFolder + QStringLiteral("/") + kPackage,
                                                   m_workingFolder, true);
     if (copied)

@@ -103,5 +103,4 @@ private:
     ProcessStopper *m_ownStopper = nullptr;
     SevenZip *m_ownSevenZip = nullptr;
     UpdateNotifier *m_ownNotifier = nullptr;
-    bool m_installFailed = false;
 };
