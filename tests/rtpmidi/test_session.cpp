@@ -66,6 +66,7 @@ private slots:
     void scriptedPeer();
     void inviterBeyondMaximumIsRefused();
     void bitrateLimitIsAnnounced();
+    void restartedRemoteReplacesItsPeer();
     void removeInsideUpdateCallback();
     void removeAndFreeCallNoUpdate();
     void invalidAddressGivesNoPeer_data();
@@ -251,6 +252,31 @@ void TestRtpMidiSession::bitrateLimitIsAnnounced()
     h.send(stranger, false, a->port, bytesFromHex("FFFF 524C 5C0A1E55 00000001"));
     h.settle();
     QCOMPARE(rtpMidiSessionMaxRemoteBitrate(a->session), 31250u);
+}
+
+void TestRtpMidiSession::restartedRemoteReplacesItsPeer()
+{
+    RtpMidiHarness h;
+    auto *b = h.addSession("B");
+    auto *p = h.addPlain();
+    h.send(p, false, b->port, invitationPacket("IN", 1, 0x1111, "first run"));
+    h.settle();
+    QVERIFY(isCommand(h.receive(p, false).bytes, "OK"));
+    // the same invitation again (our OK got lost): answered, no new peer
+    h.send(p, false, b->port, invitationPacket("IN", 1, 0x1111, "first run"));
+    h.settle();
+    QVERIFY(isCommand(h.receive(p, false).bytes, "OK"));
+    QCOMPARE(b->adopted.size(), size_t(1));
+    // the remote restarted with another SSRC from the same address and port
+    h.send(p, false, b->port, invitationPacket("IN", 2, 0x2222, "second run"));
+    h.settle();
+    const auto ok = h.receive(p, false);
+    QVERIFY(isCommand(ok.bytes, "OK"));
+    QCOMPARE(be32(ok.bytes, 8), 2u);
+    QCOMPARE(b->adopted.size(), size_t(2));
+    QCOMPARE(lastState(b, b->adopted[0]), unsigned(RTP_MIDI_PEER_REMOVED));
+    QCOMPARE(QString::fromUtf8(rtpMidiPeerName(b->adopted[1])), QStringLiteral("second run"));
+    QCOMPARE(rtpMidiPeerState(b->adopted[1]), unsigned(RTP_MIDI_PEER_ESTABLISHING));
 }
 
 void TestRtpMidiSession::removeInsideUpdateCallback()
