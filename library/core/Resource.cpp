@@ -26,11 +26,10 @@ Resource::Resource(const QString &path)
 
 void Resource::refresh()
 {
-    // The feature-code routine never reports success, so a resource never becomes
-    // available and there is no change to announce.
-    QString code;
-    const bool ok = ICommon::getFileFeatureCode(mPath, code);
-    mAvailable = ok && code == mFeatureCode;
+    // The feature-code routine never reports success, so a resource is never
+    // available: the flag keeps its initial value and there is nothing to read or
+    // announce.
+    mAvailable = false;
     mMediaType = mediaTypeOfPath(mPath);
 }
 

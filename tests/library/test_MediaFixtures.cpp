@@ -98,6 +98,22 @@ private Q_SLOTS:
         QVERIFY(MediaInspector::decodeFrame(path, 5).isNull());
     }
 
+    void cycledColours()
+    {
+        MediaFixtures::Video spec;
+        spec.frames = 5;
+        spec.cycleColours = true;
+        const QString path = m_env->path(QStringLiteral("cycle.mp4"));
+        QVERIFY(MediaFixtures::writeVideo(path, spec));
+        for (int n = 0; n < 5; ++n)
+        {
+            QVERIFY(MediaInspector::near(MediaInspector::pixelAt(path, 8, 8, n),
+                                         MediaFixtures::quadrantColor(n % 4)));
+            QVERIFY(MediaInspector::near(MediaInspector::pixelAt(path, 56, 40, n),
+                                         MediaFixtures::quadrantColor((3 + n) % 4)));
+        }
+    }
+
     void rotatedVideoWithAudio()
     {
         MediaFixtures::Video spec;

@@ -31,7 +31,7 @@ bool fail(QString *error, const QString &text)
 }
 
 // Fills an RGBA picture with the four quadrants.
-void paintQuadrants(uint8_t *rgba, int linesize, int width, int height, bool alpha)
+void paintQuadrants(uint8_t *rgba, int linesize, int width, int height, bool alpha, int shift)
 {
     for (int y = 0; y < height; ++y)
     {
@@ -39,7 +39,7 @@ void paintQuadrants(uint8_t *rgba, int linesize, int width, int height, bool alp
         for (int x = 0; x < width; ++x)
         {
             const int q = (y >= height / 2 ? 2 : 0) + (x >= width / 2 ? 1 : 0);
-            const QColor c = MediaFixtures::quadrantColor(q);
+            const QColor c = MediaFixtures::quadrantColor((q + shift) % 4);
             row[4 * x + 0] = uint8_t(c.red());
             row[4 * x + 1] = uint8_t(c.green());
             row[4 * x + 2] = uint8_t(c.blue());
@@ -49,7 +49,7 @@ void paintQuadrants(uint8_t *rgba, int linesize, int width, int height, bool alp
 }
 
 // Converts the painted RGBA picture into the encoder's pixel format.
-AVFrame *quadrantFrame(AVPixelFormat format, int width, int height, bool alpha)
+AVFrame *quadrantFrame(AVPixelFormat format, int width, int height, bool alpha, int shift = 0)
 {
     AVFrame *rgba = av_frame_alloc();
     rgba->format = AV_PIX_FMT_RGBA;
@@ -65,7 +65,7 @@ AVFrame *quadrantFrame(AVPixelFormat format, int width, int height, bool alpha)
         av_frame_free(&out);
         return nullptr;
     }
-    paintQuadrants(rgba->data[0], rgba->linesize[0], width, height, alpha);
+    paintQuadrants(rgba->data[0], rgba->linesize[0], width, height, alpha, shift);
     SwsContext *sws = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, format,
                                      SWS_POINT, nullptr, nullptr, nullptr);
     if (!sws)
@@ -275,19 +275,23 @@ struct Writer
         return true;
     }
 
-    bool writeVideoFrames(int count)
+    bool writeVideoFrames(int count, bool cycle)
     {
-        AVFrame *frame =
-            quadrantFrame(video.ctx->pix_fmt, video.ctx->width, video.ctx->height, false);
-        if (!frame)
-        {
-            error = QStringLiteral("cannot make a picture");
-            return false;
-        }
         bool ok = true;
+        AVFrame *frame = nullptr;
         for (int i = 0; i < count && ok; ++i)
         {
-            av_frame_make_writable(frame);
+            if (!frame || cycle)
+            {
+                av_frame_free(&frame);
+                frame = quadrantFrame(video.ctx->pix_fmt, video.ctx->width, video.ctx->height,
+                                      false, cycle ? i % 4 : 0);
+            }
+            if (!frame)
+            {
+                error = QStringLiteral("cannot make a picture");
+                return false;
+            }
             frame->pts = video.next++;
             ok = encode(video, frame);
         }
@@ -420,7 +424,7 @@ bool MediaFixtures::writeVideo(const QString &path, const Video &spec, QString *
     Audio tone;
     if (spec.withAudio && !w.addAudio(tone, QStringLiteral("aac")))
         return fail(error, w.error);
-    if (!w.start(path, spec.metadata) || !w.writeVideoFrames(spec.frames))
+    if (!w.start(path, spec.metadata) || !w.writeVideoFrames(spec.frames, spec.cycleColours))
         return fail(error, w.error);
     if (spec.withAudio && !w.writeTone(double(spec.frames) / spec.fps, tone.frequency))
         return fail(error, w.error);

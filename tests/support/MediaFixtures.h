@@ -19,6 +19,9 @@ public:
         QString codec = QStringLiteral("mpeg4");
         // Rotation stored as display-matrix side data (degrees, counter-clockwise), 0 for none.
         int rotation = 0;
+        // Each picture's quadrant colours move one place on: picture n shows in
+        // quadrant q the colour quadrantColor((q + n) % 4).
+        bool cycleColours = false;
         // Adds a tone track beside the picture.
         bool withAudio = false;
         QMap<QString, QString> metadata;

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "IExplorer.h"
+
+#include <QMap>
+#include <QSqlDatabase>
+
+#include <functional>
+
+class ResourceSearchProcess;
+class LabelSearchProcess;
+class FolderSearchProcess;
+class ResourceSortProcess;
+
+class Explorer : public IExplorer
+{
+    Q_OBJECT
+public:
+    static IExplorer *instance();
+
+    bool createLibrary(const QString &dbPath, QString &error) override;
+    bool openLibrary(const QString &dbPath, QString &error) override;
+    bool isLibraryOpen() override;
+    IResourcePtrList addResources(const QStringList &paths, QString &error) override;
+    bool removeResources(const QStringList &paths, QString &error) override;
+    bool moveResourcesToDustbin(const QStringList &paths, QString &error) override;
+    bool restoreResourcesFromDustbin(const QStringList &paths, QString &error) override;
+    IResourcePtr resourceById(const QString &id) override;
+    IResourcePtr resourceByPath(const QString &path) override;
+    IResourcePtrList allResources() override;
+    IResourcePtrList queryResources(const IFolderPtr &folder, const QList<int> &searchTypes,
+                                    const QVariant &value, int sortType) override;
+    IResourcePtrList queryResources(const IFolderPtr &folder, int searchType, const QVariant &value,
+                                    int sortType) override;
+    bool addLabel(const QString &name, QString &error) override;
+    bool removeLabelsByName(const QString &name, QString &error) override;
+    ILabelPtr labelById(const QString &id) override;
+    ILabelPtrList allLabels() override;
+    ILabelPtrList queryLabels(const QList<int> &searchTypes, const QVariant &value) override;
+    bool addLabelToResource(const QString &path, const QString &labelName, QString &error) override;
+    bool removeLabelFromResource(const QString &path, const QString &labelName,
+                                 QString &error) override;
+    bool addLabelToResources(const QStringList &paths, const QString &labelName,
+                             QString &error) override;
+    bool removeLabelFromResources(const QStringList &paths, const QString &labelName,
+                                  QString &error) override;
+    IFolderPtr createFolder(const QString &name, int type, QString &error) override;
+    IFolderPtr makeFolder(const QString &name, int type) override;
+    bool removeFolder(const QString &folderId, QString &error) override;
+    IFolderPtr folderById(const QString &id) override;
+    IFolderPtrList allFolders() override;
+    IFolderPtrList queryFolders(const QList<int> &searchTypes, const QVariant &value) override;
+    bool addResourcesToFolder(const QStringList &paths, const QString &folderId,
+                              QString &error) override;
+    bool removeResourcesFromFolder(const QStringList &paths, const QString &folderId,
+                                   QString &error) override;
+    IResourceManager *resourceManager() override { return mResourceManager; }
+    ILabelManager *labelManager() override { return mLabelManager; }
+    IResLabelRelationManager *resLabelRelationManager() override
+    {
+        return mResLabelRelationManager;
+    }
+    IFolderManager *folderManager() override { return mFolderManager; }
+    IResFolderRelationManager *resFolderRelationManager() override
+    {
+        return mResFolderRelationManager;
+    }
+
+private Q_SLOTS:
+    void onResourceAdd(IResourcePtrList resList);
+    void onResourceRemove(IResourcePtrList resList);
+    void onResourceNameChanged(IResourcePtr res, QString sName);
+    void onResourceAvailableChanged(IResourcePtr res, bool available);
+    void onResourceDeleteStateChanged(IResourcePtr res, bool b);
+    void onResourceToDustbin(IResourcePtrList resList);
+    void onResourceFromDustbin(IResourcePtrList resList);
+    void onLabelAdd(ILabelPtrList labelList);
+    void onLabelRemove(ILabelPtrList labelList);
+    void onLabelNameChanged(ILabelPtr label, QString sName);
+    void onResLabelRelationAdd(IResLabelRelationPtrList relationList);
+    void onResLabelRelationRemove(IResLabelRelationPtrList relationList);
+    void onFolderAdd(IFolderPtrList folderList);
+    void onFolderRemove(IFolderPtrList folderList);
+    void onFolderNameChanged(IFolderPtr folder, QString sName);
+    void onResFolderRelationAdd(IResFolderRelationPtrList relationList);
+    void onResFolderRelationRemove(IResFolderRelationPtrList relationList);
+    void onResSelectChanged(IResourcePtrList resList);
+    void onFolderSelectChanged(IFolderPtrList folderList);
+
+private:
+    Explorer();
+    bool replaceLibrary(const QString &dbPath, bool create, QString &error);
+    IResourcePtrList sortResources(const IResourcePtrList &list, int sortType);
+    bool inTransaction(const std::function<bool()> &work);
+
+    IResourceManager *mResourceManager = nullptr;
+    ILabelManager *mLabelManager = nullptr;
+    IResLabelRelationManager *mResLabelRelationManager = nullptr;
+    IFolderManager *mFolderManager = nullptr;
+    IResFolderRelationManager *mResFolderRelationManager = nullptr;
+    QSqlDatabase mDatabase;
+    QMap<int, ResourceSearchProcess *> mResourceSearch;
+    QMap<int, LabelSearchProcess *> mLabelSearch;
+    QMap<int, FolderSearchProcess *> mFolderSearch;
+    QMap<int, ResourceSortProcess *> mResourceSort;
+    // The library settings as they were when the open library was opened.
+    struct OpenSettings
+    {
+        QString dbPath;
+        QString folder;
+        QString thumbnails;
+    } mOpenSettings;
+};
