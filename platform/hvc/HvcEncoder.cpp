@@ -81,3 +81,8 @@ int hvcApplyOptions(void *logctx, AVDictionary **encoder_opts)
         av_dict_set(encoder_opts, "x265-params", "log-level=error", 0);
     return 0;
 }
+
+unsigned hvcCodecTag()
+{
+    return MKTAG('H', 'E', 'V', 'C');
+}

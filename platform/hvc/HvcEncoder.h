@@ -21,3 +21,6 @@ const AVCodec *hvcFindEncoder(const char *name);
 int hvcApplyOptions(void *logctx, AVDictionary **encoder_opts);
 // Constant rate factor used for a quality value.
 int hvcCrfForQuality(int quality);
+// Four-character code the stand-in's streams carry when none was asked for, so
+// that containers without their own HEVC tag (AVI) read back as HEVC.
+unsigned hvcCodecTag();

@@ -221,6 +221,8 @@ static OutputStream *new_output_stream(TranscodeContext *ctx, FileOptions *o, AV
         if (*next)
             tag = AV_RL32(codec_tag);
         ost->st->codecpar->codec_tag = ost->enc_ctx->codec_tag = tag;
+    } else if (ost->hvc_stand_in) {
+        ost->st->codecpar->codec_tag = ost->enc_ctx->codec_tag = hvcCodecTag();
     }
 
     MATCH_PER_STREAM_OPT(ctx, qscale, dbl, qscale, oc, st);
