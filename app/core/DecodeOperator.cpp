@@ -1,5 +1,6 @@
 #include "DecodeOperator.h"
 
+#include "AdvertisingThread.h"
 #include "DataProtection.h"
 #include "DecdeThreadPool.h"
 #include "RegistryStore.h"
@@ -67,6 +68,7 @@ DecodeOperator::DecodeOperator(QObject *parent) : QObject(parent)
     m_loginState = m_settings->value(QStringLiteral("Loginstate"), false).toBool();
 
     m_decodeThreadPool = new DecdeThreadPool(this);
+    m_advertisingThread = new AdvertisingThread(this);
 }
 
 DecodeOperator::~DecodeOperator() = default;

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class AdvertisingThread;
 class DecdeThreadPool;
 struct TranscodeBatch;
 
@@ -34,6 +35,7 @@ public:
     QSettings *settings() const { return m_settings.get(); }
 
     DecdeThreadPool *decodeThreadPool() const { return m_decodeThreadPool; }
+    AdvertisingThread *advertisingThread() const { return m_advertisingThread; }
     // Hands a copy of the batch to the job pool.
     void startDecode(const TranscodeBatch &batch);
     void stopDecode();
@@ -94,6 +96,7 @@ private:
 
     std::unique_ptr<QSettings> m_settings;
     DecdeThreadPool *m_decodeThreadPool = nullptr;
+    AdvertisingThread *m_advertisingThread = nullptr;
     bool m_loginState = false;
     bool m_isLogin = false;
     QString m_userId;
