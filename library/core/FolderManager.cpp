@@ -51,17 +51,8 @@ IFolderPtr FolderManager::makeFolder(const QString &name, int type)
 
 bool FolderManager::removeFolder(const QString &folderId, QString &error)
 {
-    ISqlCommand *sql = ISqlCommand::instance();
-    QString readError;
-    const SqlValueMap row = sql->selectRow(kTable, QStringLiteral("folderId"), folderId, readError);
-    if (row.isEmpty())
-    {
-        // No such folder: nothing to remove or announce.
-        error = readError.isEmpty() ? QStringLiteral("No folder has the id %1").arg(folderId)
-                                    : readError;
-        return false;
-    }
-    if (!sql->remove(kTable, QStringLiteral("folderId"), folderId, error))
+    SqlValueMap row;
+    if (!LibraryQuery::removeRow(kTable, QStringLiteral("folderId"), folderId, row, error))
         return false;
     Q_EMIT GlobalSignalManager::instance()->folderRemoved({fromRow(row)});
     return true;
@@ -106,8 +97,5 @@ IFolderPtrList FolderManager::foldersByName(const QString &text)
 
 bool FolderManager::initTable(QString &error)
 {
-    ISqlCommand *sql = ISqlCommand::instance();
-    if (sql->tableExists(kTable, error))
-        return true;
-    return sql->createTable(kTable, mColumns, error);
+    return LibraryQuery::createTableIfMissing(kTable, mColumns, error);
 }

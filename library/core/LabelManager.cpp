@@ -51,17 +51,8 @@ ILabelPtr LabelManager::addLabel(const QString &name, QString &error)
 
 bool LabelManager::removeLabel(const QString &labelId, QString &error)
 {
-    ISqlCommand *sql = ISqlCommand::instance();
-    QString readError;
-    const SqlValueMap row = sql->selectRow(mTable, QStringLiteral("labelId"), labelId, readError);
-    if (row.isEmpty())
-    {
-        // No such label: nothing to remove or announce.
-        error =
-            readError.isEmpty() ? QStringLiteral("No label has the id %1").arg(labelId) : readError;
-        return false;
-    }
-    if (!sql->remove(mTable, QStringLiteral("labelId"), labelId, error))
+    SqlValueMap row;
+    if (!LibraryQuery::removeRow(mTable, QStringLiteral("labelId"), labelId, row, error))
         return false;
     Q_EMIT GlobalSignalManager::instance()->labelRemoved({fromRow(row)});
     return true;
@@ -113,8 +104,5 @@ ILabelPtrList LabelManager::labelsStartingWith(const QString &text)
 
 bool LabelManager::initTable(QString &error)
 {
-    ISqlCommand *sql = ISqlCommand::instance();
-    if (sql->tableExists(mTable, error))
-        return true;
-    return sql->createTable(mTable, mColumns, error);
+    return LibraryQuery::createTableIfMissing(mTable, mColumns, error);
 }

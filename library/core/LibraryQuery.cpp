@@ -9,20 +9,53 @@ bool LibraryQuery::run(QSqlQuery &query, const QString &statement, const QVarian
                        QString &error)
 {
     query.setForwardOnly(true);
-    bool ok = query.prepare(statement);
-    if (ok)
+    bool ok;
+    if (values.isEmpty())
     {
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        ok = query.exec();
+        ok = query.exec(statement);
+    }
+    else
+    {
+        ok = query.prepare(statement);
+        if (ok)
+        {
+            for (const QVariant &value : values)
+                query.addBindValue(value);
+            ok = query.exec();
+        }
     }
     if (!ok)
     {
         error = query.lastError().text().trimmed();
+        // Qt refuses statements on a closed connection without setting an error.
         if (error.isEmpty())
             error = QStringLiteral("database not open");
     }
     return ok;
+}
+
+bool LibraryQuery::createTableIfMissing(const QString &table, const QList<SqlColumn *> &columns,
+                                        QString &error)
+{
+    ISqlCommand *sql = ISqlCommand::instance();
+    return sql->tableExists(table, error) || sql->createTable(table, columns, error);
+}
+
+bool LibraryQuery::removeRow(const QString &table, const QString &keyColumn, const QVariant &key,
+                             SqlValueMap &row, QString &error)
+{
+    ISqlCommand *sql = ISqlCommand::instance();
+    QString readError;
+    row = sql->selectRow(table, keyColumn, key, readError);
+    if (row.isEmpty())
+    {
+        // Nothing to remove: a failure, and the caller announces nothing.
+        error = readError.isEmpty()
+                    ? QStringLiteral("No row of %1 has %2 %3").arg(table, keyColumn, key.toString())
+                    : readError;
+        return false;
+    }
+    return sql->remove(table, keyColumn, key, error);
 }
 
 QList<SqlValueMap> LibraryQuery::rows(const QString &statement, const QVariantList &values,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SqlColumn.h"
 #include "SqlValueMap.h"
 
 #include <QList>
@@ -12,9 +13,17 @@
 class LibraryQuery
 {
 public:
-    // False with the error text set when the statement fails.
+    // False with the error text set when the statement fails. A statement without
+    // values is executed directly, one with values prepared and bound in order.
     static bool run(QSqlQuery &query, const QString &statement, const QVariantList &values,
                     QString &error);
+    // Creates the table unless it exists.
+    static bool createTableIfMissing(const QString &table, const QList<SqlColumn *> &columns,
+                                     QString &error);
+    // Reads the row of the key, then deletes it. A key without a row is a failure
+    // with its own text; row receives what was deleted.
+    static bool removeRow(const QString &table, const QString &keyColumn, const QVariant &key,
+                          SqlValueMap &row, QString &error);
     static QList<SqlValueMap> rows(const QString &statement, const QVariantList &values,
                                    QString &error);
     // Makes the look-up columns of the relation tables and the resource paths indexed,

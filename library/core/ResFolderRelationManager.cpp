@@ -69,17 +69,8 @@ IResFolderRelationPtrList ResFolderRelationManager::addRelations(const QStringLi
 
 bool ResFolderRelationManager::removeRelation(const QString &relationId, QString &error)
 {
-    ISqlCommand *sql = ISqlCommand::instance();
-    QString readError;
-    const SqlValueMap row =
-        sql->selectRow(kTable, QStringLiteral("relationId"), relationId, readError);
-    if (row.isEmpty())
-    {
-        error = readError.isEmpty() ? QStringLiteral("No relation has the id %1").arg(relationId)
-                                    : readError;
-        return false;
-    }
-    if (!sql->remove(kTable, QStringLiteral("relationId"), relationId, error))
+    SqlValueMap row;
+    if (!LibraryQuery::removeRow(kTable, QStringLiteral("relationId"), relationId, row, error))
         return false;
     Q_EMIT GlobalSignalManager::instance()->resFolderRelationRemoved({fromRow(row)});
     return true;
@@ -154,8 +145,5 @@ IResourcePtrList ResFolderRelationManager::resourcesInFolderStartingWith(const Q
 
 bool ResFolderRelationManager::initTable(QString &error)
 {
-    ISqlCommand *sql = ISqlCommand::instance();
-    if (sql->tableExists(kTable, error))
-        return true;
-    return sql->createTable(kTable, mColumns, error);
+    return LibraryQuery::createTableIfMissing(kTable, mColumns, error);
 }

@@ -114,8 +114,5 @@ IResLabelRelationPtrList ResLabelRelationManager::allRelations()
 
 bool ResLabelRelationManager::initTable(QString &error)
 {
-    ISqlCommand *sql = ISqlCommand::instance();
-    if (sql->tableExists(mTable, error))
-        return true;
-    return sql->createTable(mTable, mColumns, error);
+    return LibraryQuery::createTableIfMissing(mTable, mColumns, error);
 }

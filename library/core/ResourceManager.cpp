@@ -3,6 +3,7 @@
 #include "GlobalSignalManager.h"
 #include "ICommon.h"
 #include "ISqlCommand.h"
+#include "LibraryQuery.h"
 #include "Resource.h"
 #include "ResourceDecodeMedia.h"
 #include "ResourceDecodePicture.h"
@@ -19,6 +20,8 @@ namespace {
 const QString kType = QStringLiteral("varchar[128]");
 // Longest stretch of an add whose rows are not yet committed.
 const int kCommitIntervalMs = 250;
+// PNG quality of thumbnails: the same pixels as the default, with quicker compression.
+const int kThumbnailQuality = 80;
 } // namespace
 
 // The prepared statements and the open transaction of one addResources call.
@@ -198,7 +201,7 @@ IResourcePtr ResourceManager::addResource(const QString &path, AddBatch &batch, 
             thumbnail = QPixmap(mediaTypeIcon(type))
                             .scaled(108, 108, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         if (!thumbnail.isNull())
-            thumbnail.save(thumbnailPath);
+            thumbnail.save(thumbnailPath, nullptr, kThumbnailQuality);
     }
     return result;
 }
@@ -220,17 +223,8 @@ bool ResourceManager::removeResources(const QStringList &paths, QString &error)
 
 IResourcePtr ResourceManager::removeResource(const QString &path, QString &error)
 {
-    ISqlCommand *sql = ISqlCommand::instance();
-    QString readError;
-    const SqlValueMap row = sql->selectRow(mTable, QStringLiteral("resourcePath"), path, readError);
-    if (row.isEmpty())
-    {
-        // Nothing to remove: a failure, and nothing is announced.
-        error = readError.isEmpty() ? QStringLiteral("No resource has the path %1").arg(path)
-                                    : readError;
-        return {};
-    }
-    if (!sql->remove(mTable, QStringLiteral("resourcePath"), path, error))
+    SqlValueMap row;
+    if (!LibraryQuery::removeRow(mTable, QStringLiteral("resourcePath"), path, row, error))
         return {};
     IResourcePtr resource = fromRow(row);
     const QString thumbnailPath = resource->thumbnailPath();
@@ -307,19 +301,11 @@ IResourcePtr ResourceManager::resourceById(const QString &id)
 IResourcePtrList ResourceManager::searchByName(const QString &pattern, QString &error)
 {
     QSqlQuery query{QSqlDatabase()};
-    query.setForwardOnly(true);
-    if (!query.prepare(
-            QStringLiteral("select * from %1 where resourceName like ? escape '/'").arg(mTable)))
-    {
-        error = query.lastError().text();
+    if (!LibraryQuery::run(
+            query,
+            QStringLiteral("select * from %1 where resourceName like ? escape '/'").arg(mTable),
+            {pattern}, error))
         return {};
-    }
-    query.addBindValue(pattern);
-    if (!query.exec())
-    {
-        error = query.lastError().text();
-        return {};
-    }
     return fromQuery(query);
 }
 
@@ -343,8 +329,7 @@ void ResourceManager::ensurePathIndex()
 
 bool ResourceManager::createTable(QString &error)
 {
-    ISqlCommand *sql = ISqlCommand::instance();
-    if (!sql->tableExists(mTable, error) && !sql->createTable(mTable, mColumns, error))
+    if (!LibraryQuery::createTableIfMissing(mTable, mColumns, error))
         return false;
     ensurePathIndex();
     return true;

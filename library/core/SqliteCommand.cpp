@@ -1,6 +1,7 @@
 #include "SqliteCommand.h"
 
 #include "ICommon.h"
+#include "LibraryQuery.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -20,34 +21,6 @@ QString columnDefinition(const SqlColumn &column)
     }
 }
 
-// Prepares (when there are values) and executes one statement on the default
-// connection; the error text is set only on failure.
-bool run(QSqlQuery &query, const QString &statement, const QVariantList &values, QString &error)
-{
-    bool ok;
-    if (values.isEmpty())
-    {
-        ok = query.exec(statement);
-    }
-    else
-    {
-        ok = query.prepare(statement);
-        if (ok)
-        {
-            for (const QVariant &value : values)
-                query.addBindValue(value);
-            ok = query.exec();
-        }
-    }
-    if (!ok)
-    {
-        error = query.lastError().text().trimmed();
-        // Qt refuses statements on a closed connection without setting an error.
-        if (error.isEmpty())
-            error = QStringLiteral("database not open");
-    }
-    return ok;
-}
 } // namespace
 
 QString SqliteCommand::insertStatement(const QString &table, const QStringList &columns)
@@ -76,15 +49,16 @@ bool SqliteCommand::createTable(const QString &table, const QList<SqlColumn *> &
         statement = QStringLiteral("%1(%2)").arg(statement, definitions.join(QLatin1Char(',')));
     }
     QSqlQuery query{QSqlDatabase()};
-    return run(query, statement, {}, error);
+    return LibraryQuery::run(query, statement, {}, error);
 }
 
 bool SqliteCommand::tableExists(const QString &table, QString &error)
 {
     QSqlQuery query{QSqlDatabase()};
-    if (!run(query,
-             QStringLiteral("select name from sqlite_master where type = 'table' order by name"),
-             {}, error))
+    if (!LibraryQuery::run(
+            query,
+            QStringLiteral("select name from sqlite_master where type = 'table' order by name"), {},
+            error))
         return false;
     while (query.next())
     {
@@ -102,7 +76,7 @@ bool SqliteCommand::addColumn(const QString &table, const SqlColumn &column, QSt
     else if (column.constraint == Unique)
         statement += QStringLiteral(" unique");
     QSqlQuery query{QSqlDatabase()};
-    return run(query, statement.arg(table, column.name, column.type), {}, error);
+    return LibraryQuery::run(query, statement.arg(table, column.name, column.type), {}, error);
 }
 
 bool SqliteCommand::columnExists(const QString &table, const QString &column, QString &error)
@@ -110,10 +84,11 @@ bool SqliteCommand::columnExists(const QString &table, const QString &column, QS
     // Table and column are bound; the column is looked for literally anywhere in the
     // stored CREATE text.
     QSqlQuery query{QSqlDatabase()};
-    if (!run(query,
-             QStringLiteral(
-                 "select sql from sqlite_master where name = ? and sql like ? escape '/'"),
-             {table, QStringLiteral("%%1%").arg(ICommon::escapeLikePattern(column))}, error))
+    if (!LibraryQuery::run(
+            query,
+            QStringLiteral(
+                "select sql from sqlite_master where name = ? and sql like ? escape '/'"),
+            {table, QStringLiteral("%%1%").arg(ICommon::escapeLikePattern(column))}, error))
         return false;
     return query.next();
 }
@@ -123,8 +98,8 @@ bool SqliteCommand::insert(const QString &table, const SqlValueMap &values, QStr
     QSqlQuery query{QSqlDatabase()};
     const QString statement = insertStatement(table, values.keys());
     if (values.isEmpty())
-        return run(query, statement, {}, error);
-    return run(query, statement, values.values(), error);
+        return LibraryQuery::run(query, statement, {}, error);
+    return LibraryQuery::run(query, statement, values.values(), error);
 }
 
 bool SqliteCommand::updateValue(const QString &table, const QString &keyColumn,
@@ -148,15 +123,14 @@ bool SqliteCommand::update(const QString &table, const QString &keyColumn, const
     QVariantList bound = values.values();
     bound << keyValue;
     QSqlQuery query{QSqlDatabase()};
-    return run(query, statement, bound, error);
+    return LibraryQuery::run(query, statement, bound, error);
 }
 
 bool SqliteCommand::exists(const QString &table, const QString &keyColumn, const QVariant &keyValue,
                            QString &error)
 {
     QSqlQuery query{QSqlDatabase()};
-    query.setForwardOnly(true);
-    if (!run(query, keyedSelectStatement(table, keyColumn), {keyValue}, error))
+    if (!LibraryQuery::run(query, keyedSelectStatement(table, keyColumn), {keyValue}, error))
         return false;
     return query.next();
 }
@@ -164,8 +138,7 @@ bool SqliteCommand::exists(const QString &table, const QString &keyColumn, const
 SqlValueMap SqliteCommand::selectRowAt(const QString &table, int position, QString &error)
 {
     QSqlQuery query{QSqlDatabase()};
-    query.setForwardOnly(true);
-    if (!run(query, QStringLiteral("select * from %1").arg(table), {}, error))
+    if (!LibraryQuery::run(query, QStringLiteral("select * from %1").arg(table), {}, error))
         return {};
     if (position < 0 || !query.next())
         return {};
@@ -181,8 +154,7 @@ SqlValueMap SqliteCommand::selectRow(const QString &table, const QString &keyCol
                                      const QVariant &keyValue, QString &error)
 {
     QSqlQuery query{QSqlDatabase()};
-    query.setForwardOnly(true);
-    if (!run(query, keyedSelectStatement(table, keyColumn), {keyValue}, error))
+    if (!LibraryQuery::run(query, keyedSelectStatement(table, keyColumn), {keyValue}, error))
         return {};
     if (!query.next())
         return {};
@@ -194,9 +166,9 @@ QVariant SqliteCommand::selectValue(const QString &table, const QString &column,
                                     QString &error)
 {
     QSqlQuery query{QSqlDatabase()};
-    query.setForwardOnly(true);
-    if (!run(query, QStringLiteral("select %1 from %2 where %3=?").arg(column, table, keyColumn),
-             {keyValue}, error))
+    if (!LibraryQuery::run(
+            query, QStringLiteral("select %1 from %2 where %3=?").arg(column, table, keyColumn),
+            {keyValue}, error))
         return {};
     if (!query.next())
         return {};
@@ -208,8 +180,9 @@ QSqlQuery SqliteCommand::selectColumn(const QString &table, const QString &colum
                                       QString &error)
 {
     QSqlQuery query{QSqlDatabase()};
-    run(query, QStringLiteral("select %1 from %2 where %3=?").arg(column, table, keyColumn),
-        {keyValue}, error);
+    LibraryQuery::run(query,
+                      QStringLiteral("select %1 from %2 where %3=?").arg(column, table, keyColumn),
+                      {keyValue}, error);
     return query;
 }
 
@@ -217,15 +190,16 @@ bool SqliteCommand::remove(const QString &table, const QString &keyColumn, const
                            QString &error)
 {
     QSqlQuery query{QSqlDatabase()};
-    return run(query, QStringLiteral("delete from %1 where %2=?").arg(table, keyColumn), {keyValue},
-               error);
+    return LibraryQuery::run(query,
+                             QStringLiteral("delete from %1 where %2=?").arg(table, keyColumn),
+                             {keyValue}, error);
 }
 
 QSqlQuery SqliteCommand::selectAll(const QString &table)
 {
     QSqlQuery query{QSqlDatabase()};
     QString ignored;
-    run(query, QStringLiteral("select * from %1").arg(table), {}, ignored);
+    LibraryQuery::run(query, QStringLiteral("select * from %1").arg(table), {}, ignored);
     return query;
 }
 
@@ -233,7 +207,8 @@ quint64 SqliteCommand::count(const QString &table)
 {
     QSqlQuery query{QSqlDatabase()};
     QString ignored;
-    if (!run(query, QStringLiteral("select count(*) from %1").arg(table), {}, ignored))
+    if (!LibraryQuery::run(query, QStringLiteral("select count(*) from %1").arg(table), {},
+                           ignored))
         return 0;
     if (!query.next())
         return 0;
