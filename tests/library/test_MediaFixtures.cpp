@@ -68,15 +68,15 @@ private Q_SLOTS:
         QFETCH(QString, codec);
         QFETCH(QString, decoder);
         QFETCH(QString, format);
-        MediaFixtures::Video spec;
-        spec.width = 96;
-        spec.height = 64;
-        spec.frames = 5;
-        spec.codec = codec;
-        spec.metadata.insert(QStringLiteral("title"), QStringLiteral("Quadrants"));
+        MediaFixtures::Video params;
+        params.width = 96;
+        params.height = 64;
+        params.frames = 5;
+        params.codec = codec;
+        params.metadata.insert(QStringLiteral("title"), QStringLiteral("Quadrants"));
         const QString path = m_env->path(file);
         QString error;
-        QVERIFY2(MediaFixtures::writeVideo(path, spec, &error), qPrintable(error));
+        QVERIFY2(MediaFixtures::writeVideo(path, params, &error), qPrintable(error));
         const MediaInspector::Info info = MediaInspector::inspect(path);
         QVERIFY2(info.ok, qPrintable(info.error));
         QCOMPARE(info.format, format);
@@ -100,11 +100,11 @@ private Q_SLOTS:
 
     void cycledColours()
     {
-        MediaFixtures::Video spec;
-        spec.frames = 5;
-        spec.cycleColours = true;
+        MediaFixtures::Video params;
+        params.frames = 5;
+        params.cycleColours = true;
         const QString path = m_env->path(QStringLiteral("cycle.mp4"));
-        QVERIFY(MediaFixtures::writeVideo(path, spec));
+        QVERIFY(MediaFixtures::writeVideo(path, params));
         for (int n = 0; n < 5; ++n)
         {
             QVERIFY(MediaInspector::near(MediaInspector::pixelAt(path, 8, 8, n),
@@ -116,12 +116,12 @@ private Q_SLOTS:
 
     void rotatedVideoWithAudio()
     {
-        MediaFixtures::Video spec;
-        spec.rotation = 90;
-        spec.withAudio = true;
+        MediaFixtures::Video params;
+        params.rotation = 90;
+        params.withAudio = true;
         const QString path = m_env->path(QStringLiteral("rotated.mp4"));
         QString error;
-        QVERIFY2(MediaFixtures::writeVideo(path, spec, &error), qPrintable(error));
+        QVERIFY2(MediaFixtures::writeVideo(path, params, &error), qPrintable(error));
         const MediaInspector::Info info = MediaInspector::inspect(path);
         QVERIFY(info.ok);
         QCOMPARE(info.count(QStringLiteral("video")), 1);
@@ -149,13 +149,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         QFETCH(QString, decoder);
-        MediaFixtures::Audio spec;
-        spec.sampleRate = 48000;
-        spec.channels = 1;
-        spec.seconds = 1.0;
+        MediaFixtures::Audio params;
+        params.sampleRate = 48000;
+        params.channels = 1;
+        params.seconds = 1.0;
         const QString path = m_env->path(file);
         QString error;
-        QVERIFY2(MediaFixtures::writeAudio(path, spec, &error), qPrintable(error));
+        QVERIFY2(MediaFixtures::writeAudio(path, params, &error), qPrintable(error));
         const MediaInspector::Info info = MediaInspector::inspect(path);
         QVERIFY2(info.ok, qPrintable(info.error));
         QCOMPARE(info.count(QStringLiteral("video")), 0);
@@ -228,10 +228,10 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!MediaFixtures::writeVideo(m_env->path(QStringLiteral("v.nosuchformat")), &error));
         QVERIFY(!error.isEmpty());
-        MediaFixtures::Video spec;
-        spec.codec = QStringLiteral("nosuchcodec");
+        MediaFixtures::Video params;
+        params.codec = QStringLiteral("nosuchcodec");
         error.clear();
-        QVERIFY(!MediaFixtures::writeVideo(m_env->path(QStringLiteral("v2.mp4")), spec, &error));
+        QVERIFY(!MediaFixtures::writeVideo(m_env->path(QStringLiteral("v2.mp4")), params, &error));
         QVERIFY(error.contains(QStringLiteral("nosuchcodec")));
         QVERIFY(!MediaFixtures::writeImage(m_env->writeFile(QStringLiteral("plain.txt"), "x") +
                                                QStringLiteral("/x.png"),

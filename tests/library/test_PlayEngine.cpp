@@ -93,13 +93,13 @@ private Q_SLOTS:
 
     void picturesStayIntact()
     {
-        MediaFixtures::Video spec;
-        spec.width = 64;
-        spec.height = 32;
-        spec.frames = 8;
-        spec.cycleColours = true;
+        MediaFixtures::Video params;
+        params.width = 64;
+        params.height = 32;
+        params.frames = 8;
+        params.cycleColours = true;
         const QString path = m_env->path(QStringLiteral("cycle.mkv"));
-        QVERIFY(MediaFixtures::writeVideo(path, spec));
+        QVERIFY(MediaFixtures::writeVideo(path, params));
         QList<QImage> received;
         QObject receiver;
         connect(

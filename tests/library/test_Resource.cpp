@@ -24,13 +24,13 @@ private:
 
     QString video(const QString &name, int width, int height, int frames = 3)
     {
-        MediaFixtures::Video spec;
-        spec.width = width;
-        spec.height = height;
-        spec.frames = frames;
+        MediaFixtures::Video params;
+        params.width = width;
+        params.height = height;
+        params.frames = frames;
         const QString path = m_lib->media(name);
         QString error;
-        if (!MediaFixtures::writeVideo(path, spec, &error))
+        if (!MediaFixtures::writeVideo(path, params, &error))
             qWarning() << error;
         return path;
     }
@@ -143,12 +143,12 @@ private Q_SLOTS:
 
     void rotatedVideoKeepsStoredSize()
     {
-        MediaFixtures::Video spec;
-        spec.width = 128;
-        spec.height = 64;
-        spec.rotation = 90;
+        MediaFixtures::Video params;
+        params.width = 128;
+        params.height = 64;
+        params.rotation = 90;
         const QString path = m_lib->media(QStringLiteral("rotated.mp4"));
-        QVERIFY(MediaFixtures::writeVideo(path, spec));
+        QVERIFY(MediaFixtures::writeVideo(path, params));
         ResourceDecodeMedia *probe = ResourceDecodeMedia::instance();
         QCOMPARE(probe->DecodeVideoInfo(path.toUtf8().constData()), 1);
         QCOMPARE(probe->resolution(), QSize(128, 64));

@@ -140,11 +140,11 @@ private Q_SLOTS:
 
     void mediaFactsAreStored()
     {
-        MediaFixtures::Video spec;
-        spec.width = 160;
-        spec.height = 90;
+        MediaFixtures::Video params;
+        params.width = 160;
+        params.height = 90;
         const QString v = m_lib->media(QStringLiteral("clip.mkv"));
-        QVERIFY(MediaFixtures::writeVideo(v, spec));
+        QVERIFY(MediaFixtures::writeVideo(v, params));
         const QString p = m_lib->media(QStringLiteral("still.png"));
         QVERIFY(MediaFixtures::writeImage(p, 30, 20, true));
         const QString bad = m_lib->media(QStringLiteral("bad.avi"));

@@ -144,20 +144,20 @@ struct Writer
         return true;
     }
 
-    bool addVideo(const MediaFixtures::Video &spec)
+    bool addVideo(const MediaFixtures::Video &params)
     {
-        const AVCodec *codec = avcodec_find_encoder_by_name(spec.codec.toUtf8().constData());
+        const AVCodec *codec = avcodec_find_encoder_by_name(params.codec.toUtf8().constData());
         if (!codec)
         {
-            error = QStringLiteral("no encoder %1").arg(spec.codec);
+            error = QStringLiteral("no encoder %1").arg(params.codec);
             return false;
         }
         video.stream = avformat_new_stream(fmt, nullptr);
         video.ctx = avcodec_alloc_context3(codec);
-        video.ctx->width = spec.width;
-        video.ctx->height = spec.height;
-        video.ctx->time_base = AVRational{1, spec.fps};
-        video.ctx->framerate = AVRational{spec.fps, 1};
+        video.ctx->width = params.width;
+        video.ctx->height = params.height;
+        video.ctx->time_base = AVRational{1, params.fps};
+        video.ctx->framerate = AVRational{params.fps, 1};
         video.ctx->gop_size = 3;
         video.ctx->max_b_frames = 0;
         video.ctx->pix_fmt = firstFormat(codec, AV_PIX_FMT_YUV420P);
@@ -171,12 +171,12 @@ struct Writer
         int r = avcodec_open2(video.ctx, codec, nullptr);
         if (r < 0)
         {
-            error = QStringLiteral("cannot open %1: %2").arg(spec.codec, avError(r));
+            error = QStringLiteral("cannot open %1: %2").arg(params.codec, avError(r));
             return false;
         }
         avcodec_parameters_from_context(video.stream->codecpar, video.ctx);
         video.stream->time_base = video.ctx->time_base;
-        if (spec.rotation != 0)
+        if (params.rotation != 0)
         {
             auto *matrix = reinterpret_cast<int32_t *>(av_stream_new_side_data(
                 video.stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
@@ -185,12 +185,12 @@ struct Writer
                 error = QStringLiteral("no display matrix");
                 return false;
             }
-            av_display_rotation_set(matrix, spec.rotation);
+            av_display_rotation_set(matrix, params.rotation);
         }
         return true;
     }
 
-    bool addAudio(const MediaFixtures::Audio &spec, const QString &codecName)
+    bool addAudio(const MediaFixtures::Audio &params, const QString &codecName)
     {
         const AVCodec *codec = avcodec_find_encoder_by_name(codecName.toUtf8().constData());
         if (!codec)
@@ -200,11 +200,11 @@ struct Writer
         }
         audio.stream = avformat_new_stream(fmt, nullptr);
         audio.ctx = avcodec_alloc_context3(codec);
-        audio.ctx->sample_rate = spec.sampleRate;
+        audio.ctx->sample_rate = params.sampleRate;
         audio.ctx->sample_fmt = firstSampleFormat(codec);
-        av_channel_layout_default(&audio.ctx->ch_layout, spec.channels);
+        av_channel_layout_default(&audio.ctx->ch_layout, params.channels);
         audio.ctx->bit_rate = 96000;
-        audio.ctx->time_base = AVRational{1, spec.sampleRate};
+        audio.ctx->time_base = AVRational{1, params.sampleRate};
         if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
             audio.ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         const int r = avcodec_open2(audio.ctx, codec, nullptr);
@@ -416,28 +416,29 @@ int MediaFixtures::quadrantAlpha(int quadrant)
     return alpha[qBound(0, quadrant, 3)];
 }
 
-bool MediaFixtures::writeVideo(const QString &path, const Video &spec, QString *error)
+bool MediaFixtures::writeVideo(const QString &path, const Video &params, QString *error)
 {
     Writer w;
-    if (!w.open(path) || !w.addVideo(spec))
+    if (!w.open(path) || !w.addVideo(params))
         return fail(error, w.error);
     Audio tone;
-    if (spec.withAudio && !w.addAudio(tone, QStringLiteral("aac")))
+    if (params.withAudio && !w.addAudio(tone, QStringLiteral("aac")))
         return fail(error, w.error);
-    if (!w.start(path, spec.metadata) || !w.writeVideoFrames(spec.frames, spec.cycleColours))
+    if (!w.start(path, params.metadata) || !w.writeVideoFrames(params.frames, params.cycleColours))
         return fail(error, w.error);
-    if (spec.withAudio && !w.writeTone(double(spec.frames) / spec.fps, tone.frequency))
+    if (params.withAudio && !w.writeTone(double(params.frames) / params.fps, tone.frequency))
         return fail(error, w.error);
     if (!w.finish())
         return fail(error, w.error);
     return true;
 }
 
-bool MediaFixtures::writeAudio(const QString &path, const Audio &spec, QString *error)
+bool MediaFixtures::writeAudio(const QString &path, const Audio &params, QString *error)
 {
     Writer w;
-    if (!w.open(path) || !w.addAudio(spec, audioCodecFor(path, spec.codec)) ||
-        !w.start(path, spec.metadata) || !w.writeTone(spec.seconds, spec.frequency) || !w.finish())
+    if (!w.open(path) || !w.addAudio(params, audioCodecFor(path, params.codec)) ||
+        !w.start(path, params.metadata) || !w.writeTone(params.seconds, params.frequency) ||
+        !w.finish())
         return fail(error, w.error);
     return true;
 }
@@ -510,9 +511,9 @@ bool MediaFixtures::writeDamaged(const QString &path, Damage damage, QString *er
     else
     {
         const QString whole = path + QStringLiteral(".whole.") + QFileInfo(path).suffix();
-        Video spec;
-        spec.frames = 10;
-        if (!writeVideo(whole, spec, error))
+        Video params;
+        params.frames = 10;
+        if (!writeVideo(whole, params, error))
             return false;
         QFile in(whole);
         if (!in.open(QIODevice::ReadOnly))

@@ -50,12 +50,12 @@ public:
     // Alpha of the quadrants in pictures with alpha: 255, 255, 128, 0.
     static int quadrantAlpha(int quadrant);
 
-    static bool writeVideo(const QString &path, const Video &spec, QString *error = nullptr);
+    static bool writeVideo(const QString &path, const Video &params, QString *error = nullptr);
     static bool writeVideo(const QString &path, QString *error = nullptr)
     {
         return writeVideo(path, Video(), error);
     }
-    static bool writeAudio(const QString &path, const Audio &spec, QString *error = nullptr);
+    static bool writeAudio(const QString &path, const Audio &params, QString *error = nullptr);
     static bool writeAudio(const QString &path, QString *error = nullptr)
     {
         return writeAudio(path, Audio(), error);
