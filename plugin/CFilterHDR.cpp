@@ -170,12 +170,17 @@ size_t CFilterHDR::FillConstants(void *buffer, int width, int) const
     return sizeof c;
 }
 
+bool CFilterHDR::LeavesUnchanged() const
+{
+    const bool lutActs = ActiveLut() && Value("lut_level") > 0.f;
+    return !IsEnabled() || (IsIdentity() && !lutActs);
+}
+
 int CFilterHDR::Render(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst)
 {
-    const Lut *lut = ActiveLut();
-    const bool lutActs = lut && Value("lut_level") > 0.f;
-    if (!IsEnabled() || (IsIdentity() && !lutActs) || !m_placeholder.volume)
+    if (LeavesUnchanged() || !m_placeholder.volume)
         return CFilter::Render(src, dst);
+    const Lut *lut = ActiveLut();
     return DrawPass(src, dst, lut ? lut->volume.get() : m_placeholder.volume.get());
 }
 

@@ -47,6 +47,8 @@ public:
     // Uses a LUT held elsewhere (the pipeline's selection); null falls back to custom_lut.
     void SelectLut(const Lut *lut);
     const Lut *ActiveLut() const;
+    // True when rendering would only copy: parameters at defaults and no LUT acting.
+    bool LeavesUnchanged() const;
     // Turns a loaded 3D table into a LUT on the helper's device.
     int MakeLut(const CProperty &table, Lut &lut);
 

@@ -1,0 +1,282 @@
+#include "CFilterPipeline.h"
+
+#include "CLogOut.h"
+#include "CProperty.h"
+#include "CRenderHelper.h"
+#include "ParameterCatalogue.h"
+#include "RenderDevice.h"
+
+#include <cstring>
+#include <new>
+
+namespace kovra {
+
+CFilterPipeline::CFilterPipeline(CLogOut *log) : m_log(log)
+{
+    for (int i = 0; i < ParameterCatalogue::kCount; ++i)
+        m_params.push_back(std::make_unique<CFilterParameter>(*ParameterCatalogue::record(i), i));
+    for (int f = 0; f < GetFilterCount(); ++f)
+    {
+        for (auto &p : m_params)
+            FilterAt(f)->AttachParameter(p.get());
+    }
+}
+
+CFilterPipeline::~CFilterPipeline()
+{
+    ReleaseResources();
+}
+
+CFilter *CFilterPipeline::FilterAt(int index)
+{
+    switch (index)
+    {
+    case 0:
+        return &m_hdr;
+    case 1:
+        return &m_deband;
+    case 2:
+        return &m_blur;
+    case 3:
+        return &m_pad;
+    default:
+        return nullptr;
+    }
+}
+
+int CFilterPipeline::Fail(int result, const std::string &message)
+{
+    m_lastError = message;
+    if (m_log)
+        m_log->ProcessLog(CLogOut::Error, message.c_str());
+    return result;
+}
+
+int CFilterPipeline::GetFilterCount() const
+{
+    return 4;
+}
+
+IFilter *CFilterPipeline::GetFilter(int index)
+{
+    return FilterAt(index);
+}
+
+IFilter *CFilterPipeline::FindFilter(const char *name)
+{
+    if (!name)
+        return nullptr;
+    for (int i = 0; i < GetFilterCount(); ++i)
+    {
+        if (std::strcmp(FilterAt(i)->GetName(), name) == 0)
+            return FilterAt(i);
+    }
+    return nullptr;
+}
+
+IFilterParameter *CFilterPipeline::FindParameter(const char *name)
+{
+    const int index = ParameterCatalogue::indexOf(name);
+    return index < 0 ? nullptr : m_params[size_t(index)].get();
+}
+
+int CFilterPipeline::SetParameter(const char *name, float value)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    IFilterParameter *p = FindParameter(name);
+    if (!p)
+        return Fail(KOVRA_E_NOTFOUND,
+                    std::string("no parameter named ") + (name ? name : "(null)"));
+    const int r = p->SetValue(value);
+    if (r < 0)
+        return Fail(r, std::string("not a finite value for ") + name);
+    return r;
+}
+
+int CFilterPipeline::GetParameter(const char *name, float *value) const
+{
+    if (!value)
+        return KOVRA_E_INVALIDARG;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int index = ParameterCatalogue::indexOf(name);
+    if (index < 0)
+        return KOVRA_E_NOTFOUND;
+    *value = m_params[size_t(index)]->GetValue();
+    return KOVRA_OK;
+}
+
+int CFilterPipeline::Initialize(CRenderHelper &helper)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_helper = &helper;
+    for (int i = 0; i < GetFilterCount(); ++i)
+    {
+        CFilter *filter = FilterAt(i);
+        const int r = filter->Initialize(helper);
+        if (r != KOVRA_OK)
+            return Fail(r, filter->GetLastError());
+    }
+    return KOVRA_OK;
+}
+
+void CFilterPipeline::ReleaseResources()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_hdr.SelectLut(nullptr);
+    m_luts.clear();
+    for (auto &t : m_textures)
+        t.reset();
+    for (int i = 0; i < GetFilterCount(); ++i)
+        FilterAt(i)->ReleaseResources();
+    m_hdr.ClearCustomLut();
+    m_helper = nullptr;
+}
+
+int CFilterPipeline::LoadLut(const wchar_t *path, int *index)
+{
+    if (!path)
+        return KOVRA_E_INVALIDARG;
+    try
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_helper)
+            return Fail(KOVRA_E_STATE, "the pipeline is released");
+        if (int(m_luts.size()) >= kMaxLuts)
+            return Fail(KOVRA_E_FAIL, "every LUT slot is in use");
+        CProperty table;
+        int r = table.Load(path);
+        if (r != KOVRA_OK)
+            return Fail(r, "LUT not loaded: " + table.ErrorText());
+        auto lut = std::make_unique<CFilterHDR::Lut>();
+        r = m_hdr.MakeLut(table, *lut);
+        if (r != KOVRA_OK)
+            return Fail(r, m_hdr.GetLastError());
+        m_luts.push_back(std::move(lut));
+        if (index)
+            *index = int(m_luts.size());
+        if (m_log)
+            m_log->ProcessLog(CLogOut::Info,
+                              ("LUT loaded into slot " + std::to_string(m_luts.size())).c_str());
+        return KOVRA_OK;
+    }
+    catch (const std::bad_alloc &)
+    {
+        return KOVRA_E_MEMORY;
+    }
+    catch (...)
+    {
+        return KOVRA_E_FAIL;
+    }
+}
+
+int CFilterPipeline::GetLutCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return int(m_luts.size());
+}
+
+int CFilterPipeline::SetOutputSize(int width, int height, uint32_t padColor)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int r = m_pad.SetTargetSize(width, height, padColor);
+    return r == KOVRA_OK ? r : Fail(r, m_pad.GetLastError());
+}
+
+int CFilterPipeline::GetOutputSize(int width, int height, int *outWidth, int *outHeight) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pad.GetOutputSize(width, height, outWidth, outHeight);
+}
+
+const char *CFilterPipeline::GetLastError() const
+{
+    return m_lastError.c_str();
+}
+
+renderdevice::RenderTexture *CFilterPipeline::Texture(int slot, int width, int height,
+                                                      std::string &error)
+{
+    auto &t = m_textures[slot];
+    if (!t || t->width() != width || t->height() != height)
+        t = m_helper->Device().createTexture(width, height, error);
+    return t.get();
+}
+
+int CFilterPipeline::Process(const uint8_t *src, int srcStride, int width, int height, uint8_t *dst,
+                             int dstStride)
+{
+    try
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return ProcessLocked(src, srcStride, width, height, dst, dstStride);
+    }
+    catch (const std::bad_alloc &)
+    {
+        return Fail(KOVRA_E_MEMORY, "out of memory");
+    }
+    catch (const std::exception &e)
+    {
+        return Fail(KOVRA_E_FAIL, e.what());
+    }
+}
+
+int CFilterPipeline::ProcessLocked(const uint8_t *src, int srcStride, int width, int height,
+                                   uint8_t *dst, int dstStride)
+{
+    if (!m_helper)
+        return Fail(KOVRA_E_STATE, "the pipeline is not initialised");
+    if (!src || !dst || width <= 0 || height <= 0 || srcStride < width * 4)
+        return Fail(KOVRA_E_INVALIDARG, "bad input picture");
+    int outW = 0, outH = 0;
+    m_pad.GetOutputSize(width, height, &outW, &outH);
+    if (dstStride < outW * 4)
+        return Fail(KOVRA_E_INVALIDARG, "bad output picture");
+
+    // lut_index n selects the n-th loaded LUT; 0 (or an empty slot) selects none.
+    const int lutIndex = FindParameter("lut_index")->GetValueInt();
+    m_hdr.SelectLut(lutIndex >= 1 && lutIndex <= int(m_luts.size())
+                        ? m_luts[size_t(lutIndex - 1)].get()
+                        : nullptr);
+
+    std::string error;
+    renderdevice::RenderDevice &device = m_helper->Device();
+    renderdevice::RenderTexture *current = Texture(0, width, height, error);
+    if (!current)
+        return Fail(KOVRA_E_DEVICE, error);
+    if (!device.upload(*current, src, srcStride, error))
+        return Fail(KOVRA_E_DEVICE, error);
+
+    int spare = 1;
+    for (int i = 0; i < GetFilterCount(); ++i)
+    {
+        CFilter *filter = FilterAt(i);
+        const bool unchanged = filter == &m_hdr ? m_hdr.LeavesUnchanged() : filter->IsIdentity();
+        if (unchanged)
+            continue;
+        int w = 0, h = 0;
+        filter->GetOutputSize(current->width(), current->height(), &w, &h);
+        renderdevice::RenderTexture *next = Texture(spare, w, h, error);
+        if (!next)
+            return Fail(KOVRA_E_DEVICE, error);
+        filter->BeginFrame(current->width(), current->height());
+        const int r = filter->Render(*current, *next);
+        filter->EndFrame();
+        if (r != KOVRA_OK)
+            return Fail(r, filter->GetLastError());
+        // The texture just read becomes the spare one.
+        for (int s = 0; s < 3; ++s)
+        {
+            if (m_textures[s].get() == current)
+            {
+                spare = s;
+                break;
+            }
+        }
+        current = next;
+    }
+    if (!device.download(*current, dst, dstStride, error))
+        return Fail(KOVRA_E_DEVICE, error);
+    return KOVRA_OK;
+}
+
+} // namespace kovra

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "CFilterBlur.h"
+#include "CFilterDeband.h"
+#include "CFilterForPad.h"
+#include "CFilterHDR.h"
+#include "CFilterParameter.h"
+#include "kovra/KovraApi.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CLogOut;
+
+namespace renderdevice {
+class RenderTexture;
+}
+
+namespace kovra {
+
+class CRenderHelper;
+
+// One chain of the four filters (HDR, deband, blur, then ForPad) sharing the
+// nine catalogue parameters. Calls are serialised by the pipeline's mutex.
+class CFilterPipeline : public IFilterPipeline
+{
+public:
+    static constexpr int kMaxLuts = 100;
+
+    explicit CFilterPipeline(CLogOut *log = nullptr);
+    ~CFilterPipeline();
+
+    int GetFilterCount() const override;
+    IFilter *GetFilter(int index) override;
+    IFilter *FindFilter(const char *name) override;
+    int SetParameter(const char *name, float value) override;
+    int GetParameter(const char *name, float *value) const override;
+    IFilterParameter *FindParameter(const char *name) override;
+    int LoadLut(const wchar_t *path, int *index) override;
+    int GetLutCount() const override;
+    int SetOutputSize(int width, int height, uint32_t padColor) override;
+    int GetOutputSize(int width, int height, int *outWidth, int *outHeight) const override;
+    int Process(const uint8_t *src, int srcStride, int width, int height, uint8_t *dst,
+                int dstStride) override;
+    const char *GetLastError() const override;
+
+    // Slots 13 and 14, for the manager.
+    virtual int Initialize(CRenderHelper &helper);
+    virtual void ReleaseResources();
+
+private:
+    int Fail(int result, const std::string &message);
+    int ProcessLocked(const uint8_t *src, int srcStride, int width, int height, uint8_t *dst,
+                      int dstStride);
+    CFilter *FilterAt(int index);
+    renderdevice::RenderTexture *Texture(int slot, int width, int height, std::string &error);
+
+    CLogOut *m_log;
+    CRenderHelper *m_helper = nullptr;
+    mutable std::mutex m_mutex;
+    std::string m_lastError;
+    std::vector<std::unique_ptr<CFilterParameter>> m_params;
+    CFilterHDR m_hdr;
+    CFilterDeband m_deband;
+    CFilterBlur m_blur;
+    CFilterForPad m_pad;
+    std::vector<std::unique_ptr<CFilterHDR::Lut>> m_luts;
+    std::unique_ptr<renderdevice::RenderTexture> m_textures[3];
+};
+
+} // namespace kovra
