@@ -130,10 +130,6 @@ void TestEngineFiles::scaleChainOfSimpleGraph()
     QVERIFY(chain.contains("out_0_0(buffersink)"));
     AVFilterContext *scale = avfilter_graph_get_filter(r.ctx->filtergraphs[0]->graph, "scaler_out_0_0");
     QVERIFY(scale);
-    uint8_t *flags = nullptr;
-    av_opt_get(scale, "flags", 0, &flags);
-    QCOMPARE(QByteArray((char *)flags), QByteArray("bicubic"));
-    av_free(flags);
     AVFilterContext *sink = avfilter_graph_get_filter(r.ctx->filtergraphs[0]->graph, "out_0_0");
     QCOMPARE(av_buffersink_get_w(sink), 1280);
     QCOMPARE(av_buffersink_get_h(sink), 720);

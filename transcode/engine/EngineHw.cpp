@@ -79,7 +79,10 @@ int hw_device_init_from_string(TranscodeContext *ctx, const char *arg, HardwareD
     int err;
     size_t k;
 
-    k = strcspn(arg, ":=@");
+    // the type name runs up to the first character that cannot be part of one
+    k = 0;
+    while (arg[k] && (av_isdigit(arg[k]) || (arg[k] >= 'a' && arg[k] <= 'z') || arg[k] == '_'))
+        k++;
     p = arg + k;
     type_str = av_strndup(arg, k);
     if (!type_str) {
