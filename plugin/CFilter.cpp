@@ -132,7 +132,40 @@ int CFilter::Initialize(CRenderHelper &helper)
 
 void CFilter::ReleaseResources()
 {
+    m_resources.clear();
     m_program.reset();
+}
+
+renderdevice::RenderTexture *CFilter::Adopt(std::unique_ptr<renderdevice::RenderTexture> texture)
+{
+    if (!texture)
+        return nullptr;
+    m_resources.push_back(std::move(texture));
+    return m_resources.back().get();
+}
+
+void CFilter::Drop(const renderdevice::RenderTexture *texture)
+{
+    for (auto it = m_resources.begin(); it != m_resources.end(); ++it)
+    {
+        if (it->get() == texture)
+        {
+            m_resources.erase(it);
+            return;
+        }
+    }
+}
+
+bool CFilter::Holds(const renderdevice::RenderTexture *texture) const
+{
+    if (!texture)
+        return false;
+    for (const auto &r : m_resources)
+    {
+        if (r.get() == texture)
+            return true;
+    }
+    return false;
 }
 
 int CFilter::SetTargetSize(int, int, uint32_t)

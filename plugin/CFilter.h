@@ -76,6 +76,10 @@ protected:
     int InitializeProgram(CRenderHelper &helper, int textureCount);
     // Split column for effect_cmp: pixels left of it keep their input value.
     static int SplitColumn(float effectCmp, int width);
+    // Device textures a filter keeps: released with the program by ReleaseResources.
+    renderdevice::RenderTexture *Adopt(std::unique_ptr<renderdevice::RenderTexture> texture);
+    void Drop(const renderdevice::RenderTexture *texture);
+    bool Holds(const renderdevice::RenderTexture *texture) const;
 
     CRenderHelper *m_helper = nullptr;
 
@@ -86,6 +90,7 @@ private:
     std::vector<CFilterParameter *> m_params;
     std::vector<std::unique_ptr<CFilterParameter>> m_owned;
     std::unique_ptr<renderdevice::RenderProgram> m_program;
+    std::vector<std::unique_ptr<renderdevice::RenderTexture>> m_resources;
 };
 
 } // namespace kovra

@@ -87,7 +87,8 @@ int CFilterHDR::MakeLut(const CProperty &table, Lut &lut)
         auto volume = m_helper->Device().createVolume(n, rgba.data(), error);
         if (!volume)
             return Fail(KOVRA_E_DEVICE, error);
-        lut.volume = std::move(volume);
+        lut.owned = std::move(volume);
+        lut.volume = lut.owned.get();
         lut.size = n;
         std::memcpy(lut.domainMin, table.DomainMin(), sizeof lut.domainMin);
         std::memcpy(lut.domainMax, table.DomainMax(), sizeof lut.domainMax);
@@ -102,7 +103,7 @@ int CFilterHDR::MakeLut(const CProperty &table, Lut &lut)
 int CFilterHDR::Initialize(CRenderHelper &helper)
 {
     const int r = InitializeProgram(helper, 2);
-    if (r != KOVRA_OK || m_placeholder.volume)
+    if (r != KOVRA_OK || Holds(m_placeholder))
         return r;
     // t1 must be bound even without a LUT: a 2x2x2 identity stands in.
     std::vector<float> rgba;
@@ -111,10 +112,9 @@ int CFilterHDR::Initialize(CRenderHelper &helper)
             for (int rr = 0; rr < 2; ++rr)
                 rgba.insert(rgba.end(), {float(rr), float(g), float(b), 1.f});
     std::string error;
-    m_placeholder.volume = helper.Device().createVolume(2, rgba.data(), error);
-    if (!m_placeholder.volume)
+    m_placeholder = Adopt(helper.Device().createVolume(2, rgba.data(), error));
+    if (!m_placeholder)
         return Fail(KOVRA_E_DEVICE, error);
-    m_placeholder.size = 2;
     return KOVRA_OK;
 }
 
@@ -128,12 +128,15 @@ int CFilterHDR::LoadCustomLut(const std::wstring &path)
     const int made = MakeLut(table, lut);
     if (made != KOVRA_OK)
         return made;
+    ClearCustomLut();
+    lut.volume = Adopt(std::move(lut.owned));
     m_customLut = std::move(lut);
     return KOVRA_OK;
 }
 
 void CFilterHDR::ClearCustomLut()
 {
+    Drop(m_customLut.volume);
     m_customLut = Lut();
 }
 
@@ -146,7 +149,8 @@ const CFilterHDR::Lut *CFilterHDR::ActiveLut() const
 {
     if (m_selected && m_selected->volume)
         return m_selected;
-    return m_customLut.volume ? &m_customLut : nullptr;
+    // After ReleaseResources the custom LUT's texture is gone with the others.
+    return Holds(m_customLut.volume) ? &m_customLut : nullptr;
 }
 
 size_t CFilterHDR::FillConstants(void *buffer, int width, int) const
@@ -178,10 +182,10 @@ bool CFilterHDR::LeavesUnchanged() const
 
 int CFilterHDR::Render(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst)
 {
-    if (LeavesUnchanged() || !m_placeholder.volume)
+    if (LeavesUnchanged() || !Holds(m_placeholder))
         return CFilter::Render(src, dst);
     const Lut *lut = ActiveLut();
-    return DrawPass(src, dst, lut ? lut->volume.get() : m_placeholder.volume.get());
+    return DrawPass(src, dst, lut ? lut->volume : m_placeholder);
 }
 
 } // namespace kovra

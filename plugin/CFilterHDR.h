@@ -18,10 +18,13 @@ class CProperty;
 class CFilterHDR : public CFilter
 {
 public:
-    // A cube LUT on the device as a 3D texture.
+    // A cube LUT on the device as a 3D texture. `owned` holds it for a LUT kept
+    // outside the filter (the pipeline's); the filter's own custom_lut is held by
+    // the filter's resources.
     struct Lut
     {
-        std::unique_ptr<renderdevice::RenderTexture> volume;
+        std::unique_ptr<renderdevice::RenderTexture> owned;
+        renderdevice::RenderTexture *volume = nullptr;
         int size = 0;
         float domainMin[3] = {0.f, 0.f, 0.f};
         float domainMax[3] = {1.f, 1.f, 1.f};
@@ -55,7 +58,7 @@ public:
 private:
     Lut m_customLut;
     const Lut *m_selected = nullptr;
-    Lut m_placeholder;
+    renderdevice::RenderTexture *m_placeholder = nullptr;
 };
 
 } // namespace kovra

@@ -2,6 +2,8 @@
 
 #include "ShaderCompiler.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 
 namespace renderdevice {
@@ -9,6 +11,7 @@ namespace renderdevice {
 namespace {
 
 const char *kValidationLayer = "VK_LAYER_KHRONOS_validation";
+std::atomic<int> g_validationErrors{0};
 
 std::string vkError(const char *what, VkResult result)
 {
@@ -57,6 +60,11 @@ VkBool32 VKAPI_PTR RenderDevice::onMessage(VkDebugUtilsMessageSeverityFlagBitsEX
         self->m_errors.emplace_back(data->pMessage);
     }
     return VK_FALSE;
+}
+
+int RenderDevice::processValidationErrors()
+{
+    return g_validationErrors.load();
 }
 
 std::vector<std::string> RenderDevice::validationErrors() const

@@ -45,6 +45,9 @@ public:
 
     // Messages of severity error that the validation layer reported.
     std::vector<std::string> validationErrors() const;
+    // Errors reported by the validation layer to any device of the process, also
+    // while a device was being destroyed (objects left alive).
+    static int processValidationErrors();
 
 private:
     friend class RenderTexture;

@@ -246,6 +246,8 @@ void TestRenderDevice::cleanupTestCase()
     QVERIFY(m_device->validationErrors().empty());
     m_helper.reset();
     m_device.reset();
+    // Also what the layer reported while devices were destroyed (objects left alive).
+    QCOMPARE(RenderDevice::processValidationErrors(), 0);
 }
 
 QTEST_APPLESS_MAIN(TestRenderDevice)

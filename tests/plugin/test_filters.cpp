@@ -375,6 +375,9 @@ void TestFilters::cleanupTestCase()
     m_hdr.ClearCustomLut();
     m_hdr.ReleaseResources();
     m_pad.ReleaseResources();
+    m_helper.reset();
+    m_device.reset();
+    QCOMPARE(renderdevice::RenderDevice::processValidationErrors(), 0);
 }
 
 QTEST_APPLESS_MAIN(TestFilters)

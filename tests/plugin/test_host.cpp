@@ -1,0 +1,176 @@
+#include "FilterReference.h"
+#include "TestEnv.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+
+using FilterReference::Picture;
+
+namespace {
+
+Picture fromImage(const QString &path)
+{
+    QImage image(path);
+    if (image.isNull())
+        return Picture();
+    image = image.convertToFormat(QImage::Format_RGBA8888);
+    Picture p(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(p.at(0, y), image.constScanLine(y), size_t(image.width()) * 4);
+    return p;
+}
+
+FilterReference::Lut3D curveLut(int n)
+{
+    FilterReference::Lut3D lut;
+    lut.size = n;
+    for (int b = 0; b < n; ++b)
+        for (int g = 0; g < n; ++g)
+            for (int r = 0; r < n; ++r)
+                lut.rgb.insert(lut.rgb.end(),
+                               {std::pow(r / float(n - 1), 0.8f), 0.1f + 0.8f * g / float(n - 1),
+                                b / float(n - 1) * 0.9f});
+    return lut;
+}
+
+QByteArray cubeText(const FilterReference::Lut3D &lut)
+{
+    QByteArray text = "TITLE \"host test\"\nLUT_3D_SIZE " + QByteArray::number(lut.size) + "\n";
+    for (size_t i = 0; i < lut.rgb.size(); i += 3)
+        text += QByteArray::number(lut.rgb[i], 'g', 9) + ' ' +
+                QByteArray::number(lut.rgb[i + 1], 'g', 9) + ' ' +
+                QByteArray::number(lut.rgb[i + 2], 'g', 9) + '\n';
+    return text;
+}
+
+QString run(const QString &program, const QStringList &arguments, int *exitCode)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+    {
+        process.kill();
+        process.waitForFinished();
+        *exitCode = -1;
+    }
+    else
+    {
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    }
+    return QString::fromLocal8Bit(process.readAll());
+}
+
+QString library()
+{
+    return qEnvironmentVariable("VT_BIN_DIR") + QStringLiteral("/libkovra.so");
+}
+
+} // namespace
+
+class TestHost : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hostRun_data();
+    void hostRun();
+    void onlyOneExport();
+    void needsNoQt();
+};
+
+void TestHost::hostRun_data()
+{
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<int>("targetWidth");
+    QTest::addColumn<int>("targetHeight");
+    const QStringList grade{"contrast_gain=20",     "contrast_lift=-10", "contrast_gamma=15",
+                            "color_temperature=30", "lut_level=60",      "effect_cmp=25"};
+    QTest::newRow("grade, LUT, blur") << (grade + QStringList{"blur_strength=21"}) << 0 << 0;
+    QTest::newRow("grade, LUT, deband, pad") << (grade + QStringList{"deband_level=2"}) << 64 << 48;
+    QTest::newRow("LUT only") << QStringList{"lut_level=100"} << 0 << 0;
+}
+
+void TestHost::hostRun()
+{
+    QFETCH(QStringList, settings);
+    QFETCH(int, targetWidth);
+    QFETCH(int, targetHeight);
+
+    TestEnv env;
+    const auto lut = curveLut(9);
+    const QString cube = env.writeFile(QStringLiteral("work/look 调色.cube"), cubeText(lut));
+    const QString out = QDir(qEnvironmentVariable("VT_BIN_DIR"))
+                            .absoluteFilePath(QStringLiteral("../tests/plugin/host_output/") +
+                                              QString::fromLatin1(QTest::currentDataTag())
+                                                  .replace(QRegularExpression("[^A-Za-z]+"), "_"));
+    QVERIFY(QDir().mkpath(out));
+    QStringList arguments{library(), out, cube};
+    if (targetWidth)
+        arguments << QStringLiteral("--size=%1x%2").arg(targetWidth).arg(targetHeight);
+    arguments += settings;
+    int exitCode = 0;
+    const QString output = run(QStringLiteral(KOVRA_HOST_PATH), arguments, &exitCode);
+    QVERIFY2(exitCode == 0, qPrintable(output));
+    QVERIFY(output.contains(QStringLiteral("done")));
+    QVERIFY(output.contains(QStringLiteral("pipelines: 2")));
+
+    const Picture input = fromImage(out + QStringLiteral("/input.png"));
+    const Picture graded = fromImage(out + QStringLiteral("/graded.png"));
+    const Picture plain = fromImage(out + QStringLiteral("/plain.png"));
+    QVERIFY(!input.pixels.empty() && !graded.pixels.empty() && !plain.pixels.empty());
+    QVERIFY(plain.pixels == input.pixels);
+
+    // The same chain on the CPU: HDR, deband, blur, ForPad.
+    QMap<QString, float> v{{"contrast_gain", 0},     {"contrast_lift", 0}, {"contrast_gamma", 0},
+                           {"color_temperature", 0}, {"blur_strength", 0}, {"deband_level", 0},
+                           {"effect_cmp", 0},        {"lut_level", 100}};
+    for (const QString &s : settings)
+        v[s.section('=', 0, 0)] = s.section('=', 1).toFloat();
+    FilterReference::Grade grade;
+    grade.gain = v["contrast_gain"];
+    grade.lift = v["contrast_lift"];
+    grade.gamma = v["contrast_gamma"];
+    grade.temperature = v["color_temperature"];
+    grade.lutLevel = v["lut_level"];
+    grade.effectCmp = v["effect_cmp"];
+    Picture expected = FilterReference::hdr(input, grade, &lut);
+    expected = FilterReference::deband(expected, v["deband_level"]);
+    expected = FilterReference::blur(expected, v["blur_strength"], v["effect_cmp"]);
+    expected = FilterReference::forPad(expected, targetWidth, targetHeight, 0xFF204060u);
+    QCOMPARE(graded.width, expected.width);
+    QCOMPARE(graded.height, expected.height);
+    const int diff = FilterReference::maxDifference(graded, expected);
+    QVERIFY2(diff >= 0 && diff <= 1, qPrintable(QString::number(diff)));
+    QVERIFY(graded.pixels != input.pixels);
+}
+
+void TestHost::onlyOneExport()
+{
+    int exitCode = 0;
+    const QString symbols =
+        run(QStringLiteral("nm"), {"-D", "--defined-only", library()}, &exitCode);
+    QCOMPARE(exitCode, 0);
+    QStringList functions;
+    for (const QString &line : symbols.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    {
+        const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (f.size() >= 3 && QStringLiteral("TtWwi").contains(f[1]))
+            functions << f[2];
+    }
+    QCOMPARE(functions, QStringList{QStringLiteral("CoPipelineManager")});
+}
+
+void TestHost::needsNoQt()
+{
+    int exitCode = 0;
+    const QString dynamic = run(QStringLiteral("readelf"), {"-d", library()}, &exitCode);
+    QCOMPARE(exitCode, 0);
+    QVERIFY(dynamic.contains(QStringLiteral("NEEDED")));
+    QVERIFY2(!dynamic.contains(QStringLiteral("libQt")), qPrintable(dynamic));
+}
+
+QTEST_GUILESS_MAIN(TestHost)
+#include "test_host.moc"
