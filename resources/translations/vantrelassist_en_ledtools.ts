@@ -164,4 +164,86 @@
         <translation>Sucess!</translation>
     </message>
 </context>
+<context>
+    <name>PowerCordCalculationWidget</name>
+    <message>
+        <source>功率</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>千瓦</source>
+        <translation>kw</translation>
+    </message>
+    <message>
+        <source>电流</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>安培</source>
+        <translation>Ampere</translation>
+    </message>
+    <message>
+        <source>电流密度</source>
+        <translation>Current density</translation>
+    </message>
+    <message>
+        <source>导线截面积</source>
+        <translation>Conductor cross-sectional area</translation>
+    </message>
+    <message>
+        <source>平方</source>
+        <translation>square</translation>
+    </message>
+    <message>
+        <source>两相制</source>
+        <translation>Two phase system</translation>
+    </message>
+    <message>
+        <source>三相制</source>
+        <translation>Three phase system</translation>
+    </message>
+    <message>
+        <source>计算</source>
+        <translation>Calculate</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenBlendCalc</name>
+    <message>
+        <source>投影融合计算(只针对1xN水平融合)</source>
+        <translation>Projection fusion calculation (only for 1xN level fusion)</translation>
+    </message>
+    <message>
+        <source>宽    高</source>
+        <translation>width    height</translation>
+    </message>
+    <message>
+        <source>屏幕尺寸（米）：</source>
+        <translation>Screen size (m):</translation>
+    </message>
+    <message>
+        <source>每台投影机分辨率：</source>
+        <translation>Resolution of each projector:</translation>
+    </message>
+    <message>
+        <source>影片总分辨率：</source>
+        <translation>Total resolution of movie:</translation>
+    </message>
+    <message>
+        <source>每台投影投射范围（米）：</source>
+        <translation>Projection range (m)</translation>
+    </message>
+    <message>
+        <source>需要投影机（台）：</source>
+        <translation>Projector number:</translation>
+    </message>
+    <message>
+        <source>融合带宽度（米）：</source>
+        <translation>Band width of fusion (m) :</translation>
+    </message>
+    <message>
+        <source>融合带比例：</source>
+        <translation>Fusion band ratio:</translation>
+    </message>
+</context>
 </TS>

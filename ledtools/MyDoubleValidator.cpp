@@ -1,0 +1,21 @@
+#include "MyDoubleValidator.h"
+
+MyDoubleValidator::MyDoubleValidator(double bottom, double top, int decimals, QObject *parent)
+    : QDoubleValidator(bottom, top, decimals, parent)
+{}
+
+QValidator::State MyDoubleValidator::validate(QString &input, int &) const
+{
+    if (input.isEmpty())
+        return Intermediate;
+    bool ok = false;
+    const double value = input.toDouble(&ok);
+    if (!ok)
+        return Invalid;
+    const int dot = input.indexOf(QLatin1Char('.'));
+    if (dot > 0 && input.size() - dot - 1 > decimals())
+        return Invalid;
+    if (value > bottom() && value < top())
+        return Acceptable;
+    return Invalid;
+}

@@ -1,0 +1,53 @@
+#include "ScreenBlendCalc.h"
+
+#include "BlendCalculation.h"
+#include "MyDoubleValidator.h"
+#include "ui_ScreenBlendCalc.h"
+
+#include <QIntValidator>
+
+ScreenBlendCalc::ScreenBlendCalc(QWidget *parent) : QWidget(parent), ui(new Ui::ScreenBlendCalc)
+{
+    ui->setupUi(this);
+    for (QLineEdit *input : {ui->lineEdit_screen_w, ui->lineEdit_screen_h,
+                             ui->lineEdit_projector_res_w, ui->lineEdit_projector_res_h})
+        connect(input, &QLineEdit::textChanged, this, &ScreenBlendCalc::onTextChanged);
+    ui->lineEdit_screen_w->setValidator(
+        new MyDoubleValidator(0.5, 10000, 1, ui->lineEdit_screen_w));
+    ui->lineEdit_screen_h->setValidator(
+        new MyDoubleValidator(0.5, 10000, 1, ui->lineEdit_screen_h));
+    ui->lineEdit_projector_res_w->setValidator(
+        new QIntValidator(1, 10000, ui->lineEdit_projector_res_w));
+    ui->lineEdit_projector_res_h->setValidator(
+        new QIntValidator(1, 10000, ui->lineEdit_projector_res_h));
+    onEditingFinished();
+}
+
+ScreenBlendCalc::~ScreenBlendCalc()
+{
+    delete ui;
+}
+
+void ScreenBlendCalc::onTextChanged(QString)
+{
+    onEditingFinished();
+}
+
+void ScreenBlendCalc::onEditingFinished()
+{
+    const float a = ui->lineEdit_screen_w->text().toFloat();
+    const float b = ui->lineEdit_screen_h->text().toFloat();
+    const int e = int(ui->lineEdit_projector_res_w->text().toFloat());
+    const int f = int(ui->lineEdit_projector_res_h->text().toFloat());
+    const BlendCalculation::Result r = BlendCalculation::compute(a, b, e, f);
+    if (!r.valid)
+        return;
+    auto oneDecimal = [](float v) { return QString::number(double(v), 'f', 1); };
+    ui->lineEdit->setText(oneDecimal(r.bandWidth));
+    ui->lineEdit_1->setText(QString::number(r.totalWidth));
+    ui->lineEdit_2->setText(QString::number(r.totalHeight));
+    ui->lineEdit_3->setText(oneDecimal(r.throwWidth));
+    ui->lineEdit_4->setText(oneDecimal(r.throwHeight));
+    ui->lineEdit_5->setText(QString::number(r.projectors));
+    ui->lineEdit_6->setText(oneDecimal(r.bandRatio * 100));
+}
