@@ -218,6 +218,7 @@ void ffmpeg_cleanup(TranscodeContext *ctx, int ret)
         OptionParseContext *octx = (OptionParseContext *)ctx->parse_state;
         ctx->parse_state = nullptr;
         uninit_parse_context(ctx, octx);
+        av_free(octx);
     }
 
     for (int i = 0; i < ctx->nb_filtergraphs; i++)
