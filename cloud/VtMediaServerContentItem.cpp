@@ -1,0 +1,5 @@
+#include "VtMediaServerContentItem.h"
+
+VtMediaServerContentItem::VtMediaServerContentItem(QWidget *parent)
+    : VtPanelContentItem(QStringLiteral("VtMediaServerContentItem"), parent)
+{}
