@@ -1,6 +1,7 @@
 #include "VtAppStartup.h"
 
 #include "CrashDumpWriter.h"
+#include "DecodeTool.h"
 #include "DecodeOperator.h"
 #include "ShellLauncher.h"
 #include "VtAppRestart.h"
@@ -111,6 +112,9 @@ int VtAppStartup::runSteps(VtSingleApplication &app)
     if (!DecodeOperator::instance()->loginGate())
         return 0;
 
+    DecodeTool window(nullptr);
+    window.show();
+    VtRegisterLoginManager::instance()->loadUsageCounters();
     return QApplication::exec();
 }
 

@@ -360,7 +360,7 @@ void TestStartup::savedAccountGate()
     QVERIFY2(r.finished, qPrintable(r.lines.join('\n') + r.log));
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.lines.contains(QStringLiteral("window:VtLoginDlg")), dialog);
-    QCOMPARE(r.lines.contains(QStringLiteral("login:1")), !dialog);
+    QCOMPARE(r.lines.contains(QStringLiteral("window:DecodeTool")), !dialog);
     const QList<FakeHttpServer::Request> logins =
         server.requests(QStringLiteral("/user/userLogin"));
     QCOMPARE(logins.size(), loginState ? 1 : 0);
