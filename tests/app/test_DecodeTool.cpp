@@ -6,6 +6,7 @@
 #include "MessageCatcher.h"
 #include "TestEnv.h"
 #include "VAExtendedButtonListWidget.h"
+#include "VtAppRestart.h"
 #include "ui_DecodeTool.h"
 
 #include <QApplication>
@@ -62,6 +63,7 @@ private slots:
     void storedSizeStillEndsAt1280x768();
     void closeCancelThenCloseWithoutQuestion();
     void closeOk();
+    void restartClosesWithoutQuestion();
     void settingButtonTogglesSkin();
     void titleDoubleClickTogglesMaximized();
     void edidButtonsShowTheirPicture_data();
@@ -198,6 +200,18 @@ void TestDecodeTool::closeOk()
     QCOMPARE(m_catcher->count(), 1);
     QCOMPARE(DecodeOperator::instance()->settings()->value(QStringLiteral("dialogIsMax")).toBool(),
              false);
+}
+
+void TestDecodeTool::restartClosesWithoutQuestion()
+{
+    DecodeTool w;
+    // As in the program: asked from inside the event loop, which then ends.
+    QTimer::singleShot(0, []() { VtAppRestart::request(); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(m_catcher->count(), 0);
+    QVERIFY(!DecodeOperator::instance()->decodeThreadPool()->isAnyWorkerRunning());
+    VtAppRestart::clear();
 }
 
 void TestDecodeTool::settingButtonTogglesSkin()
