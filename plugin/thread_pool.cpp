@@ -70,16 +70,15 @@ bool thread_pool::submit(std::shared_ptr<Task> task)
 {
     if (!task)
         return false;
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (m_stopping.load())
+        return false;
     {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
-        if (m_stopping.load())
-            return false;
-        {
-            std::lock_guard<std::mutex> idle(m_idleMutex);
-            ++m_busy;
-        }
-        tasks.push(std::move(task));
+        std::lock_guard<std::mutex> idle(m_idleMutex);
+        ++m_busy;
     }
+    tasks.push(std::move(task));
+    // Woken under the lock: the task may end the pool as soon as the lock is free.
     m_taskReady.notify_one();
     return true;
 }

@@ -414,6 +414,75 @@ void RenderDevice::barrier(RenderTexture &texture, VkImageLayout to)
     texture.m_layout = to;
 }
 
+bool RenderDevice::makeImage(RenderTexture &texture, VkImageUsageFlags usage, std::string &error)
+{
+    const bool volume = texture.m_depth > 1;
+    VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
+    info.imageType = volume ? VK_IMAGE_TYPE_3D : VK_IMAGE_TYPE_2D;
+    info.format = texture.m_format;
+    info.extent = {uint32_t(texture.m_width), uint32_t(texture.m_height),
+                   uint32_t(texture.m_depth)};
+    info.mipLevels = 1;
+    info.arrayLayers = 1;
+    info.samples = VK_SAMPLE_COUNT_1_BIT;
+    info.tiling = VK_IMAGE_TILING_OPTIMAL;
+    info.usage = usage;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    VkResult r = vkCreateImage(m_device, &info, nullptr, &texture.m_image);
+    if (r != VK_SUCCESS)
+    {
+        texture.m_image = VK_NULL_HANDLE;
+        error = vkError("vkCreateImage", r);
+        return false;
+    }
+    VkMemoryRequirements req;
+    vkGetImageMemoryRequirements(m_device, texture.m_image, &req);
+    const int type = memoryType(req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    VkMemoryAllocateInfo alloc{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+    alloc.allocationSize = req.size;
+    alloc.memoryTypeIndex = static_cast<uint32_t>(type < 0 ? 0 : type);
+    if ((r = vkAllocateMemory(m_device, &alloc, nullptr, &texture.m_memory)) != VK_SUCCESS)
+    {
+        texture.m_memory = VK_NULL_HANDLE;
+        error = vkError("vkAllocateMemory (image)", r);
+        return false;
+    }
+    vkBindImageMemory(m_device, texture.m_image, texture.m_memory, 0);
+    VkImageViewCreateInfo view{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
+    view.image = texture.m_image;
+    view.viewType = volume ? VK_IMAGE_VIEW_TYPE_3D : VK_IMAGE_VIEW_TYPE_2D;
+    view.format = texture.m_format;
+    view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    if ((r = vkCreateImageView(m_device, &view, nullptr, &texture.m_view)) != VK_SUCCESS)
+    {
+        texture.m_view = VK_NULL_HANDLE;
+        error = vkError("vkCreateImageView", r);
+        return false;
+    }
+    return true;
+}
+
+bool RenderDevice::transfer(RenderTexture &texture, VkBuffer buffer, bool toImage,
+                            std::string &error)
+{
+    if (!begin(error))
+        return false;
+    const VkImageLayout layout =
+        toImage ? VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL : VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    barrier(texture, layout);
+    VkBufferImageCopy copy{};
+    copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    copy.imageExtent = {uint32_t(texture.m_width), uint32_t(texture.m_height),
+                        uint32_t(texture.m_depth)};
+    if (toImage)
+        vkCmdCopyBufferToImage(m_commands, buffer, texture.m_image, layout, 1, &copy);
+    else
+        vkCmdCopyImageToBuffer(m_commands, texture.m_image, layout, buffer, 1, &copy);
+    barrier(texture, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+    return submit(error);
+}
+
 std::unique_ptr<RenderTexture> RenderDevice::createTexture(int width, int height,
                                                            std::string &error)
 {
@@ -427,50 +496,11 @@ std::unique_ptr<RenderTexture> RenderDevice::createTexture(int width, int height
     texture->m_width = width;
     texture->m_height = height;
     texture->m_format = VK_FORMAT_R8G8B8A8_UNORM;
-
-    VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
-    info.imageType = VK_IMAGE_TYPE_2D;
-    info.format = texture->m_format;
-    info.extent = {static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1};
-    info.mipLevels = 1;
-    info.arrayLayers = 1;
-    info.samples = VK_SAMPLE_COUNT_1_BIT;
-    info.tiling = VK_IMAGE_TILING_OPTIMAL;
-    info.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
-                 VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
-    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-    VkResult r = vkCreateImage(m_device, &info, nullptr, &texture->m_image);
-    if (r != VK_SUCCESS)
-    {
-        texture->m_image = VK_NULL_HANDLE;
-        error = vkError("vkCreateImage", r);
+    if (!makeImage(*texture,
+                   VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
+                       VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT,
+                   error))
         return nullptr;
-    }
-    VkMemoryRequirements req;
-    vkGetImageMemoryRequirements(m_device, texture->m_image, &req);
-    const int type = memoryType(req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    VkMemoryAllocateInfo alloc{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-    alloc.allocationSize = req.size;
-    alloc.memoryTypeIndex = static_cast<uint32_t>(type < 0 ? 0 : type);
-    if ((r = vkAllocateMemory(m_device, &alloc, nullptr, &texture->m_memory)) != VK_SUCCESS)
-    {
-        texture->m_memory = VK_NULL_HANDLE;
-        error = vkError("vkAllocateMemory (texture)", r);
-        return nullptr;
-    }
-    vkBindImageMemory(m_device, texture->m_image, texture->m_memory, 0);
-    VkImageViewCreateInfo view{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
-    view.image = texture->m_image;
-    view.viewType = VK_IMAGE_VIEW_TYPE_2D;
-    view.format = texture->m_format;
-    view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    if ((r = vkCreateImageView(m_device, &view, nullptr, &texture->m_view)) != VK_SUCCESS)
-    {
-        texture->m_view = VK_NULL_HANDLE;
-        error = vkError("vkCreateImageView", r);
-        return nullptr;
-    }
     return texture;
 }
 
@@ -486,52 +516,9 @@ std::unique_ptr<RenderTexture> RenderDevice::createVolume(int size, const float 
     std::unique_ptr<RenderTexture> texture(new RenderTexture(*this));
     texture->m_width = texture->m_height = texture->m_depth = size;
     texture->m_format = VK_FORMAT_R32G32B32A32_SFLOAT;
-    const uint32_t n = static_cast<uint32_t>(size);
-
-    VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
-    info.imageType = VK_IMAGE_TYPE_3D;
-    info.format = texture->m_format;
-    info.extent = {n, n, n};
-    info.mipLevels = 1;
-    info.arrayLayers = 1;
-    info.samples = VK_SAMPLE_COUNT_1_BIT;
-    info.tiling = VK_IMAGE_TILING_OPTIMAL;
-    info.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
-    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-    VkResult r = vkCreateImage(m_device, &info, nullptr, &texture->m_image);
-    if (r != VK_SUCCESS)
-    {
-        texture->m_image = VK_NULL_HANDLE;
-        error = vkError("vkCreateImage (volume)", r);
+    if (!makeImage(*texture, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, error))
         return nullptr;
-    }
-    VkMemoryRequirements req;
-    vkGetImageMemoryRequirements(m_device, texture->m_image, &req);
-    const int type = memoryType(req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    VkMemoryAllocateInfo alloc{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-    alloc.allocationSize = req.size;
-    alloc.memoryTypeIndex = static_cast<uint32_t>(type < 0 ? 0 : type);
-    if ((r = vkAllocateMemory(m_device, &alloc, nullptr, &texture->m_memory)) != VK_SUCCESS)
-    {
-        texture->m_memory = VK_NULL_HANDLE;
-        error = vkError("vkAllocateMemory (volume)", r);
-        return nullptr;
-    }
-    vkBindImageMemory(m_device, texture->m_image, texture->m_memory, 0);
-    VkImageViewCreateInfo view{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
-    view.image = texture->m_image;
-    view.viewType = VK_IMAGE_VIEW_TYPE_3D;
-    view.format = texture->m_format;
-    view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    if ((r = vkCreateImageView(m_device, &view, nullptr, &texture->m_view)) != VK_SUCCESS)
-    {
-        texture->m_view = VK_NULL_HANDLE;
-        error = vkError("vkCreateImageView (volume)", r);
-        return nullptr;
-    }
-
-    const VkDeviceSize bytes = VkDeviceSize(n) * n * n * 4 * sizeof(float);
+    const VkDeviceSize bytes = VkDeviceSize(size) * size * size * 4 * sizeof(float);
     VkBuffer staging = VK_NULL_HANDLE;
     VkDeviceMemory stagingMemory = VK_NULL_HANDLE;
     void *mapped = nullptr;
@@ -539,18 +526,7 @@ std::unique_ptr<RenderTexture> RenderDevice::createVolume(int size, const float 
                       error))
         return nullptr;
     std::memcpy(mapped, rgba, static_cast<size_t>(bytes));
-    bool ok = begin(error);
-    if (ok)
-    {
-        barrier(*texture, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-        VkBufferImageCopy copy{};
-        copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-        copy.imageExtent = {n, n, n};
-        vkCmdCopyBufferToImage(m_commands, staging, texture->m_image,
-                               VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copy);
-        barrier(*texture, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
-        ok = submit(error);
-    }
+    const bool ok = transfer(*texture, staging, true, error);
     vkDestroyBuffer(m_device, staging, nullptr);
     vkFreeMemory(m_device, stagingMemory, nullptr);
     if (!ok)
@@ -591,18 +567,7 @@ bool RenderDevice::upload(RenderTexture &texture, const uint8_t *pixels, int str
         return false;
     for (int y = 0; y < texture.m_height; ++y)
         std::memcpy(static_cast<uint8_t *>(mapped) + row * y, pixels + size_t(stride) * y, row);
-    bool ok = begin(error);
-    if (ok)
-    {
-        barrier(texture, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-        VkBufferImageCopy copy{};
-        copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-        copy.imageExtent = {uint32_t(texture.m_width), uint32_t(texture.m_height), 1};
-        vkCmdCopyBufferToImage(m_commands, staging, texture.m_image,
-                               VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copy);
-        barrier(texture, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
-        ok = submit(error);
-    }
+    const bool ok = transfer(texture, staging, true, error);
     vkDestroyBuffer(m_device, staging, nullptr);
     vkFreeMemory(m_device, stagingMemory, nullptr);
     return ok;
@@ -629,18 +594,7 @@ bool RenderDevice::download(RenderTexture &texture, uint8_t *pixels, int stride,
     if (!createBuffer(bytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT, staging, stagingMemory, &mapped,
                       error))
         return false;
-    bool ok = begin(error);
-    if (ok)
-    {
-        barrier(texture, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
-        VkBufferImageCopy copy{};
-        copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-        copy.imageExtent = {uint32_t(texture.m_width), uint32_t(texture.m_height), 1};
-        vkCmdCopyImageToBuffer(m_commands, texture.m_image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                               staging, 1, &copy);
-        barrier(texture, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
-        ok = submit(error);
-    }
+    const bool ok = transfer(texture, staging, false, error);
     if (ok)
     {
         for (int y = 0; y < texture.m_height; ++y)

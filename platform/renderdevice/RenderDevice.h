@@ -58,6 +58,9 @@ private:
     int memoryType(uint32_t bits, VkMemoryPropertyFlags flags) const;
     bool createBuffer(VkDeviceSize size, VkBufferUsageFlags usage, VkBuffer &buffer,
                       VkDeviceMemory &memory, void **mapped, std::string &error);
+    bool makeImage(RenderTexture &texture, VkImageUsageFlags usage, std::string &error);
+    // Copies between a staging buffer and the texture, leaving it ready to sample.
+    bool transfer(RenderTexture &texture, VkBuffer buffer, bool toImage, std::string &error);
     bool begin(std::string &error);
     bool submit(std::string &error);
     void barrier(RenderTexture &texture, VkImageLayout to);

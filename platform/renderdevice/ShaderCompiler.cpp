@@ -10,11 +10,23 @@ namespace renderdevice {
 
 namespace {
 
+// The compiler's process state is set up on first use and released when the
+// program ends or the library holding this code is unloaded.
+struct CompilerProcess
+{
+    std::once_flag once;
+    bool initialised = false;
+    ~CompilerProcess()
+    {
+        if (initialised)
+            glslang::FinalizeProcess();
+    }
+};
+CompilerProcess g_process;
+
 void initialiseOnce()
 {
-    // The compiler's process state is set up once and kept for the life of the process.
-    static std::once_flag once;
-    std::call_once(once, [] { glslang::InitializeProcess(); });
+    std::call_once(g_process.once, [] { g_process.initialised = glslang::InitializeProcess(); });
 }
 
 } // namespace

@@ -21,13 +21,10 @@ float4 PS(float4 position : SV_POSITION, float2 uv : TEXCOORD0) : SV_TARGET
     int radius = params.x;
     if (p.x < params.y || radius <= 0)
         return float4(c) / 255.0;
-    // Fixed bounds (the largest radius), taps outside the radius skipped.
     int3 sum = int3(0, 0, 0);
-    [unroll] for (int dy = -5; dy <= 5; ++dy) {
-        [unroll] for (int dx = -5; dx <= 5; ++dx) {
-            if (abs(dx) <= radius && abs(dy) <= radius)
-                sum += texel(p + int2(dx, dy)).rgb;
-        }
+    for (int dy = -radius; dy <= radius; ++dy) {
+        for (int dx = -radius; dx <= radius; ++dx)
+            sum += texel(p + int2(dx, dy)).rgb;
     }
     int n = (2 * radius + 1) * (2 * radius + 1);
     int3 o = (sum + n / 2) / n;

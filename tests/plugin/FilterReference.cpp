@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 namespace FilterReference {
@@ -266,6 +268,37 @@ Lut3D swapRedBlueLut(int size)
     for (size_t i = 0; i < lut.rgb.size(); i += 3)
         std::swap(lut.rgb[i], lut.rgb[i + 2]);
     return lut;
+}
+
+std::string cubeText(const Lut3D &lut, const char *title)
+{
+    std::string text =
+        std::string("TITLE \"") + title + "\"\nLUT_3D_SIZE " + std::to_string(lut.size) + "\n";
+    char row[96];
+    for (size_t i = 0; i + 2 < lut.rgb.size(); i += 3)
+    {
+        std::snprintf(row, sizeof row, "%.9g %.9g %.9g\n", lut.rgb[i], lut.rgb[i + 1],
+                      lut.rgb[i + 2]);
+        text += row;
+    }
+    return text;
+}
+
+bool keepsAlphaAndSplit(const Picture &in, const Picture &out, int split)
+{
+    if (in.width != out.width || in.height != out.height)
+        return false;
+    for (int y = 0; y < in.height; ++y)
+    {
+        for (int x = 0; x < in.width; ++x)
+        {
+            if (out.at(x, y)[3] != in.at(x, y)[3])
+                return false;
+            if (x < split && std::memcmp(out.at(x, y), in.at(x, y), 4) != 0)
+                return false;
+        }
+    }
+    return true;
 }
 
 int maxDifference(const Picture &a, const Picture &b)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Plain CPU versions of the filters' maths, written from the design note. They
@@ -50,6 +51,10 @@ Picture hdr(const Picture &in, const Grade &grade, const Lut3D *lut);
 Picture forPad(const Picture &in, int targetWidth, int targetHeight, uint32_t padColor);
 
 Lut3D identityLut(int size);
+// The table as the text of a cube file.
+std::string cubeText(const Lut3D &lut, const char *title = "test");
+// True when alpha everywhere, and every channel left of the split column, equal the input.
+bool keepsAlphaAndSplit(const Picture &in, const Picture &out, int split);
 Lut3D swapRedBlueLut(int size);
 
 // Largest per-channel difference; -1 when the sizes differ.

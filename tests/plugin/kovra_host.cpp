@@ -5,6 +5,8 @@
 // kovra_host <libkovra.so> <output folder> <cube file> [--size=WxH] [name=value]...
 #include "kovra/KovraApi.h"
 
+#include "KovraTestSupport.h"
+
 #include <dlfcn.h>
 #include <png.h>
 
@@ -92,6 +94,7 @@ int main(int argc, char **argv)
         values[arg.substr(0, eq)] = std::strtof(arg.c_str() + eq + 1, nullptr);
     }
 
+    keepVulkanDriverLoaded();
     void *library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return fail("cannot load", dlerror());

@@ -32,18 +32,6 @@ Q_DECLARE_METATYPE(Picture)
 
 namespace {
 
-QByteArray cubeText(const FilterReference::Lut3D &lut)
-{
-    QByteArray text = "TITLE \"test\"\nLUT_3D_SIZE " + QByteArray::number(lut.size) + "\n";
-    for (size_t i = 0; i < lut.rgb.size(); i += 3)
-    {
-        text += QByteArray::number(lut.rgb[i], 'g', 9) + ' ' +
-                QByteArray::number(lut.rgb[i + 1], 'g', 9) + ' ' +
-                QByteArray::number(lut.rgb[i + 2], 'g', 9) + '\n';
-    }
-    return text;
-}
-
 void setValue(IFilter &filter, const char *name, float value)
 {
     IFilterParameter *p = filter.FindParameter(name);
@@ -144,16 +132,8 @@ void TestFilters::blur()
     QVERIFY(!out.pixels.empty());
     QVERIFY(FilterReference::maxDifference(out, expected) <= 1);
     // Alpha and the compared-out columns are untouched, bit for bit.
-    const int split = FilterReference::splitColumn(effectCmp, picture.width);
-    for (int y = 0; y < picture.height; ++y)
-    {
-        for (int x = 0; x < picture.width; ++x)
-        {
-            QCOMPARE(out.at(x, y)[3], picture.at(x, y)[3]);
-            if (x < split)
-                QVERIFY(std::memcmp(out.at(x, y), picture.at(x, y), 4) == 0);
-        }
-    }
+    QVERIFY(FilterReference::keepsAlphaAndSplit(
+        picture, out, FilterReference::splitColumn(effectCmp, picture.width)));
     if (strength == 0.f)
         QVERIFY(out.pixels == picture.pixels);
 }
@@ -233,16 +213,8 @@ void TestFilters::hdr()
     grade.effectCmp = effectCmp;
     const Picture expected = FilterReference::hdr(picture, grade, nullptr);
     QVERIFY(FilterReference::maxDifference(out, expected) <= 1);
-    const int split = FilterReference::splitColumn(effectCmp, picture.width);
-    for (int y = 0; y < picture.height; ++y)
-    {
-        for (int x = 0; x < picture.width; ++x)
-        {
-            QCOMPARE(out.at(x, y)[3], picture.at(x, y)[3]);
-            if (x < split)
-                QVERIFY(std::memcmp(out.at(x, y), picture.at(x, y), 4) == 0);
-        }
-    }
+    QVERIFY(FilterReference::keepsAlphaAndSplit(
+        picture, out, FilterReference::splitColumn(effectCmp, picture.width)));
     if (gain == 0.f && lift == 0.f && gamma == 0.f && temperature == 0.f)
         QVERIFY(out.pixels == picture.pixels);
 }
@@ -254,16 +226,19 @@ void TestFilters::hdrLut()
     m_hdr.ResetParameters();
 
     const auto identity = FilterReference::identityLut(17);
-    QCOMPARE(
-        m_hdr.LoadCustomLut(
-            env.writeFile(QStringLiteral("work/identity.cube"), cubeText(identity)).toStdWString()),
-        int(KOVRA_OK));
+    QCOMPARE(m_hdr.LoadCustomLut(
+                 env.writeFile(QStringLiteral("work/identity.cube"),
+                               QByteArray::fromStdString(FilterReference::cubeText(identity)))
+                     .toStdWString()),
+             int(KOVRA_OK));
     Picture out = run(m_hdr, picture);
     QVERIFY(out.pixels == picture.pixels);
 
     const auto swap = FilterReference::swapRedBlueLut(5);
     QCOMPARE(m_hdr.LoadCustomLut(
-                 env.writeFile(QStringLiteral("work/swap.cube"), cubeText(swap)).toStdWString()),
+                 env.writeFile(QStringLiteral("work/swap.cube"),
+                               QByteArray::fromStdString(FilterReference::cubeText(swap)))
+                     .toStdWString()),
              int(KOVRA_OK));
     out = run(m_hdr, picture);
     for (int y = 0; y < picture.height; ++y)

@@ -35,16 +35,6 @@ FilterReference::Lut3D curveLut(int n)
     return lut;
 }
 
-QByteArray cubeText(const FilterReference::Lut3D &lut)
-{
-    QByteArray text = "TITLE \"host test\"\nLUT_3D_SIZE " + QByteArray::number(lut.size) + "\n";
-    for (size_t i = 0; i < lut.rgb.size(); i += 3)
-        text += QByteArray::number(lut.rgb[i], 'g', 9) + ' ' +
-                QByteArray::number(lut.rgb[i + 1], 'g', 9) + ' ' +
-                QByteArray::number(lut.rgb[i + 2], 'g', 9) + '\n';
-    return text;
-}
-
 QString run(const QString &program, const QStringList &arguments, int *exitCode)
 {
     QProcess process;
@@ -101,7 +91,9 @@ void TestHost::hostRun()
 
     TestEnv env;
     const auto lut = curveLut(9);
-    const QString cube = env.writeFile(QStringLiteral("work/look 调色.cube"), cubeText(lut));
+    const QString cube =
+        env.writeFile(QStringLiteral("work/look 调色.cube"),
+                      QByteArray::fromStdString(FilterReference::cubeText(lut, "host test")));
     const QString out = QDir(qEnvironmentVariable("VT_BIN_DIR"))
                             .absoluteFilePath(QStringLiteral("../tests/plugin/host_output/") +
                                               QString::fromLatin1(QTest::currentDataTag())
