@@ -110,7 +110,8 @@ int CFilter::Fail(int result, const std::string &message)
     return result;
 }
 
-int CFilter::InitializeProgram(CRenderHelper &helper, int textureCount)
+int CFilter::InitializeProgram(CRenderHelper &helper, int textureCount, const char *shaderName,
+                               size_t constantSize)
 {
     m_helper = &helper;
     std::string error;
@@ -118,8 +119,9 @@ int CFilter::InitializeProgram(CRenderHelper &helper, int textureCount)
         return Fail(KOVRA_E_SHADER, error);
     if (m_program)
         return KOVRA_OK;
-    m_program = helper.CreateProgram(ShaderStore::source(ShaderName()), textureCount,
-                                     ConstantSize(), error);
+    m_constantSize = constantSize;
+    m_program =
+        helper.CreateProgram(ShaderStore::source(shaderName), textureCount, constantSize, error);
     if (!m_program)
         return Fail(KOVRA_E_SHADER, std::string(GetName()) + ": " + error);
     return KOVRA_OK;
@@ -127,7 +129,10 @@ int CFilter::InitializeProgram(CRenderHelper &helper, int textureCount)
 
 int CFilter::Initialize(CRenderHelper &helper)
 {
-    return InitializeProgram(helper, 1);
+    // A filter without a shader of its own only copies.
+    m_helper = &helper;
+    std::string error;
+    return helper.Initialize(error) == KOVRA_OK ? KOVRA_OK : Fail(KOVRA_E_SHADER, error);
 }
 
 void CFilter::ReleaseResources()
@@ -210,7 +215,7 @@ int CFilter::DrawPass(renderdevice::RenderTexture &src, renderdevice::RenderText
 {
     if (!m_program || !m_helper)
         return Fail(KOVRA_E_STATE, std::string(GetName()) + " is not initialised");
-    std::vector<unsigned char> constants(ConstantSize(), 0);
+    std::vector<unsigned char> constants(m_constantSize, 0);
     FillConstants(constants.data(), src.width(), src.height());
     std::vector<renderdevice::RenderTexture *> inputs{&src};
     if (extra)

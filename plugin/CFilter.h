@@ -53,9 +53,7 @@ public:
     // Renders src into dst (dst has GetOutputSize of src).
     virtual int Render(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst);
 
-    // Slots 21 and 22 are the filters' own.
-    virtual const char *ShaderName() const = 0;
-    virtual size_t ConstantSize() const = 0;
+    // Slots 21 and 22 (ShaderName, ConstantSize) are each filter's own.
 
     bool IsInitialized() const { return m_program != nullptr; }
     float Value(const char *name) const;
@@ -73,7 +71,9 @@ protected:
                  renderdevice::RenderTexture *extra = nullptr);
     int StandaloneRun(const uint8_t *src, int srcStride, int width, int height, uint8_t *dst,
                       int dstStride);
-    int InitializeProgram(CRenderHelper &helper, int textureCount);
+    // Compiles the named enciphered pixel shader with a constant buffer of that size.
+    int InitializeProgram(CRenderHelper &helper, int textureCount, const char *shaderName,
+                          size_t constantSize);
     // Split column for effect_cmp: pixels left of it keep their input value.
     static int SplitColumn(float effectCmp, int width);
     // Device textures a filter keeps: released with the program by ReleaseResources.
@@ -90,6 +90,7 @@ private:
     std::vector<CFilterParameter *> m_params;
     std::vector<std::unique_ptr<CFilterParameter>> m_owned;
     std::unique_ptr<renderdevice::RenderProgram> m_program;
+    size_t m_constantSize = 0;
     std::vector<std::unique_ptr<renderdevice::RenderTexture>> m_resources;
 };
 

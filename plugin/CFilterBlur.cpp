@@ -34,7 +34,7 @@ int CFilterBlur::Process(const uint8_t *src, int srcStride, int width, int heigh
 
 int CFilterBlur::Initialize(CRenderHelper &helper)
 {
-    return InitializeProgram(helper, 1);
+    return InitializeProgram(helper, 1, ShaderName(), ConstantSize());
 }
 
 void CFilterBlur::CreateParameters()

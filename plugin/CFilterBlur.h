@@ -18,8 +18,9 @@ public:
     bool AttachParameter(CFilterParameter *shared) override;
     size_t FillConstants(void *buffer, int width, int height) const override;
     int Render(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst) override;
-    const char *ShaderName() const override;
-    size_t ConstantSize() const override;
+    // Slots 21 and 22.
+    virtual const char *ShaderName() const;
+    virtual size_t ConstantSize() const;
 
     // Blur radius in pixels for a blur_strength value.
     static int Radius(float strength);

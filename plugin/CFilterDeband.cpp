@@ -34,7 +34,7 @@ int CFilterDeband::Process(const uint8_t *src, int srcStride, int width, int hei
 
 int CFilterDeband::Initialize(CRenderHelper &helper)
 {
-    return InitializeProgram(helper, 1);
+    return InitializeProgram(helper, 1, ShaderName(), ConstantSize());
 }
 
 void CFilterDeband::CreateParameters()

@@ -59,7 +59,7 @@ int CFilterForPad::Process(const uint8_t *src, int srcStride, int width, int hei
 
 int CFilterForPad::Initialize(CRenderHelper &helper)
 {
-    return InitializeProgram(helper, 1);
+    return InitializeProgram(helper, 1, ShaderName(), ConstantSize());
 }
 
 ForPadPlacement CFilterForPad::Place(int sw, int sh, int tw, int th)

@@ -48,8 +48,9 @@ public:
     bool AttachParameter(CFilterParameter *shared) override;
     size_t FillConstants(void *buffer, int width, int height) const override;
     int Render(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst) override;
-    const char *ShaderName() const override;
-    size_t ConstantSize() const override;
+    // Slots 21 and 22.
+    virtual const char *ShaderName() const;
+    virtual size_t ConstantSize() const;
 
     // The placement rule: scale to fit, round to the nearest pixel, centre.
     static ForPadPlacement Place(int sourceWidth, int sourceHeight, int targetWidth,

@@ -102,7 +102,7 @@ int CFilterHDR::MakeLut(const CProperty &table, Lut &lut)
 
 int CFilterHDR::Initialize(CRenderHelper &helper)
 {
-    const int r = InitializeProgram(helper, 2);
+    const int r = InitializeProgram(helper, 2, ShaderName(), ConstantSize());
     if (r != KOVRA_OK || Holds(m_placeholder))
         return r;
     // t1 must be bound even without a LUT: a 2x2x2 identity stands in.

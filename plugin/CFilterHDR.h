@@ -41,8 +41,9 @@ public:
     bool AttachParameter(CFilterParameter *shared) override;
     size_t FillConstants(void *buffer, int width, int height) const override;
     int Render(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst) override;
-    const char *ShaderName() const override;
-    size_t ConstantSize() const override;
+    // Slots 21 and 22.
+    virtual const char *ShaderName() const;
+    virtual size_t ConstantSize() const;
 
     // Reads a cube file into this filter's own LUT (custom_lut).
     int LoadCustomLut(const std::wstring &path);

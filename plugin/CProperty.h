@@ -16,7 +16,6 @@ public:
     static constexpr int kMax1DSize = 65536;
 
     CProperty() = default;
-    virtual ~CProperty() = default;
 
     // Reads the file; a Result code (0 on success). Never throws.
     virtual int Load(const std::wstring &path);
