@@ -321,4 +321,303 @@
         <translation>Server window resolution:</translation>
     </message>
 </context>
+<context>
+    <name>ScreenCalculationWidget</name>
+    <message>
+        <source>保存屏幕</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>删除屏幕</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>屏幕类型：</source>
+        <translation>Screen type:</translation>
+    </message>
+    <message>
+        <source>设备配置</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Customize</translation>
+    </message>
+    <message>
+        <source>像素点间距(毫米)：</source>
+        <translation>Pixel pitch(mm):</translation>
+    </message>
+    <message>
+        <source>箱体类型：</source>
+        <translation>Cabinet type:</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>屏幕尺寸(米)：</source>
+        <translation>Screen size(m):</translation>
+    </message>
+    <message>
+        <source>宽</source>
+        <translation>W</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>共</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>平方米</source>
+        <translation>m²</translation>
+    </message>
+    <message>
+        <source>发送卡：</source>
+        <translation>Sending card:</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>pixels</translation>
+    </message>
+    <message>
+        <source>箱体类型(厘米)：</source>
+        <translation>Cabinet type(cm):</translation>
+    </message>
+    <message>
+        <source>选择发送卡：</source>
+        <translation>Select sending card:</translation>
+    </message>
+    <message>
+        <source>230万点</source>
+        <translation>2.3 million pixels</translation>
+    </message>
+    <message>
+        <source>130万点</source>
+        <translation>1.3 million pixels</translation>
+    </message>
+    <message>
+        <source>最大宽度(像素)</source>
+        <translation>Max width(pixels)</translation>
+    </message>
+    <message>
+        <source>对应高度(像素)</source>
+        <translation>Height(pixels)</translation>
+    </message>
+    <message>
+        <source>最大高度(像素)</source>
+        <translation>Max height(pixels)</translation>
+    </message>
+    <message>
+        <source>对应宽度(像素)</source>
+        <translation>Width(pixels)</translation>
+    </message>
+    <message>
+        <source>计算</source>
+        <translation>Calculate</translation>
+    </message>
+    <message>
+        <source>相关设备</source>
+        <translation>Related equipment</translation>
+    </message>
+    <message>
+        <source>箱体个数：</source>
+        <translation>Cabinets:</translation>
+    </message>
+    <message>
+        <source>块</source>
+        <translation>cabinets</translation>
+    </message>
+    <message>
+        <source>分辨率：</source>
+        <translation>Resolution:</translation>
+    </message>
+    <message>
+        <source>主电源：</source>
+        <translation>Main power:</translation>
+    </message>
+    <message>
+        <source>条</source>
+        <translation>cords</translation>
+    </message>
+    <message>
+        <source>一根长电源带</source>
+        <translation>One long power cord for </translation>
+    </message>
+    <message>
+        <source>块屏</source>
+        <translation> cabinets</translation>
+    </message>
+    <message>
+        <source>最大功率：</source>
+        <translation>Maximum power:</translation>
+    </message>
+    <message>
+        <source>千瓦</source>
+        <translation>kW</translation>
+    </message>
+    <message>
+        <source>（千瓦/平方米）</source>
+        <translation>(kW/m²)</translation>
+    </message>
+    <message>
+        <source>发送卡(按点对点计算)：</source>
+        <translation>Sending cards (point to point):</translation>
+    </message>
+    <message>
+        <source>个</source>
+        <translation>pcs</translation>
+    </message>
+    <message>
+        <source>连接片：</source>
+        <translation>Connecting plates:</translation>
+    </message>
+    <message>
+        <source>片</source>
+        <translation>pcs</translation>
+    </message>
+    <message>
+        <source>短螺丝：</source>
+        <translation>Short screws:</translation>
+    </message>
+    <message>
+        <source>颗</source>
+        <translation>pcs</translation>
+    </message>
+    <message>
+        <source>长螺丝：</source>
+        <translation>Long screws:</translation>
+    </message>
+    <message>
+        <source>对</source>
+        <translation>pairs</translation>
+    </message>
+    <message>
+        <source>75CM背架：</source>
+        <translation>75CM back rack:</translation>
+    </message>
+    <message>
+        <source>主网线：</source>
+        <translation>Main network cables:</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>at least</translation>
+    </message>
+    <message>
+        <source>条（不含回路）</source>
+        <translation>cables (without loop)</translation>
+    </message>
+    <message>
+        <source>屏幕参数</source>
+        <translation>Screen parameters</translation>
+    </message>
+    <message>
+        <source>请选择厂家</source>
+        <translation>Select manufacturer</translation>
+    </message>
+    <message>
+        <source>请选择</source>
+        <translation>Please select</translation>
+    </message>
+    <message>
+        <source>请选择产品</source>
+        <translation>Select product</translation>
+    </message>
+    <message>
+        <source>内部录入</source>
+        <translation>Internal entry</translation>
+    </message>
+    <message>
+        <source>像素点间距(mm)：</source>
+        <translation>Pixel Pitch(mm):</translation>
+    </message>
+    <message>
+        <source>像素密度(点/平方米)：</source>
+        <translation>Pixel density(point/m2):</translation>
+    </message>
+    <message>
+        <source>LED灯管：</source>
+        <translation>LED:</translation>
+    </message>
+    <message>
+        <source>面板分辨率：</source>
+        <translation>Panel resolution:</translation>
+    </message>
+    <message>
+        <source>可视角度：</source>
+        <translation>Viewing Angle:</translation>
+    </message>
+    <message>
+        <source>整屏亮度(nits)：</source>
+        <translation>Screen brightness(nits):</translation>
+    </message>
+    <message>
+        <source>扫描方式：</source>
+        <translation>Scan type:</translation>
+    </message>
+    <message>
+        <source>灰度等级：</source>
+        <translation>Gray level:</translation>
+    </message>
+    <message>
+        <source>刷新频率(Hz)：</source>
+        <translation>Refresh rate:</translation>
+    </message>
+    <message>
+        <source>模组尺寸(mm)：</source>
+        <translation>Module size(mm):</translation>
+    </message>
+    <message>
+        <source>箱体尺寸(mm)：</source>
+        <translation>Cabinet size(mm):</translation>
+    </message>
+    <message>
+        <source>箱体重量(Kg)</source>
+        <translation>Cabinet weight(Kg)</translation>
+    </message>
+    <message>
+        <source>工作电压：</source>
+        <translation>Working voltage:</translation>
+    </message>
+    <message>
+        <source>平均功耗(W/平方)：</source>
+        <translation>Average power(W/m2):</translation>
+    </message>
+    <message>
+        <source>最大功耗(W/平方)：</source>
+        <translation>Max power(W/m2):</translation>
+    </message>
+    <message>
+        <source>压铸铝</source>
+        <translation>Aluminum</translation>
+    </message>
+    <message>
+        <source>*本计算公式数据仅供参考,如有误差本公司不承担任何责任</source>
+        <translation>The data of this calculation formula is for reference only, and company will not bear any responsibility for any error</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>输入尺寸不规范，计算会有错误。</source>
+        <translation>Input size is not standard that will cause calculation error.</translation>
+    </message>
+    <message>
+        <source>箱体类型</source>
+        <translation>Box type</translation>
+    </message>
+    <message>
+        <source>发送卡点数:</source>
+        <translation>Points of sending card:</translation>
+    </message>
+    <message>
+        <source>屏</source>
+        <translation>Screen</translation>
+    </message>
+</context>
 </TS>
