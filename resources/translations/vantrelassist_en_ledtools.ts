@@ -620,4 +620,90 @@
         <translation>Screen</translation>
     </message>
 </context>
+<context>
+    <name>ScreenWidget</name>
+    <message>
+        <source>屏幕计算</source>
+        <translation>Screen calculation</translation>
+    </message>
+    <message>
+        <source>窗口分辨率计算</source>
+        <translation>Window resolution calculate</translation>
+    </message>
+    <message>
+        <source>投影拼接融合计算</source>
+        <translation>Projection stitching fusion calculation</translation>
+    </message>
+</context>
+<context>
+    <name>FieldCalculationWidget</name>
+    <message>
+        <source>1.已知半径R和角度n，求弧长L.</source>
+        <translation>1. Find the arc length L with known radius R and angle n.</translation>
+    </message>
+    <message>
+        <source>2.已知半径R和弧长L，求角度n.</source>
+        <translation>2. Find the angle n with known radius R and arc length L.</translation>
+    </message>
+    <message>
+        <source>3.已知半径L和角度n，求弧长R.</source>
+        <translation>3. Find the arc length C with known radius L and angle n.</translation>
+    </message>
+    <message>
+        <source>4.已知半径R和角度n，求弦长C.</source>
+        <translation>4. Find the arc length C with known radius R and angle n.</translation>
+    </message>
+    <message>
+        <source>5.已知半径R和弦长C，求角度n.</source>
+        <translation>5. Find the angle n with known radius R and arc length C.</translation>
+    </message>
+    <message>
+        <source>6.已知弦长C和角度n，求半径R.</source>
+        <translation>6. Find the radius R with known angle n and arc length C.</translation>
+    </message>
+    <message>
+        <source>7.已知弦长C和弧高H，求半径R.</source>
+        <translation>7. Find the radius R with known arc length C and Arc height H.</translation>
+    </message>
+    <message>
+        <source>8.已知半径R和弦长C，求弧高H.</source>
+        <translation>8. Find the Arc height H with known arc length C and radius R.</translation>
+    </message>
+    <message>
+        <source>9.已知半径R和弧高H，求弦长C.</source>
+        <translation>9. Find the arc length C with known arc height H and radius R.</translation>
+    </message>
+    <message>
+        <source>10.已知高度AD和顶角A,求底边BC.</source>
+        <translation>10. Given the height AD and top angle a, find the bottom edge BC</translation>
+    </message>
+    <message>
+        <source>项目：</source>
+        <translation>Project:</translation>
+    </message>
+    <message>
+        <source>已知半径R和角度n，求弧长L.</source>
+        <translation>Find the arc length L with known radius R and angle n.</translation>
+    </message>
+    <message>
+        <source>公式：</source>
+        <translation>Formula:</translation>
+    </message>
+    <message>
+        <source>计算面板</source>
+        <translation>Calculation panel</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>请输入</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>示意图：</source>
+        <translation>Schematic:</translation>
+    </message>
+</context>
 </TS>
