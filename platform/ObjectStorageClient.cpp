@@ -6,17 +6,17 @@
 #include <QIODevice>
 #include <QLocale>
 #include <QMessageAuthenticationCode>
-#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QQueue>
 #include <QRegularExpression>
 #include <QThread>
-#include <QWaitCondition>
 #include <QXmlStreamReader>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace {
 const QByteArray kContentType = "application/octet-stream";
@@ -246,8 +246,8 @@ ObjectStorageClient::Outcome ObjectStorageClient::putObject(const QString &bucke
 
     struct Shared
     {
-        QMutex mutex;
-        QWaitCondition changed;
+        std::mutex mutex;
+        std::condition_variable changed;
         QQueue<QPair<qint64, qint64>> progress;
         bool done = false;
         Outcome outcome;
@@ -263,26 +263,26 @@ ObjectStorageClient::Outcome ObjectStorageClient::putObject(const QString &bucke
                          [&shared](qint64 sent, qint64 total) {
                              if (total <= 0)
                                  return;
-                             QMutexLocker lock(&shared.mutex);
+                             std::lock_guard<std::mutex> lock(shared.mutex);
                              shared.progress.enqueue(qMakePair(sent, total));
-                             shared.changed.wakeAll();
+                             shared.changed.notify_all();
                          });
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
         if (!reply->isFinished())
             loop.exec();
         Outcome outcome = readOutcome(reply.get());
         reply.reset();
-        QMutexLocker lock(&shared.mutex);
+        std::lock_guard<std::mutex> lock(shared.mutex);
         shared.outcome = outcome;
         shared.done = true;
-        shared.changed.wakeAll();
+        shared.changed.notify_all();
     }));
     transfer->start();
 
     // Progress reports are handed to the caller's thread as they come; values
     // that do not grow (a resent body) are not reported again.
     qint64 reported = 0;
-    QMutexLocker lock(&shared.mutex);
+    std::unique_lock<std::mutex> lock(shared.mutex);
     for (;;)
     {
         while (!shared.progress.isEmpty())
@@ -295,11 +295,11 @@ ObjectStorageClient::Outcome ObjectStorageClient::putObject(const QString &bucke
             lock.unlock();
             if (progress)
                 progress(increment, step.first, step.second);
-            lock.relock();
+            lock.lock();
         }
         if (shared.done)
             break;
-        shared.changed.wait(&shared.mutex);
+        shared.changed.wait(lock);
     }
     const Outcome outcome = shared.outcome;
     lock.unlock();
