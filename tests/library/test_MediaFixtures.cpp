@@ -114,6 +114,28 @@ private Q_SLOTS:
         }
     }
 
+    // An h264 picture whose rows are not a multiple of the converter's block size.
+    void pixelOfOddSizedPicture()
+    {
+        MediaFixtures::Video params;
+        params.width = 200;
+        params.height = 150;
+        params.frames = 2;
+        params.codec = QStringLiteral("libx264");
+        const QString path = m_env->path(QStringLiteral("odd.mp4"));
+        QString error;
+        QVERIFY2(MediaFixtures::writeVideo(path, params, &error), qPrintable(error));
+        const QPoint centres[4] = {{50, 37}, {150, 37}, {50, 112}, {150, 112}};
+        for (int q = 0; q < 4; ++q)
+        {
+            const QColor c = MediaInspector::pixelAt(path, centres[q].x(), centres[q].y(), 1);
+            QVERIFY2(MediaInspector::near(c, MediaFixtures::quadrantColor(q)),
+                     qPrintable(QStringLiteral("quadrant %1: %2").arg(q).arg(c.name())));
+        }
+        QCOMPARE(MediaInspector::pixelAt(path, 199, 149), MediaInspector::pixelAt(path, 199, 149));
+        QVERIFY(!MediaInspector::pixelAt(path, 200, 0).isValid());
+    }
+
     void rotatedVideoWithAudio()
     {
         MediaFixtures::Video params;

@@ -39,17 +39,19 @@ QString typeName(AVMediaType type)
 
 QImage toImage(const AVFrame *frame)
 {
-    QImage image(frame->width, frame->height, QImage::Format_RGBA8888);
     SwsContext *sws =
         sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
                        frame->height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr);
     if (!sws)
         return QImage();
-    uint8_t *dst[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
+    // The converter writes whole blocks of pixels past the end of a row: it gets rows padded
+    // to 64 pixels and a spare row, and the picture is cut out afterwards.
+    QImage padded(FFALIGN(frame->width, 64), frame->height + 1, QImage::Format_RGBA8888);
+    uint8_t *dst[4] = {padded.bits(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {int(padded.bytesPerLine()), 0, 0, 0};
     sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
     sws_freeContext(sws);
-    return image;
+    return padded.copy(0, 0, frame->width, frame->height);
 }
 
 // Decodes the first video stream; calls sink for each picture until it returns false.
