@@ -6,8 +6,7 @@
 
 LogCapture *LogCapture::s_active = nullptr;
 
-LogCapture::LogCapture()
-    : m_oldLevel(av_log_get_level())
+LogCapture::LogCapture() : m_oldLevel(av_log_get_level())
 {
     install();
 }
@@ -103,5 +102,7 @@ std::unique_ptr<TranscodeContext> newContext()
 
 int openFdCount()
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+    return int(QDir(QStringLiteral("/proc/self/fd"))
+                   .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                   .size());
 }

@@ -18,13 +18,16 @@ struct Split
     int ret = 0;
     int exitCode = -1000;
     ArgVector args;
-    explicit Split(const QStringList &a)
-        : args(a)
+    explicit Split(const QStringList &a) : args(a)
     {
         initTranscodeContext(&ctx);
-        try {
-            ret = split_commandline(&ctx, &octx, args.argc(), args.argv(), engine_options, kGroups, 2);
-        } catch (const EngineExit &e) {
+        try
+        {
+            ret = split_commandline(&ctx, &octx, args.argc(), args.argv(), engine_options, kGroups,
+                                    2);
+        }
+        catch (const EngineExit &e)
+        {
             exitCode = e.code;
         }
     }
@@ -37,7 +40,8 @@ struct Split
     {
         QStringList out;
         for (int i = 0; i < g.nb_opts; i++)
-            out << QString::fromUtf8(g.opts[i].key) + "=" + QString::fromUtf8(g.opts[i].val ? g.opts[i].val : "");
+            out << QString::fromUtf8(g.opts[i].key) + "=" +
+                       QString::fromUtf8(g.opts[i].val ? g.opts[i].val : "");
         return out;
     }
 };
@@ -76,15 +80,17 @@ void TestEngineCmdline::splitsIntoGroups()
     QCOMPARE(s.keys(s.octx.groups[0].groups[0]), QStringList({"c:v=libx264"}));
     // every group's scaler options start with bicubic
     QVERIFY(av_dict_get(s.octx.groups[0].groups[0].sws_dict, "flags", nullptr, 0));
-    QCOMPARE(QByteArray(av_dict_get(s.octx.groups[0].groups[0].sws_dict, "flags", nullptr, 0)->value),
-             QByteArray("bicubic"));
+    QCOMPARE(
+        QByteArray(av_dict_get(s.octx.groups[0].groups[0].sws_dict, "flags", nullptr, 0)->value),
+        QByteArray("bicubic"));
 
     // -ss after the input belongs to the output; -nostats goes global as 0
     Split s2({"-i", "a.mp4", "-ss", "5", "-nostats", "b.mp4", "-t", "1"});
     QCOMPARE(s2.ret, 0);
     QCOMPARE(s2.keys(s2.octx.groups[0].groups[0]), QStringList({"ss=5"}));
     QCOMPARE(s2.keys(s2.octx.global_opts), QStringList({"nostats=0"}));
-    QVERIFY(log.containsAtLevel("Trailing options were found on the commandline.\n", AV_LOG_WARNING));
+    QVERIFY(
+        log.containsAtLevel("Trailing options were found on the commandline.\n", AV_LOG_WARNING));
 
     // after "--" a dash argument is a file name
     Split s3({"-i", "a.mp4", "--", "-odd.mp4"});
@@ -97,16 +103,17 @@ void TestEngineCmdline::errorTexts_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("ret");
     QTest::addColumn<QByteArray>("message");
-    QTest::newRow("missing input") << QStringList{"-i"} << AVERROR(EINVAL)
-                                   << QByteArray("Missing argument for option 'i'.\n");
+    QTest::newRow("missing input")
+        << QStringList{"-i"} << AVERROR(EINVAL) << QByteArray("Missing argument for option 'i'.\n");
     QTest::newRow("missing value") << QStringList{"-i", "a", "-t"} << AVERROR(EINVAL)
                                    << QByteArray("Missing argument for option 't'.\n");
     QTest::newRow("unknown no") << QStringList{"-nofoo"} << AVERROR_OPTION_NOT_FOUND
                                 << QByteArray("Unrecognized option 'nofoo'.\n");
     QTest::newRow("hide_banner") << QStringList{"-hide_banner"} << AVERROR_OPTION_NOT_FOUND
                                  << QByteArray("Unrecognized option 'hide_banner'.\n");
-    QTest::newRow("srcw") << QStringList{"-srcw", "100", "x.mp4"} << AVERROR(EINVAL)
-                          << QByteArray("Directly using swscale dimensions/format options is not supported");
+    QTest::newRow("srcw")
+        << QStringList{"-srcw", "100", "x.mp4"} << AVERROR(EINVAL)
+        << QByteArray("Directly using swscale dimensions/format options is not supported");
 }
 
 void TestEngineCmdline::errorTexts()
@@ -123,7 +130,8 @@ void TestEngineCmdline::errorTexts()
 void TestEngineCmdline::libraryOptionsRouted()
 {
     LogCapture log;
-    Split s({"-i", "in.mp4", "-crf", "23", "-movflags", "+faststart", "-preset", "fast", "out.mp4"});
+    Split s(
+        {"-i", "in.mp4", "-crf", "23", "-movflags", "+faststart", "-preset", "fast", "out.mp4"});
     QCOMPARE(s.ret, 0);
     const OptionGroup &out = s.octx.groups[0].groups[0];
     QVERIFY(av_dict_get(out.codec_opts, "crf", nullptr, 0));
@@ -140,10 +148,12 @@ void TestEngineCmdline::numberAndTimeErrors_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("message");
-    QTest::newRow("fractional int") << QStringList{"-filter_threads", "1.5"}
-                                    << QByteArray("Expected int64 for filter_threads but found 1.5\n");
+    QTest::newRow("fractional int")
+        << QStringList{"-filter_threads", "1.5"}
+        << QByteArray("Expected int64 for filter_threads but found 1.5\n");
     QTest::newRow("not a number") << QStringList{"-filter_threads", "abc"}
-                                  << QByteArray("Expected number for filter_threads but found: abc\n");
+                                  << QByteArray(
+                                         "Expected number for filter_threads but found: abc\n");
     QTest::newRow("bad duration") << QStringList{"-f", "lavfi", "-t", "abc", "-i", "nullsrc"}
                                   << QByteArray("Invalid duration specification for t: abc\n");
 }
@@ -165,9 +175,12 @@ void TestEngineCmdline::loglevelWords_data()
     QTest::addColumn<int>("startFlags");
     QTest::addColumn<int>("level");
     QTest::addColumn<int>("flags");
-    QTest::newRow("level word keeps flags") << "warning" << AV_LOG_SKIP_REPEATED << 24 << AV_LOG_SKIP_REPEATED;
-    QTest::newRow("relative flags") << "+level+repeat" << AV_LOG_SKIP_REPEATED << 32 << AV_LOG_PRINT_LEVEL;
-    QTest::newRow("absolute flags") << "level+debug" << AV_LOG_SKIP_REPEATED << 48 << AV_LOG_PRINT_LEVEL;
+    QTest::newRow("level word keeps flags")
+        << "warning" << AV_LOG_SKIP_REPEATED << 24 << AV_LOG_SKIP_REPEATED;
+    QTest::newRow("relative flags")
+        << "+level+repeat" << AV_LOG_SKIP_REPEATED << 32 << AV_LOG_PRINT_LEVEL;
+    QTest::newRow("absolute flags")
+        << "level+debug" << AV_LOG_SKIP_REPEATED << 48 << AV_LOG_PRINT_LEVEL;
     QTest::newRow("number") << "40" << 0 << 40 << 0;
 }
 
@@ -212,10 +225,12 @@ void TestEngineCmdline::inputOptionOnOutputRefused()
 {
     LogCapture log;
     auto ctx = newContext();
-    QCOMPARE(runEngine(ctx.get(), {"-f", "lavfi", "-i", "nullsrc=d=0.1", "-sseof", "-1", "out.mkv"}), 1);
-    QVERIFY(log.contains("Option sseof (set the start time offset relative to EOF) cannot be applied to "
-                         "output url out.mkv -- you are trying to apply an input option to an output "
-                         "file or vice versa."));
+    QCOMPARE(
+        runEngine(ctx.get(), {"-f", "lavfi", "-i", "nullsrc=d=0.1", "-sseof", "-1", "out.mkv"}), 1);
+    QVERIFY(log.contains(
+        "Option sseof (set the start time offset relative to EOF) cannot be applied to "
+        "output url out.mkv -- you are trying to apply an input option to an output "
+        "file or vice versa."));
     QVERIFY(!QFile::exists("out.mkv"));
 }
 

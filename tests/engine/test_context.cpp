@@ -120,7 +120,8 @@ void TestEngineContext::hooksFromOtherThreadsDuringSetUp()
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; t++)
         threads.emplace_back([&] {
-            while (!stop.load()) {
+            while (!stop.load())
+            {
                 int s = transcodeProgressSeconds(ctx.get());
                 if (s < 0)
                     abort();
@@ -149,8 +150,8 @@ void TestEngineContext::stopBeforeRunHasNoEffect()
     initTranscodeContext(ctx.get());
     transcodeRequestStop(ctx.get());
     const QString out = env.path("stop_before.mkv");
-    int r = runEngine(ctx.get(), {"-f", "lavfi", "-i", "testsrc2=s=64x48:r=10:d=2", "-c:v", "mpeg4",
-                                  "-y", out});
+    int r = runEngine(
+        ctx.get(), {"-f", "lavfi", "-i", "testsrc2=s=64x48:r=10:d=2", "-c:v", "mpeg4", "-y", out});
     QCOMPARE(r, 0);
     QVERIFY(!log.contains("Exiting normally, received signal"));
     // progress keeps its last value after the run
@@ -224,8 +225,10 @@ void TestEngineContext::onlyProgramNamePrintsUsage()
     auto ctx = newContext();
     QCOMPARE(runEngine(ctx.get(), {}), 1);
     QVERIFY(log.containsAtLevel("Hyper fast Audio and Video encoder\n", AV_LOG_INFO));
-    QVERIFY(log.contains("usage: ffmpeg [options] [[infile options] -i infile]... {[outfile options] outfile}...\n"));
-    QVERIFY(log.containsAtLevel("Use -h to get full help or, even better, run 'man ffmpeg'\n", AV_LOG_WARNING));
+    QVERIFY(log.contains("usage: ffmpeg [options] [[infile options] -i infile]... {[outfile "
+                         "options] outfile}...\n"));
+    QVERIFY(log.containsAtLevel("Use -h to get full help or, even better, run 'man ffmpeg'\n",
+                                AV_LOG_WARNING));
     QVERIFY(!log.contains("Conversion failed!"));
 
     log.clear();
@@ -245,7 +248,8 @@ void TestEngineContext::reportRunsKeepFileDescriptors()
     // one run first so that lazily opened library files are counted
     runEngine(ctx.get(), {"-f", "lavfi", "-i", "nullsrc=d=0.1"});
     const int before = openFdCount();
-    for (int i = 0; i < 200; i++) {
+    for (int i = 0; i < 200; i++)
+    {
         log.install();
         QCOMPARE(runEngine(ctx.get(), {"-f", "lavfi", "-i", "nullsrc=d=0.1"}), 1);
     }

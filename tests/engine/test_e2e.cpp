@@ -33,7 +33,8 @@ bool writeNoisyAvi(TranscodeContext *ctx, const QString &path, int frames)
     std::mt19937 rng(7);
     const int end = d.indexOf("idx1");
     int i = d.indexOf("movi"), n = 0;
-    while ((i = d.indexOf("00dc", i)) >= 0 && i < end) {
+    while ((i = d.indexOf("00dc", i)) >= 0 && i < end)
+    {
         const quint32 size = qFromLittleEndian<quint32>(d.constData() + i + 4);
         if (n++ >= 1)
             for (quint32 k = 0; k < size; k++)
@@ -87,13 +88,22 @@ void TestEngineE2e::videoModes_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("codec");
     QTest::newRow("libx264") << QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-crf", "30"}
-                             << "x264.mp4" << "h264";
-    QTest::newRow("libx265") << QStringList{"-c:v", "libx265", "-preset", "ultrafast", "-x265-params", "log-level=error"}
-                             << "x265.mp4" << "hevc";
-    QTest::newRow("hap") << QStringList{"-vcodec", "hap", "-format", "hap", "-chunks", "8"} << "hap.mov" << "hap";
-    QTest::newRow("hap_alpha") << QStringList{"-vcodec", "hap", "-format", "hap_alpha", "-chunks", "8"}
-                               << "hap_alpha.mov" << "hap";
-    QTest::newRow("hap_q") << QStringList{"-vcodec", "hap", "-format", "hap_q", "-chunks", "8"} << "hap_q.mov" << "hap";
+                             << "x264.mp4"
+                             << "h264";
+    QTest::newRow("libx265") << QStringList{"-c:v",      "libx265",      "-preset",
+                                            "ultrafast", "-x265-params", "log-level=error"}
+                             << "x265.mp4"
+                             << "hevc";
+    QTest::newRow("hap") << QStringList{"-vcodec", "hap", "-format", "hap", "-chunks", "8"}
+                         << "hap.mov"
+                         << "hap";
+    QTest::newRow("hap_alpha") << QStringList{"-vcodec",   "hap",     "-format",
+                                              "hap_alpha", "-chunks", "8"}
+                               << "hap_alpha.mov"
+                               << "hap";
+    QTest::newRow("hap_q") << QStringList{"-vcodec", "hap", "-format", "hap_q", "-chunks", "8"}
+                           << "hap_q.mov"
+                           << "hap";
 }
 
 void TestEngineE2e::videoModes()
@@ -122,9 +132,12 @@ void TestEngineE2e::audioOnly_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("codec");
     QTest::addColumn<int>("rate");
-    QTest::newRow("aac") << QStringList{"-c:a", "aac", "-ar", "48000", "-b:a", "128000"} << "a.aac" << "aac" << 48000;
-    QTest::newRow("mp3") << QStringList{"-c:a", "mp3", "-ar", "44100", "-b:a", "128000"} << "a.mp3" << "mp3" << 44100;
-    QTest::newRow("pcm") << QStringList{"-c:a", "pcm_s16le", "-ar", "48000"} << "a.wav" << "pcm_s16le" << 48000;
+    QTest::newRow("aac") << QStringList{"-c:a", "aac", "-ar", "48000", "-b:a", "128000"} << "a.aac"
+                         << "aac" << 48000;
+    QTest::newRow("mp3") << QStringList{"-c:a", "mp3", "-ar", "44100", "-b:a", "128000"} << "a.mp3"
+                         << "mp3" << 44100;
+    QTest::newRow("pcm") << QStringList{"-c:a", "pcm_s16le", "-ar", "48000"} << "a.wav"
+                         << "pcm_s16le" << 48000;
 }
 
 void TestEngineE2e::audioOnly()
@@ -176,12 +189,16 @@ void TestEngineE2e::previewWithLogo()
     const QString graph =
         "[1][0]scale2ref=h=ow/mdar:w=iw/2[logo][content];[logo]format=argb,colorchannelmixer=aa=0.7"
         "[logo transparent];[content][logo transparent]overlay=(main_w-w)/2:(main_h-h)/2";
-    QCOMPARE(runEngine(ctx.get(), kSrc2s + kSine2s.mid(0, 0) +
-                                      QStringList{"-i", logo, "-vcodec", "libx264", "-crf", "34",
-                                                  "-pix_fmt", "yuv420p", "-r", "10",
-                                                  "-filter_complex", graph, "-s", "200x150", "-c:a",
-                                                  "aac", "-ar", "48000", "-b:a", "64000", "-y", out}),
-             0);
+    QCOMPARE(
+        runEngine(
+            ctx.get(),
+            kSrc2s + kSine2s.mid(0, 0) +
+                QStringList{
+                    "-i",      logo,  "-vcodec", "libx264",         "-crf", "34",    "-pix_fmt",
+                    "yuv420p", "-r",  "10",      "-filter_complex", graph,  "-s",    "200x150",
+                    "-c:a",    "aac", "-ar",     "48000",           "-b:a", "64000", "-y",
+                    out}),
+        0);
     const MediaInspector::Info info = MediaInspector::inspect(out);
     QVERIFY(info.ok);
     QCOMPARE(info.first("video").codec, QString("h264"));
@@ -191,31 +208,21 @@ void TestEngineE2e::previewWithLogo()
     QVERIFY2(frames >= 20 && frames <= 22, qPrintable(QString::number(frames)));
     QVERIFY2(qAbs(info.duration - 2.0) < 0.3, qPrintable(QString::number(info.duration)));
     // the logo (red quadrant at its top-left) sits in the middle, 70 % opaque
-    const QString raw = m_env.path("preview.rgb");
-    QCOMPARE(runEngine(ctx.get(), {"-ss", "0.5", "-i", out, "-frames:v", "1", "-f", "rawvideo",
-                                   "-pix_fmt", "rgb24", "-y", raw}),
-             0);
-    QFile rawFile(raw);
-    QVERIFY(rawFile.open(QIODevice::ReadOnly));
-    const QByteArray rgb = rawFile.readAll();
-    QCOMPARE(rgb.size(), 200 * 150 * 3);
-    auto px = [&](int x, int y) {
-        const uchar *p = reinterpret_cast<const uchar *>(rgb.constData()) + (y * 200 + x) * 3;
-        return QColor(p[0], p[1], p[2]);
-    };
-    const QColor logoTopLeft = px(60, 60);  // inside the logo's red quadrant
+    const QColor logoTopLeft = MediaInspector::pixelAt(out, 60, 60, 5); // logo's red quadrant
     QVERIFY2(logoTopLeft.red() > logoTopLeft.green() + 60, qPrintable(logoTopLeft.name()));
-    const QColor corner = px(5, 5); // outside the logo: the test picture
-    QVERIFY(corner != logoTopLeft);
+    const QColor corner = MediaInspector::pixelAt(out, 5, 5, 5); // outside: the test picture
+    QVERIFY(corner.isValid());
+    QVERIFY(!MediaInspector::near(corner, logoTopLeft));
 }
 
 void TestEngineE2e::hvcWritesReadableAvi()
 {
     auto ctx = newContext();
     const QString out = m_env.path("hvc.avi");
-    QCOMPARE(runEngine(ctx.get(), kSrc2s + QStringList{"-vcodec", "hvc", "-use_cpu", "1", "-quality",
-                                                        "65", "-pix_fmt", "yuv420p", "-y", out}),
-             0);
+    QCOMPARE(
+        runEngine(ctx.get(), kSrc2s + QStringList{"-vcodec", "hvc", "-use_cpu", "1", "-quality",
+                                                  "65", "-pix_fmt", "yuv420p", "-y", out}),
+        0);
     const MediaInspector::Info info = MediaInspector::inspect(out);
     QVERIFY(info.ok);
     QCOMPARE(info.format, QString("avi"));
@@ -224,7 +231,7 @@ void TestEngineE2e::hvcWritesReadableAvi()
 
     // a value outside the option's range fails the run
     QCOMPARE(runEngine(ctx.get(), kSrc2s + QStringList{"-vcodec", "hvc", "-quality", "250", "-y",
-                                                        m_env.path("hvc_bad.avi")}),
+                                                       m_env.path("hvc_bad.avi")}),
              1);
 }
 
@@ -234,8 +241,10 @@ void TestEngineE2e::stopAfterOneSecond()
     const QString out = m_env.path("stopped.mp4");
     std::atomic<bool> done{false};
     std::thread watcher([&] {
-        while (!done.load()) {
-            if (transcodeProgressSeconds(ctx.get()) >= 1) {
+        while (!done.load())
+        {
+            if (transcodeProgressSeconds(ctx.get()) >= 1)
+            {
                 transcodeRequestStop(ctx.get());
                 return;
             }
@@ -262,7 +271,9 @@ void TestEngineE2e::damagedInputGives69()
     auto ctx = newContext();
     const QString damaged = m_env.path("noisy.avi");
     QVERIFY(writeNoisyAvi(ctx.get(), damaged, 10));
-    QCOMPARE(runEngine(ctx.get(), {"-i", damaged, "-c:v", "mpeg4", "-y", m_env.path("noisy_out.mkv")}), 69);
+    QCOMPARE(
+        runEngine(ctx.get(), {"-i", damaged, "-c:v", "mpeg4", "-y", m_env.path("noisy_out.mkv")}),
+        69);
     QVERIFY(ctx->decode_error_stat[1] > 0);
 
     // a garbage file is no media at all
@@ -276,13 +287,16 @@ void TestEngineE2e::fourRunsOneStopped()
     std::unique_ptr<TranscodeContext> ctx[4];
     int results[4] = {-2, -2, -2, -2};
     std::thread threads[4];
-    for (int i = 0; i < 4; i++) {
+    for (int i = 0; i < 4; i++)
+    {
         ctx[i] = newContext();
         threads[i] = std::thread([&, i] {
             const QString out = m_env.path(QString("par%1.mkv").arg(i));
-            QStringList args = {"-f", "lavfi", "-i", i == 2 ? "testsrc2=s=160x120:r=25:d=60"
-                                                            : "testsrc2=s=160x120:r=25:d=3",
-                                "-c:v", "mpeg4", "-y", out};
+            QStringList args = {
+                "-f",   "lavfi",
+                "-i",   i == 2 ? "testsrc2=s=160x120:r=25:d=60" : "testsrc2=s=160x120:r=25:d=3",
+                "-c:v", "mpeg4",
+                "-y",   out};
             if (i == 2)
                 args.prepend("-re");
             results[i] = runEngine(ctx[i].get(), args);
@@ -297,7 +311,8 @@ void TestEngineE2e::fourRunsOneStopped()
     QCOMPARE(results[1], 0);
     QCOMPARE(results[2], 255);
     QCOMPARE(results[3], 0);
-    for (int i : {0, 1, 3}) {
+    for (int i : {0, 1, 3})
+    {
         QCOMPARE(transcodeProgressSeconds(ctx[i].get()), 2); // last packet at 2.96 s
         QCOMPARE(MediaInspector::decodedFrameCount(m_env.path(QString("par%1.mkv").arg(i))), 75);
     }
@@ -307,8 +322,10 @@ void TestEngineE2e::hundredRunsKeepDescriptors()
 {
     auto ctx = newContext();
     const QString out = m_env.path("repeat.mkv");
-    const QStringList args = {"-f", "lavfi", "-i", "testsrc2=s=32x32:r=10:d=0.3", "-f", "lavfi",
-                              "-i", "sine=d=0.3", "-c:v", "mpeg4", "-c:a", "aac", "-y", out};
+    const QStringList args = {"-f",   "lavfi", "-i",   "testsrc2=s=32x32:r=10:d=0.3",
+                              "-f",   "lavfi", "-i",   "sine=d=0.3",
+                              "-c:v", "mpeg4", "-c:a", "aac",
+                              "-y",   out};
     QCOMPARE(runEngine(ctx.get(), args), 0);
     const int before = openFdCount();
     for (int i = 0; i < 100; i++)

@@ -82,8 +82,10 @@ void TestEngineFiles::sseofRules_data()
     QTest::addColumn<QString>("sseof");
     QTest::addColumn<bool>("opens");
     QTest::addColumn<QByteArray>("message");
-    QTest::newRow("before start") << "-5" << true << QByteArray("-sseof value seeks to before start of file");
-    QTest::newRow("positive") << "5" << false << QByteArray("-sseof value must be negative; aborting\n");
+    QTest::newRow("before start") << "-5" << true
+                                  << QByteArray("-sseof value seeks to before start of file");
+    QTest::newRow("positive") << "5" << false
+                              << QByteArray("-sseof value must be negative; aborting\n");
 }
 
 void TestEngineFiles::sseofRules()
@@ -117,8 +119,8 @@ void TestEngineFiles::unknownHwaccelListsMethods()
 void TestEngineFiles::scaleChainOfSimpleGraph()
 {
     LogCapture log;
-    ParsedRun r({"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=25:d=1", "-vf", "crop=1000:800",
-                 "-s", "1280x720", "-c:v", "mpeg4", "-y", m_env.path("scaled.mkv")});
+    ParsedRun r({"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=25:d=1", "-vf", "crop=1000:800", "-s",
+                 "1280x720", "-c:v", "mpeg4", "-y", m_env.path("scaled.mkv")});
     QVERIFY(r.ok());
     int res = 0;
     const QStringList chain = r.configureSimpleGraph(0, &res);
@@ -128,7 +130,8 @@ void TestEngineFiles::scaleChainOfSimpleGraph()
     QVERIFY(chain.contains("scaler_out_0_0(scale)"));
     QVERIFY(chain.contains("format(format)"));
     QVERIFY(chain.contains("out_0_0(buffersink)"));
-    AVFilterContext *scale = avfilter_graph_get_filter(r.ctx->filtergraphs[0]->graph, "scaler_out_0_0");
+    AVFilterContext *scale =
+        avfilter_graph_get_filter(r.ctx->filtergraphs[0]->graph, "scaler_out_0_0");
     QVERIFY(scale);
     AVFilterContext *sink = avfilter_graph_get_filter(r.ctx->filtergraphs[0]->graph, "out_0_0");
     QCOMPARE(av_buffersink_get_w(sink), 1280);
@@ -141,8 +144,10 @@ void TestEngineFiles::rotationFilters_data()
     QTest::addColumn<QString>("autorotate");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QStringList>("absent");
-    QTest::newRow("90") << 90 << "1" << QStringList{"transpose(transpose)"} << QStringList{"hflip(hflip)"};
-    QTest::newRow("180") << 180 << "1" << QStringList{"hflip(hflip)", "vflip(vflip)"} << QStringList{"transpose(transpose)"};
+    QTest::newRow("90") << 90 << "1" << QStringList{"transpose(transpose)"}
+                        << QStringList{"hflip(hflip)"};
+    QTest::newRow("180") << 180 << "1" << QStringList{"hflip(hflip)", "vflip(vflip)"}
+                         << QStringList{"transpose(transpose)"};
     QTest::newRow("off") << 90 << "0" << QStringList{} << QStringList{"transpose(transpose)"};
 }
 
@@ -157,7 +162,8 @@ void TestEngineFiles::rotationFilters()
     spec.rotation = rotation;
     QVERIFY(MediaFixtures::writeVideo(src, spec));
     LogCapture log;
-    ParsedRun r({"-autorotate", autorotate, "-i", src, "-c:v", "mpeg4", "-y", m_env.path("rot_out.mkv")});
+    ParsedRun r(
+        {"-autorotate", autorotate, "-i", src, "-c:v", "mpeg4", "-y", m_env.path("rot_out.mkv")});
     QVERIFY(r.ok());
     const QStringList chain = r.configureSimpleGraph(0);
     for (const QString &e : expected)
@@ -169,7 +175,8 @@ void TestEngineFiles::rotationFilters()
 void TestEngineFiles::accurateSeekInsertsTrim()
 {
     LogCapture log;
-    ParsedRun r({"-ss", "0.5", "-i", m_video, "-t", "1", "-c:v", "mpeg4", "-an", "-y", m_env.path("trim.mkv")});
+    ParsedRun r({"-ss", "0.5", "-i", m_video, "-t", "1", "-c:v", "mpeg4", "-an", "-y",
+                 m_env.path("trim.mkv")});
     QVERIFY(r.ok());
     const QStringList chain = r.configureSimpleGraph(0);
     QVERIFY2(chain.contains("trim_in_0_0(trim)"), qPrintable(chain.join(' ')));
@@ -211,8 +218,8 @@ void TestEngineFiles::automaticSelectionPicksLargestVideo()
 {
     LogCapture log;
     ParsedRun r({"-f", "lavfi", "-i", "testsrc2=s=1280x720:d=1", "-f", "lavfi", "-i",
-                 "testsrc2=s=1920x1080:d=1", "-f", "lavfi", "-i", "sine=d=1", "-c:v", "mpeg4",
-                 "-y", m_env.path("auto.mkv")});
+                 "testsrc2=s=1920x1080:d=1", "-f", "lavfi", "-i", "sine=d=1", "-c:v", "mpeg4", "-y",
+                 m_env.path("auto.mkv")});
     QVERIFY(r.ok());
     QCOMPARE(r.ctx->nb_output_streams, 2);
     QCOMPARE(r.ctx->output_streams[0]->source_index, 1); // the 1920x1080 stream
@@ -240,7 +247,8 @@ void TestEngineFiles::mapQuestionMark()
     QCOMPARE(a.ctx->nb_output_streams, 1);
     ParsedRun b({"-f", "lavfi", "-i", "nullsrc=d=1", "-map", "0:a", "-y", m_env.path("map2.mkv")});
     QCOMPARE(b.exitCode, 1);
-    QVERIFY(log.contains("Stream map '0:a' matches no streams.\nTo ignore this, add a trailing '?' to the map.\n"));
+    QVERIFY(log.contains(
+        "Stream map '0:a' matches no streams.\nTo ignore this, add a trailing '?' to the map.\n"));
 }
 
 void TestEngineFiles::overwriteRules_data()
@@ -249,10 +257,13 @@ void TestEngineFiles::overwriteRules_data()
     QTest::addColumn<bool>("same");
     QTest::addColumn<int>("code");
     QTest::addColumn<QByteArray>("message");
-    QTest::newRow("-n") << QStringList{"-n"} << false << 1 << QByteArray("already exists. Exiting.\n");
-    QTest::newRow("no stdin") << QStringList{"-nostdin"} << false << 1 << QByteArray("already exists. Exiting.\n");
+    QTest::newRow("-n") << QStringList{"-n"} << false << 1
+                        << QByteArray("already exists. Exiting.\n");
+    QTest::newRow("no stdin") << QStringList{"-nostdin"} << false << 1
+                              << QByteArray("already exists. Exiting.\n");
     QTest::newRow("-y") << QStringList{"-y"} << false << 0 << QByteArray();
-    QTest::newRow("same as input") << QStringList{"-y"} << true << 1 << QByteArray("same as Input #0 - exiting\n");
+    QTest::newRow("same as input")
+        << QStringList{"-y"} << true << 1 << QByteArray("same as Input #0 - exiting\n");
 }
 
 void TestEngineFiles::overwriteRules()
@@ -271,21 +282,34 @@ void TestEngineFiles::overwriteRules()
     const QString in = same ? existing : QString("testsrc2=s=32x32:d=0.2");
     QStringList args = flags;
     if (!same)
-        args << "-f" << "lavfi";
+        args << "-f"
+             << "lavfi";
     else
-        args << "-f" << "matroska";
-    args << "-i" << in << "-c:v" << "mpeg4" << existing;
+        args << "-f"
+             << "matroska";
+    args << "-i" << in << "-c:v"
+         << "mpeg4" << existing;
     if (same)
-        args = QStringList{"-y", "-f", "lavfi", "-i", "testsrc2=s=32x32:d=0.2", "-c:v", "mpeg4", "-y",
+        args = QStringList{"-y",
+                           "-f",
+                           "lavfi",
+                           "-i",
+                           "testsrc2=s=32x32:d=0.2",
+                           "-c:v",
+                           "mpeg4",
+                           "-y",
                            m_env.path("src_for_same.mkv")};
-    if (same) {
+    if (same)
+    {
         QCOMPARE(runEngine(ctx.get(), args), 0);
-        args = QStringList{"-y", "-i", m_env.path("src_for_same.mkv"), "-c", "copy", m_env.path("src_for_same.mkv")};
+        args = QStringList{"-y", "-i",   m_env.path("src_for_same.mkv"),
+                           "-c", "copy", m_env.path("src_for_same.mkv")};
     }
     QCOMPARE(runEngine(ctx.get(), args), code);
     if (!message.isEmpty())
         QVERIFY2(log.contains(message), log.all().constData());
-    if (code != 0 && !same) {
+    if (code != 0 && !same)
+    {
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("old"));
         f.close();
@@ -299,7 +323,8 @@ void TestEngineFiles::encoderByDescriptorName()
     QVERIFY(r.ok());
     QCOMPARE(QByteArray(r.ctx->output_streams[0]->enc->name), QByteArray("libmp3lame"));
     QVERIFY(log.contains("Matched encoder 'libmp3lame' for codec 'mp3'.\n"));
-    ParsedRun u({"-f", "lavfi", "-i", "sine=d=0.2", "-c:a", "nosuchcodec", "-y", m_env.path("d2.mp3")});
+    ParsedRun u(
+        {"-f", "lavfi", "-i", "sine=d=0.2", "-c:a", "nosuchcodec", "-y", m_env.path("d2.mp3")});
     QCOMPARE(u.exitCode, 1);
     QVERIFY(log.contains("Unknown encoder 'nosuchcodec'\n"));
 }
@@ -311,10 +336,10 @@ void TestEngineFiles::dumpAttachmentNameStaysInFolder()
     const QString mkv = m_env.path("att.mkv");
     auto ctx = newContext();
     LogCapture log;
-    QCOMPARE(runEngine(ctx.get(), {"-f", "lavfi", "-i", "testsrc2=s=32x32:d=0.2", "-attach", font,
-                                   "-metadata:s:t", "mimetype=application/x-truetype-font",
-                                   "-metadata:s:t", "filename=../../escaped.ttf", "-c:v", "mpeg4",
-                                   "-y", mkv}),
+    QCOMPARE(runEngine(ctx.get(),
+                       {"-f", "lavfi", "-i", "testsrc2=s=32x32:d=0.2", "-attach", font,
+                        "-metadata:s:t", "mimetype=application/x-truetype-font", "-metadata:s:t",
+                        "filename=../../escaped.ttf", "-c:v", "mpeg4", "-y", mkv}),
              0);
     log.clear();
     QCOMPARE(runEngine(ctx.get(), {"-dump_attachment:t", "", "-i", mkv, "-f", "null", "-"}), 1);
@@ -322,7 +347,8 @@ void TestEngineFiles::dumpAttachmentNameStaysInFolder()
     QVERIFY(!QFile::exists(QDir::current().absoluteFilePath("../../escaped.ttf")));
     QVERIFY(log.contains("leaves the current folder"));
     // a name the user gives is taken as it is
-    QCOMPARE(runEngine(ctx.get(), {"-dump_attachment:t", "mine.ttf", "-i", mkv, "-f", "null", "-"}), 0);
+    QCOMPARE(runEngine(ctx.get(), {"-dump_attachment:t", "mine.ttf", "-i", mkv, "-f", "null", "-"}),
+             0);
     QCOMPARE(QFileInfo("mine.ttf").size(), 64);
 }
 

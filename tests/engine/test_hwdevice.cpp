@@ -32,8 +32,10 @@ void TestEngineHwDevice::specificationErrors()
     LogCapture log;
     auto ctx = newContext();
     initTranscodeContext(ctx.get());
-    QCOMPARE(hw_device_init_from_string(ctx.get(), spec.toUtf8().constData(), nullptr), AVERROR(EINVAL));
-    QVERIFY(log.contains("Invalid device specification \"" + spec.toUtf8() + "\": " + reason + "\n"));
+    QCOMPARE(hw_device_init_from_string(ctx.get(), spec.toUtf8().constData(), nullptr),
+             AVERROR(EINVAL));
+    QVERIFY(
+        log.contains("Invalid device specification \"" + spec.toUtf8() + "\": " + reason + "\n"));
     QCOMPARE(ctx->nb_hw_devices, 0);
 }
 
@@ -77,11 +79,12 @@ void TestEngineHwDevice::cudaCreationFails()
 
     // a decoder asking for a generic CUDA device fails the run cleanly too
     log.clear();
-    QCOMPARE(runEngine(ctx.get(), {"-hwaccel", "cuda", "-f", "lavfi", "-i", "testsrc2=d=0.1", "-c:v",
-                                   "mpeg4", "-f", "null", "-"}),
+    QCOMPARE(runEngine(ctx.get(), {"-hwaccel", "cuda", "-f", "lavfi", "-i", "testsrc2=d=0.1",
+                                   "-c:v", "mpeg4", "-f", "null", "-"}),
              1);
     QVERIFY(log.contains("Device creation failed: "));
-    QVERIFY(log.contains("No device available for decoder: device type cuda needed for codec rawvideo.\n"));
+    QVERIFY(log.contains(
+        "No device available for decoder: device type cuda needed for codec rawvideo.\n"));
     QCOMPARE(ctx->nb_hw_devices, 0);
 }
 
@@ -89,8 +92,8 @@ void TestEngineHwDevice::filterDeviceMustExist()
 {
     LogCapture log;
     auto ctx = newContext();
-    QCOMPARE(runEngine(ctx.get(), {"-filter_hw_device", "nodev", "-f", "lavfi", "-i", "nullsrc=d=0.1",
-                                   "-f", "null", "-"}),
+    QCOMPARE(runEngine(ctx.get(), {"-filter_hw_device", "nodev", "-f", "lavfi", "-i",
+                                   "nullsrc=d=0.1", "-f", "null", "-"}),
              1);
     QVERIFY(log.contains("Invalid filter device nodev.\n"));
 }

@@ -30,37 +30,188 @@ private slots:
 
 void TestEngineOptions::tableOrderAndKinds()
 {
-    static const char *const names[] = {
-        "L", "h", "?", "help", "-help", "version", "buildconf", "formats", "muxers", "demuxers",
-        "devices", "codecs", "decoders", "encoders", "bsfs", "protocols", "filters", "pix_fmts",
-        "layouts", "sample_fmts", "colors", "loglevel", "v", "report", "max_alloc", "cpuflags",
-        "sources", "sinks", "f", "y", "n", "ignore_unknown", "copy_unknown", "c", "codec", "pre",
-        "map", "map_channel", "map_metadata", "map_chapters", "t", "to", "fs", "ss", "sseof",
-        "seek_timestamp", "accurate_seek", "itsoffset", "itsscale", "timestamp", "metadata",
-        "program", "dframes", "benchmark", "benchmark_all", "progress", "stdin", "timelimit",
-        "dump", "hex", "re", "target", "vsync", "frame_drop_threshold", "async",
-        "adrift_threshold", "copyts", "start_at_zero", "copytb", "shortest", "bitexact", "apad",
-        "dts_delta_threshold", "dts_error_threshold", "xerror", "abort_on", "copyinkf",
-        "copypriorss", "frames", "tag", "q", "qscale", "profile", "filter", "filter_threads",
-        "filter_script", "reinit_filter", "filter_complex", "filter_complex_threads", "lavfi",
-        "filter_complex_script", "stats", "attach", "dump_attachment", "stream_loop", "debug_ts",
-        "max_error_rate", "discard", "disposition", "thread_queue_size", "find_stream_info",
-        "vframes", "r", "s", "aspect", "pix_fmt", "bits_per_raw_sample", "intra", "vn",
-        "rc_override", "vcodec", "sameq", "same_quant", "timecode", "pass", "passlogfile",
-        "deinterlace", "psnr", "vstats", "vstats_file", "vstats_version", "vf", "intra_matrix",
-        "inter_matrix", "chroma_intra_matrix", "top", "vtag", "qphist", "force_fps", "streamid",
-        "force_key_frames", "ab", "b", "hwaccel", "hwaccel_device", "hwaccel_output_format",
-        "hwaccels", "autorotate", "aframes", "aq", "ar", "ac", "an", "acodec", "atag", "vol",
-        "sample_fmt", "channel_layout", "af", "guess_layout_max", "sn", "scodec", "stag",
-        "fix_sub_duration", "canvas_size", "vc", "tvstd", "isync", "muxdelay", "muxpreload",
-        "sdp_file", "time_base", "enc_time_base", "bsf", "absf", "vbsf", "apre", "vpre", "spre",
-        "fpre", "max_muxing_queue_size", "dcodec", "dn", "init_hw_device", "filter_hw_device"};
+    static const char *const names[] = {"L",
+                                        "h",
+                                        "?",
+                                        "help",
+                                        "-help",
+                                        "version",
+                                        "buildconf",
+                                        "formats",
+                                        "muxers",
+                                        "demuxers",
+                                        "devices",
+                                        "codecs",
+                                        "decoders",
+                                        "encoders",
+                                        "bsfs",
+                                        "protocols",
+                                        "filters",
+                                        "pix_fmts",
+                                        "layouts",
+                                        "sample_fmts",
+                                        "colors",
+                                        "loglevel",
+                                        "v",
+                                        "report",
+                                        "max_alloc",
+                                        "cpuflags",
+                                        "sources",
+                                        "sinks",
+                                        "f",
+                                        "y",
+                                        "n",
+                                        "ignore_unknown",
+                                        "copy_unknown",
+                                        "c",
+                                        "codec",
+                                        "pre",
+                                        "map",
+                                        "map_channel",
+                                        "map_metadata",
+                                        "map_chapters",
+                                        "t",
+                                        "to",
+                                        "fs",
+                                        "ss",
+                                        "sseof",
+                                        "seek_timestamp",
+                                        "accurate_seek",
+                                        "itsoffset",
+                                        "itsscale",
+                                        "timestamp",
+                                        "metadata",
+                                        "program",
+                                        "dframes",
+                                        "benchmark",
+                                        "benchmark_all",
+                                        "progress",
+                                        "stdin",
+                                        "timelimit",
+                                        "dump",
+                                        "hex",
+                                        "re",
+                                        "target",
+                                        "vsync",
+                                        "frame_drop_threshold",
+                                        "async",
+                                        "adrift_threshold",
+                                        "copyts",
+                                        "start_at_zero",
+                                        "copytb",
+                                        "shortest",
+                                        "bitexact",
+                                        "apad",
+                                        "dts_delta_threshold",
+                                        "dts_error_threshold",
+                                        "xerror",
+                                        "abort_on",
+                                        "copyinkf",
+                                        "copypriorss",
+                                        "frames",
+                                        "tag",
+                                        "q",
+                                        "qscale",
+                                        "profile",
+                                        "filter",
+                                        "filter_threads",
+                                        "filter_script",
+                                        "reinit_filter",
+                                        "filter_complex",
+                                        "filter_complex_threads",
+                                        "lavfi",
+                                        "filter_complex_script",
+                                        "stats",
+                                        "attach",
+                                        "dump_attachment",
+                                        "stream_loop",
+                                        "debug_ts",
+                                        "max_error_rate",
+                                        "discard",
+                                        "disposition",
+                                        "thread_queue_size",
+                                        "find_stream_info",
+                                        "vframes",
+                                        "r",
+                                        "s",
+                                        "aspect",
+                                        "pix_fmt",
+                                        "bits_per_raw_sample",
+                                        "intra",
+                                        "vn",
+                                        "rc_override",
+                                        "vcodec",
+                                        "sameq",
+                                        "same_quant",
+                                        "timecode",
+                                        "pass",
+                                        "passlogfile",
+                                        "deinterlace",
+                                        "psnr",
+                                        "vstats",
+                                        "vstats_file",
+                                        "vstats_version",
+                                        "vf",
+                                        "intra_matrix",
+                                        "inter_matrix",
+                                        "chroma_intra_matrix",
+                                        "top",
+                                        "vtag",
+                                        "qphist",
+                                        "force_fps",
+                                        "streamid",
+                                        "force_key_frames",
+                                        "ab",
+                                        "b",
+                                        "hwaccel",
+                                        "hwaccel_device",
+                                        "hwaccel_output_format",
+                                        "hwaccels",
+                                        "autorotate",
+                                        "aframes",
+                                        "aq",
+                                        "ar",
+                                        "ac",
+                                        "an",
+                                        "acodec",
+                                        "atag",
+                                        "vol",
+                                        "sample_fmt",
+                                        "channel_layout",
+                                        "af",
+                                        "guess_layout_max",
+                                        "sn",
+                                        "scodec",
+                                        "stag",
+                                        "fix_sub_duration",
+                                        "canvas_size",
+                                        "vc",
+                                        "tvstd",
+                                        "isync",
+                                        "muxdelay",
+                                        "muxpreload",
+                                        "sdp_file",
+                                        "time_base",
+                                        "enc_time_base",
+                                        "bsf",
+                                        "absf",
+                                        "vbsf",
+                                        "apre",
+                                        "vpre",
+                                        "spre",
+                                        "fpre",
+                                        "max_muxing_queue_size",
+                                        "dcodec",
+                                        "dn",
+                                        "init_hw_device",
+                                        "filter_hw_device"};
     QCOMPARE(engine_option_count(), 175);
     QCOMPARE(int(sizeof(names) / sizeof(names[0])), 175);
     for (int i = 0; i < 175; i++)
         QCOMPARE(QByteArray(engine_options[i].name), QByteArray(names[i]));
 
-    const int valueKinds = OPT_BOOL | OPT_STRING | OPT_INT | OPT_FLOAT | OPT_INT64 | OPT_TIME | OPT_DOUBLE;
+    const int valueKinds =
+        OPT_BOOL | OPT_STRING | OPT_INT | OPT_FLOAT | OPT_INT64 | OPT_TIME | OPT_DOUBLE;
     struct Kind
     {
         const char *name;
@@ -87,7 +238,8 @@ void TestEngineOptions::tableOrderAndKinds()
         {"map", 0, OPT_PERFILE, 0},
         {"vsync", 0, 0, 0},
     };
-    for (const Kind &k : kinds) {
+    for (const Kind &k : kinds)
+    {
         const OptionDef *po = find_option(engine_options, k.name);
         QVERIFY2(po->name, k.name);
         QCOMPARE(po->flags & valueKinds, k.kind);
@@ -122,7 +274,8 @@ void TestEngineOptions::toAndDuration_data()
                                  << QByteArray("-to value smaller than -ss; aborting.\n");
     QTest::newRow("t and to") << QStringList{"-t", "3", "-to", "5"} << true << qint64(3000000)
                               << QByteArray("-t and -to cannot be used together; using -t.\n");
-    QTest::newRow("to only") << QStringList{"-ss", "1", "-to", "4"} << true << qint64(3000000) << QByteArray();
+    QTest::newRow("to only") << QStringList{"-ss", "1", "-to", "4"} << true << qint64(3000000)
+                             << QByteArray();
 }
 
 void TestEngineOptions::toAndDuration()
@@ -132,7 +285,8 @@ void TestEngineOptions::toAndDuration()
     QFETCH(qint64, recording);
     QFETCH(QByteArray, message);
     LogCapture log;
-    ParsedRun r(QStringList{"-f", "lavfi"} + opts + QStringList{"-i", "nullsrc=d=20", "-f", "null", "-"});
+    ParsedRun r(QStringList{"-f", "lavfi"} + opts +
+                QStringList{"-i", "nullsrc=d=20", "-f", "null", "-"});
     QCOMPARE(r.ok(), ok);
     if (ok)
         QCOMPARE(r.ctx->input_files[0]->recording_time, recording);
@@ -164,8 +318,14 @@ void TestEngineOptions::streamidRules_data()
     QTest::addColumn<QString>("arg");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QByteArray>("message");
-    QTest::newRow("index too big") << "1024:5" << false << QByteArray("The value for streamid was 1024 which is not within 0.000000 - 1023.000000\n");
-    QTest::newRow("no colon") << "3" << false << QByteArray("Invalid value '3' for option 'streamid', required syntax is 'index:value'\n");
+    QTest::newRow("index too big")
+        << "1024:5" << false
+        << QByteArray(
+               "The value for streamid was 1024 which is not within 0.000000 - 1023.000000\n");
+    QTest::newRow("no colon")
+        << "3" << false
+        << QByteArray(
+               "Invalid value '3' for option 'streamid', required syntax is 'index:value'\n");
     QTest::newRow("fine") << "2:100" << true << QByteArray();
 }
 
@@ -175,12 +335,14 @@ void TestEngineOptions::streamidRules()
     QFETCH(bool, ok);
     QFETCH(QByteArray, message);
     LogCapture log;
-    ParsedRun r({"-f", "lavfi", "-i", "nullsrc=d=1", "-f", "lavfi", "-i", "sine=d=1", "-map", "0",
-                 "-map", "1", "-map", "0", "-streamid", arg, "-c:v", "mpeg4", "-f", "mpegts", "-y", "/dev/null"});
+    ParsedRun r({"-f", "lavfi",  "-i", "nullsrc=d=1", "-f", "lavfi",     "-i", "sine=d=1", "-map",
+                 "0",  "-map",   "1",  "-map",        "0",  "-streamid", arg,  "-c:v",     "mpeg4",
+                 "-f", "mpegts", "-y", "/dev/null"});
     QCOMPARE(r.ok(), ok);
     if (!ok)
         QVERIFY2(log.contains(message), log.all().constData());
-    else {
+    else
+    {
         QCOMPARE(r.ctx->output_files[0]->ctx->streams[0]->id, 0);
         QCOMPARE(r.ctx->output_files[0]->ctx->streams[1]->id, 0);
         QCOMPARE(r.ctx->output_files[0]->ctx->streams[2]->id, 100);
@@ -190,17 +352,20 @@ void TestEngineOptions::streamidRules()
 void TestEngineOptions::ambiguousOptionsWarn()
 {
     LogCapture log;
-    ParsedRun r({"-f", "lavfi", "-i", "nullsrc=d=1", "-b", "500k", "-c:v", "mpeg4", "-f", "null", "-"});
+    ParsedRun r(
+        {"-f", "lavfi", "-i", "nullsrc=d=1", "-b", "500k", "-c:v", "mpeg4", "-f", "null", "-"});
     QVERIFY(r.ok());
     QVERIFY(log.containsAtLevel("Please use -b:a or -b:v, -b is ambiguous\n", AV_LOG_WARNING));
-    QCOMPARE(QByteArray(av_dict_get(r.ctx->output_streams[0]->encoder_opts, "b", nullptr, 0)->value),
-             QByteArray("500k"));
+    QCOMPARE(
+        QByteArray(av_dict_get(r.ctx->output_streams[0]->encoder_opts, "b", nullptr, 0)->value),
+        QByteArray("500k"));
 }
 
 void TestEngineOptions::filterCodecOptsBySpecifier()
 {
-    ParsedRun r({"-f", "lavfi", "-i", "nullsrc=d=1", "-f", "lavfi", "-i", "sine=d=1", "-b:v", "1M",
-                 "-b:a", "128k", "-crf", "20", "-c:v", "libx264", "-f", "matroska", "-y", "/dev/null"});
+    ParsedRun r({"-f",       "lavfi",   "-i", "nullsrc=d=1", "-f",   "lavfi",    "-i",
+                 "sine=d=1", "-b:v",    "1M", "-b:a",        "128k", "-crf",     "20",
+                 "-c:v",     "libx264", "-f", "matroska",    "-y",   "/dev/null"});
     QVERIFY(r.ok());
     AVDictionary *v = r.ctx->output_streams[0]->encoder_opts;
     AVDictionary *a = r.ctx->output_streams[1]->encoder_opts;
@@ -267,7 +432,8 @@ void TestEngineOptions::twoThreadsParseSeparately()
     int sync[2] = {0, 0}, threads[2] = {0, 0}, overwrite[2] = {0, 0};
     bool ok[2] = {false, false};
     auto work = [&](int i) {
-        for (int k = 0; k < 20; k++) {
+        for (int k = 0; k < 20; k++)
+        {
             ParsedRun r(i == 0 ? QStringList{"-y", "-vsync", "cfr", "-filter_threads", "3", "-f",
                                              "lavfi", "-i", "nullsrc=d=1", "-f", "null", "-"}
                                : QStringList{"-vsync", "drop", "-f", "lavfi", "-i", "nullsrc=d=1",

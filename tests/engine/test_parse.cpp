@@ -61,11 +61,31 @@ void TestEngineParse::targets_data()
     QTest::addColumn<QString>("gop");
     QTest::addColumn<QString>("pixfmt");
     QTest::addColumn<QByteArray>("log");
-    QTest::newRow("pal-dvd") << "pal-dvd" << "720x576" << "25" << "15" << "yuv420p" << QByteArray();
-    QTest::newRow("film-dvd") << "film-dvd" << "720x480" << "24000/1001" << "18" << "yuv420p" << QByteArray();
-    QTest::newRow("vcd guessed PAL") << "vcd" << "352x288" << "25" << "15" << "" << QByteArray("Assuming PAL for target.\n");
-    QTest::newRow("dv50") << "ntsc-dv50" << "720x480" << "30000/1001" << "" << "yuv422p" << QByteArray();
-    QTest::newRow("ntsc-dv") << "ntsc-dv" << "720x480" << "30000/1001" << "" << "yuv411p" << QByteArray();
+    QTest::newRow("pal-dvd") << "pal-dvd"
+                             << "720x576"
+                             << "25"
+                             << "15"
+                             << "yuv420p" << QByteArray();
+    QTest::newRow("film-dvd") << "film-dvd"
+                              << "720x480"
+                              << "24000/1001"
+                              << "18"
+                              << "yuv420p" << QByteArray();
+    QTest::newRow("vcd guessed PAL") << "vcd"
+                                     << "352x288"
+                                     << "25"
+                                     << "15"
+                                     << "" << QByteArray("Assuming PAL for target.\n");
+    QTest::newRow("dv50") << "ntsc-dv50"
+                          << "720x480"
+                          << "30000/1001"
+                          << ""
+                          << "yuv422p" << QByteArray();
+    QTest::newRow("ntsc-dv") << "ntsc-dv"
+                             << "720x480"
+                             << "30000/1001"
+                             << ""
+                             << "yuv411p" << QByteArray();
 }
 
 void TestEngineParse::targets()
@@ -77,7 +97,8 @@ void TestEngineParse::targets()
     QFETCH(QString, pixfmt);
     QFETCH(QByteArray, log);
     LogCapture capture;
-    ParsedRun r({"-f", "lavfi", "-i", "testsrc2=s=64x48:r=25:d=1", "-target", target, "-y", "/dev/null"});
+    ParsedRun r(
+        {"-f", "lavfi", "-i", "testsrc2=s=64x48:r=25:d=1", "-target", target, "-y", "/dev/null"});
     QVERIFY2(r.ok(), capture.all().right(500).constData());
     OutputStream *v = r.ctx->output_streams[0];
     QCOMPARE(QString("%1x%2").arg(v->enc_ctx->width).arg(v->enc_ctx->height), size);
@@ -106,11 +127,11 @@ void TestEngineParse::bannerShowsLinkedVersions()
     auto ctx = newContext();
     runEngine(ctx.get(), {});
     const unsigned v = avcodec_version();
-    const QByteArray row = QString::asprintf("  libavcodec     %2d.%3d.%3d / %2d.%3d.%3d\n",
-                                             LIBAVCODEC_VERSION_MAJOR, LIBAVCODEC_VERSION_MINOR,
-                                             LIBAVCODEC_VERSION_MICRO, AV_VERSION_MAJOR(v),
-                                             AV_VERSION_MINOR(v), AV_VERSION_MICRO(v))
-                               .toUtf8();
+    const QByteArray row =
+        QString::asprintf("  libavcodec     %2d.%3d.%3d / %2d.%3d.%3d\n", LIBAVCODEC_VERSION_MAJOR,
+                          LIBAVCODEC_VERSION_MINOR, LIBAVCODEC_VERSION_MICRO, AV_VERSION_MAJOR(v),
+                          AV_VERSION_MINOR(v), AV_VERSION_MICRO(v))
+            .toUtf8();
     QVERIFY2(log.contains(row), log.all().left(800).constData());
     QVERIFY(log.contains("ffmpeg version n4.2.1"));
     QVERIFY(!log.contains("58.54.100"));
@@ -132,12 +153,16 @@ void TestEngineParse::helpSectionsInOrder()
     int code = -1;
     const QByteArray basic = stdoutOf({"-h"}, &code);
     QCOMPARE(code, 0);
-    const char *sections[] = {"Getting help:", "Print help / information / capabilities:",
+    const char *sections[] = {"Getting help:",
+                              "Print help / information / capabilities:",
                               "Global options (affect whole program instead of just one file:",
-                              "Per-file main options:", "Video options:", "Audio options:",
+                              "Per-file main options:",
+                              "Video options:",
+                              "Audio options:",
                               "Subtitle options:"};
     int pos = -1;
-    for (const char *s : sections) {
+    for (const char *s : sections)
+    {
         const int at = basic.indexOf(s);
         QVERIFY2(at > pos, s);
         pos = at;
@@ -161,7 +186,8 @@ void TestEngineParse::helpTopics_data()
     QTest::addColumn<QString>("topic");
     QTest::addColumn<QByteArray>("text");
     QTest::newRow("encoder") << "encoder=libx264" << QByteArray("Encoder libx264 [");
-    QTest::newRow("no encoder") << "encoder=nosuch" << QByteArray("Codec 'nosuch' is not recognized by FFmpeg.\n");
+    QTest::newRow("no encoder") << "encoder=nosuch"
+                                << QByteArray("Codec 'nosuch' is not recognized by FFmpeg.\n");
     QTest::newRow("filter") << "filter=scale" << QByteArray("Filter scale\n");
     QTest::newRow("unknown filter") << "filter=nosuch" << QByteArray("Unknown filter 'nosuch'.\n");
     QTest::newRow("muxer") << "muxer=matroska" << QByteArray("    Default video codec: ");

@@ -52,7 +52,8 @@ void TestEngineStreams::videoSyncDecision_data()
     QTest::newRow("cfr late") << VSYNC_CFR << 7.5 << qint64(10) << 5 << 0 << 0 << qint64(10);
     QTest::newRow("vfr late") << VSYNC_VFR << 8.0 << qint64(10) << 5 << 0 << 0 << qint64(10);
     QTest::newRow("vfr jump") << VSYNC_VFR << 14.0 << qint64(10) << 5 << 1 << 0 << qint64(14);
-    QTest::newRow("passthrough") << VSYNC_PASSTHROUGH << 3.0 << qint64(10) << 5 << 1 << 0 << qint64(3);
+    QTest::newRow("passthrough") << VSYNC_PASSTHROUGH << 3.0 << qint64(10) << 5 << 1 << 0
+                                 << qint64(3);
     QTest::newRow("vscfr first") << VSYNC_VSCFR << 5.0 << qint64(0) << 0 << 1 << 0 << qint64(5);
 }
 
@@ -84,13 +85,19 @@ void TestEngineStreams::timestampRepair_data()
     QTest::addColumn<int>("strict");
     QTest::addColumn<qint64>("outPts");
     QTest::addColumn<qint64>("outDts");
-    QTest::newRow("monotonous") << qint64(20) << qint64(10) << qint64(9) << 1 << qint64(20) << qint64(10);
-    QTest::newRow("dts behind") << qint64(20) << qint64(5) << qint64(9) << 1 << qint64(20) << qint64(10);
-    QTest::newRow("equal non-strict") << qint64(9) << qint64(9) << qint64(9) << 0 << qint64(9) << qint64(9);
-    QTest::newRow("pts raised") << qint64(8) << qint64(8) << qint64(9) << 1 << qint64(10) << qint64(10);
+    QTest::newRow("monotonous") << qint64(20) << qint64(10) << qint64(9) << 1 << qint64(20)
+                                << qint64(10);
+    QTest::newRow("dts behind") << qint64(20) << qint64(5) << qint64(9) << 1 << qint64(20)
+                                << qint64(10);
+    QTest::newRow("equal non-strict")
+        << qint64(9) << qint64(9) << qint64(9) << 0 << qint64(9) << qint64(9);
+    QTest::newRow("pts raised") << qint64(8) << qint64(8) << qint64(9) << 1 << qint64(10)
+                                << qint64(10);
     // dts after pts: both become the middle of dts, pts and last + 1
-    QTest::newRow("dts after pts") << qint64(10) << qint64(30) << qint64(19) << 1 << qint64(20) << qint64(20);
-    QTest::newRow("first packet") << qint64(3) << qint64(1) << qint64(AV_NOPTS_VALUE) << 1 << qint64(3) << qint64(1);
+    QTest::newRow("dts after pts")
+        << qint64(10) << qint64(30) << qint64(19) << 1 << qint64(20) << qint64(20);
+    QTest::newRow("first packet") << qint64(3) << qint64(1) << qint64(AV_NOPTS_VALUE) << 1
+                                  << qint64(3) << qint64(1);
 }
 
 void TestEngineStreams::timestampRepair()
@@ -111,9 +118,10 @@ void TestEngineStreams::duplicateWarnings()
 {
     LogCapture log;
     auto ctx = newContext();
-    QCOMPARE(runEngine(ctx.get(), {"-v", "warning", "-f", "lavfi", "-i", "testsrc2=s=16x16:r=1:d=400",
-                                   "-r", "30", "-vsync", "cfr", "-f", "null", "-"}),
-             0);
+    QCOMPARE(
+        runEngine(ctx.get(), {"-v", "warning", "-f", "lavfi", "-i", "testsrc2=s=16x16:r=1:d=400",
+                              "-r", "30", "-vsync", "cfr", "-f", "null", "-"}),
+        0);
     QVERIFY(ctx->nb_frames_dup > 10000);
     QVERIFY(log.containsAtLevel("More than 1000 frames duplicated\n", AV_LOG_WARNING));
     QVERIFY(log.containsAtLevel("More than 10000 frames duplicated\n", AV_LOG_WARNING));
@@ -154,7 +162,8 @@ void TestEngineStreams::audioOnlyLineStartsWithSize()
              0);
     bool found = false;
     for (const LogCapture::Line &l : log.lines())
-        if (l.text.contains(" time=") && l.text.contains("bitrate=")) {
+        if (l.text.contains(" time=") && l.text.contains("bitrate="))
+        {
             QVERIFY2(l.text.startsWith("size="), l.text.constData());
             found = true;
         }
@@ -165,11 +174,13 @@ void TestEngineStreams::copiedStreamQuality()
 {
     auto ctx = newContext();
     const QString src = m_env.path("copysrc.mkv");
-    QCOMPARE(runEngine(ctx.get(), {"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=32x32:d=1", "-c:v",
-                                   "mpeg4", "-y", src}),
+    QCOMPARE(runEngine(ctx.get(), {"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=32x32:d=1",
+                                   "-c:v", "mpeg4", "-y", src}),
              0);
     LogCapture log;
-    QCOMPARE(runEngine(ctx.get(), {"-v", "info", "-i", src, "-c", "copy", "-y", m_env.path("copied.mkv")}), 0);
+    QCOMPARE(runEngine(ctx.get(),
+                       {"-v", "info", "-i", src, "-c", "copy", "-y", m_env.path("copied.mkv")}),
+             0);
     QVERIFY2(log.contains(" q=-1.0 "), log.all().right(300).constData());
 }
 
@@ -190,7 +201,8 @@ void TestEngineStreams::failedWritesFailTheRun()
     const int r = runEngine(ctx.get(), {"-f", "lavfi", "-i", "testsrc2=s=320x240:d=2", "-c:v",
                                         "mpeg4", "-f", "matroska", "-y", target});
     QCOMPARE(r, 1);
-    QFile::setPermissions("readonly", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions("readonly",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 QTEST_GUILESS_MAIN(TestEngineStreams)

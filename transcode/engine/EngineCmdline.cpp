@@ -30,9 +30,11 @@ static void init_parse_context(TranscodeContext *ctx, OptionParseContext *octx,
 
 void uninit_parse_context(TranscodeContext *ctx, OptionParseContext *octx)
 {
-    for (int i = 0; i < octx->nb_groups; i++) {
+    for (int i = 0; i < octx->nb_groups; i++)
+    {
         OptionGroupList *l = &octx->groups[i];
-        for (int j = 0; j < l->nb_groups; j++) {
+        for (int j = 0; j < l->nb_groups; j++)
+        {
             av_freep(&l->groups[j].opts);
             av_dict_free(&l->groups[j].codec_opts);
             av_dict_free(&l->groups[j].format_opts);
@@ -100,7 +102,8 @@ static void add_opt(TranscodeContext *ctx, OptionParseContext *octx, const Optio
 
 static int match_group_separator(const OptionGroupDef *groups, int nb_groups, const char *opt)
 {
-    for (int i = 0; i < nb_groups; i++) {
+    for (int i = 0; i < nb_groups; i++)
+    {
         const OptionGroupDef *p = &groups[i];
         if (p->sep && !strcmp(p->sep, opt))
             return i;
@@ -110,7 +113,8 @@ static int match_group_separator(const OptionGroupDef *groups, int nb_groups, co
 
 const OptionDef *find_option(const OptionDef *po, const char *name)
 {
-    while (po->name) {
+    while (po->name)
+    {
         const char *end;
         if (av_strstart(name, po->name, &end) && (!*end || *end == ':'))
             break;
@@ -128,37 +132,44 @@ int split_commandline(TranscodeContext *ctx, OptionParseContext *octx, int argc,
     init_parse_context(ctx, octx, groups, nb_groups);
     av_log(nullptr, AV_LOG_DEBUG, "Splitting the commandline.\n");
 
-    while (optindex < argc) {
+    while (optindex < argc)
+    {
         const char *opt = argv[optindex++], *arg;
         const OptionDef *po;
         int ret;
 
         av_log(nullptr, AV_LOG_DEBUG, "Reading option '%s' ...", opt);
 
-        if (opt[0] == '-' && opt[1] == '-' && !opt[2]) {
+        if (opt[0] == '-' && opt[1] == '-' && !opt[2])
+        {
             dashdash = optindex;
             continue;
         }
         // unnamed group separators, e.g. output filename
-        if (opt[0] != '-' || !opt[1] || dashdash + 1 == optindex) {
+        if (opt[0] != '-' || !opt[1] || dashdash + 1 == optindex)
+        {
             finish_group(ctx, octx, 0, opt);
             av_log(nullptr, AV_LOG_DEBUG, " matched as %s.\n", groups[0].name);
             continue;
         }
         opt++;
 
-#define GET_ARG(arg) \
-    do { \
-        arg = argv[optindex++]; \
-        if (!arg) { \
-            av_log(nullptr, AV_LOG_ERROR, "Missing argument for option '%s'.\n", opt); \
-            return AVERROR(EINVAL); \
-        } \
+#define GET_ARG(arg)                                                                               \
+    do                                                                                             \
+    {                                                                                              \
+        arg = argv[optindex++];                                                                    \
+        if (!arg)                                                                                  \
+        {                                                                                          \
+            av_log(nullptr, AV_LOG_ERROR, "Missing argument for option '%s'.\n", opt);             \
+            return AVERROR(EINVAL);                                                                \
+        }                                                                                          \
     } while (0)
 
         // named group separators, e.g. -i
-        if ((ret = match_group_separator(groups, nb_groups, opt)) >= 0) {
-            if (optindex >= argc) {
+        if ((ret = match_group_separator(groups, nb_groups, opt)) >= 0)
+        {
+            if (optindex >= argc)
+            {
                 av_log(nullptr, AV_LOG_ERROR, "Missing argument for option '%s'.\n", opt);
                 return AVERROR(EINVAL);
             }
@@ -171,17 +182,24 @@ int split_commandline(TranscodeContext *ctx, OptionParseContext *octx, int argc,
 
         // normal options
         po = find_option(options, opt);
-        if (po->name) {
-            if (po->flags & OPT_EXIT) {
+        if (po->name)
+        {
+            if (po->flags & OPT_EXIT)
+            {
                 // optional argument, e.g. -h
                 arg = optindex < argc ? argv[optindex++] : nullptr;
-            } else if (po->flags & OPT_NEEDS_ARG) {
-                if (optindex >= argc) {
+            }
+            else if (po->flags & OPT_NEEDS_ARG)
+            {
+                if (optindex >= argc)
+                {
                     av_log(nullptr, AV_LOG_ERROR, "Missing argument for option '%s'.\n", opt);
                     return AVERROR(EINVAL);
                 }
                 GET_ARG(arg);
-            } else {
+            }
+            else
+            {
                 arg = "1";
             }
             add_opt(ctx, octx, po, opt, arg);
@@ -191,23 +209,28 @@ int split_commandline(TranscodeContext *ctx, OptionParseContext *octx, int argc,
         }
 
         // AVOptions
-        if (optindex < argc && argv[optindex]) {
+        if (optindex < argc && argv[optindex])
+        {
             ret = opt_default(ctx, nullptr, opt, argv[optindex]);
-            if (ret >= 0) {
-                av_log(nullptr, AV_LOG_DEBUG, " matched as AVOption '%s' with argument '%s'.\n", opt,
-                       argv[optindex]);
+            if (ret >= 0)
+            {
+                av_log(nullptr, AV_LOG_DEBUG, " matched as AVOption '%s' with argument '%s'.\n",
+                       opt, argv[optindex]);
                 optindex++;
                 continue;
-            } else if (ret != AVERROR_OPTION_NOT_FOUND) {
-                av_log(nullptr, AV_LOG_ERROR, "Error parsing option '%s' with argument '%s'.\n", opt,
-                       argv[optindex]);
+            }
+            else if (ret != AVERROR_OPTION_NOT_FOUND)
+            {
+                av_log(nullptr, AV_LOG_ERROR, "Error parsing option '%s' with argument '%s'.\n",
+                       opt, argv[optindex]);
                 return ret;
             }
         }
 
         // boolean -nofoo options
         if (opt[0] == 'n' && opt[1] == 'o' && (po = find_option(options, opt + 2)) && po->name &&
-            po->flags & OPT_BOOL) {
+            po->flags & OPT_BOOL)
+        {
             add_opt(ctx, octx, po, opt, "0");
             av_log(nullptr, AV_LOG_DEBUG, " matched as option '%s' (%s) with argument 0.\n",
                    po->name, po->help);
@@ -250,7 +273,8 @@ int64_t parse_time_or_die(TranscodeContext *ctx, const char *context, const char
                           int is_duration)
 {
     int64_t us;
-    if (av_parse_time(&us, timestr, is_duration) < 0) {
+    if (av_parse_time(&us, timestr, is_duration) < 0)
+    {
         av_log(nullptr, AV_LOG_FATAL, "Invalid %s specification for %s: %s\n",
                is_duration ? "duration" : "date", context, timestr);
         end_run(ctx, 1);
@@ -269,7 +293,8 @@ static int write_option(TranscodeContext *ctx, void *optctx, const OptionDef *po
     else
         dst = (uint8_t *)&ctx->opt + po->off;
 
-    if (po->flags & OPT_SPEC) {
+    if (po->flags & OPT_SPEC)
+    {
         SpecifiedValue **so = (SpecifiedValue **)dst;
         char *p = (char *)strchr(opt, ':');
         int *nb = (int *)(so + 1);
@@ -281,26 +306,40 @@ static int write_option(TranscodeContext *ctx, void *optctx, const OptionDef *po
         dst = &(*so)[*nb - 1].u;
     }
 
-    if (po->flags & OPT_STRING) {
+    if (po->flags & OPT_STRING)
+    {
         char *str = av_strdup(arg);
         if (!str)
             return AVERROR(ENOMEM);
         av_freep(dst);
         *(char **)dst = str;
-    } else if (po->flags & OPT_BOOL || po->flags & OPT_INT) {
+    }
+    else if (po->flags & OPT_BOOL || po->flags & OPT_INT)
+    {
         *(int *)dst = (int)parse_number_or_die(ctx, opt, arg, OPT_INT64, INT_MIN, INT_MAX);
-    } else if (po->flags & OPT_INT64) {
+    }
+    else if (po->flags & OPT_INT64)
+    {
         *(int64_t *)dst = (int64_t)parse_number_or_die(ctx, opt, arg, OPT_INT64, (double)INT64_MIN,
                                                        (double)INT64_MAX);
-    } else if (po->flags & OPT_TIME) {
+    }
+    else if (po->flags & OPT_TIME)
+    {
         *(int64_t *)dst = parse_time_or_die(ctx, opt, arg, 1);
-    } else if (po->flags & OPT_FLOAT) {
+    }
+    else if (po->flags & OPT_FLOAT)
+    {
         *(float *)dst = (float)parse_number_or_die(ctx, opt, arg, OPT_FLOAT, -INFINITY, INFINITY);
-    } else if (po->flags & OPT_DOUBLE) {
+    }
+    else if (po->flags & OPT_DOUBLE)
+    {
         *(double *)dst = parse_number_or_die(ctx, opt, arg, OPT_DOUBLE, -INFINITY, INFINITY);
-    } else if (po->func_arg) {
+    }
+    else if (po->func_arg)
+    {
         int ret = po->func_arg(ctx, optctx, opt, arg);
-        if (ret < 0) {
+        if (ret < 0)
+        {
             av_log(nullptr, AV_LOG_ERROR, "Failed to set value '%s' for option '%s': %s\n",
                    arg ? arg : "", opt, av_err2str(ret));
             return ret;
@@ -315,21 +354,26 @@ int parse_option(TranscodeContext *ctx, void *optctx, const char *opt, const cha
                  const OptionDef *options)
 {
     const OptionDef *po = find_option(options, opt);
-    if (!po->name && opt[0] == 'n' && opt[1] == 'o') {
+    if (!po->name && opt[0] == 'n' && opt[1] == 'o')
+    {
         // handle 'no' bool option
         po = find_option(options, opt + 2);
         if ((po->name && (po->flags & OPT_BOOL)))
             arg = "0";
-    } else if (po->flags & OPT_BOOL) {
+    }
+    else if (po->flags & OPT_BOOL)
+    {
         arg = "1";
     }
     if (!po->name)
         po = find_option(options, "default");
-    if (!po->name) {
+    if (!po->name)
+    {
         av_log(nullptr, AV_LOG_ERROR, "Unrecognized option '%s'\n", opt);
         return AVERROR(EINVAL);
     }
-    if (po->flags & OPT_NEEDS_ARG && !arg) {
+    if (po->flags & OPT_NEEDS_ARG && !arg)
+    {
         av_log(nullptr, AV_LOG_ERROR, "Missing argument for option '%s'\n", opt);
         return AVERROR(EINVAL);
     }
@@ -343,9 +387,11 @@ int parse_optgroup(TranscodeContext *ctx, void *optctx, OptionGroup *g)
 {
     av_log(nullptr, AV_LOG_DEBUG, "Parsing a group of options: %s %s.\n", g->group_def->name,
            g->arg);
-    for (int i = 0; i < g->nb_opts; i++) {
+    for (int i = 0; i < g->nb_opts; i++)
+    {
         GroupOption *o = &g->opts[i];
-        if (g->group_def->flags && !(g->group_def->flags & o->opt->flags)) {
+        if (g->group_def->flags && !(g->group_def->flags & o->opt->flags))
+        {
             av_log(nullptr, AV_LOG_ERROR,
                    "Option %s (%s) cannot be applied to %s %s -- you are trying to apply an input "
                    "option to an output file or vice versa. Move this option before the file it "
@@ -365,7 +411,8 @@ int parse_optgroup(TranscodeContext *ctx, void *optctx, OptionGroup *g)
 
 int locate_option(int argc, char **argv, const OptionDef *options, const char *optname)
 {
-    for (int i = 1; i < argc; i++) {
+    for (int i = 1; i < argc; i++)
+    {
         const char *cur_opt = argv[i];
         if (*cur_opt++ != '-')
             continue;
@@ -387,12 +434,14 @@ void dump_argument(FILE *f, const char *a)
         if (!((*p >= '+' && *p <= ':') || (*p >= '@' && *p <= 'Z') || *p == '_' ||
               (*p >= 'a' && *p <= 'z')))
             break;
-    if (!*p) {
+    if (!*p)
+    {
         fputs(a, f);
         return;
     }
     fputc('"', f);
-    for (p = (const unsigned char *)a; *p; p++) {
+    for (p = (const unsigned char *)a; *p; p++)
+    {
         if (*p == '\\' || *p == '"' || *p == '$' || *p == '`')
             fprintf(f, "\\%c", *p);
         else if (*p < ' ' || *p > '~')
@@ -405,7 +454,8 @@ void dump_argument(FILE *f, const char *a)
 
 static void check_options(const OptionDef *po)
 {
-    while (po->name) {
+    while (po->name)
+    {
         if (po->flags & OPT_PERFILE)
             av_assert0(po->flags & (OPT_INPUT | OPT_OUTPUT));
         po++;
@@ -424,11 +474,14 @@ void parse_loglevel(TranscodeContext *ctx, int argc, char **argv, const OptionDe
     if (idx && idx + 1 < argc && argv[idx + 1])
         opt_loglevel(ctx, nullptr, "loglevel", argv[idx + 1]);
     idx = locate_option(argc, argv, options, "report");
-    if ((env = getenv("FFREPORT")) || idx) {
+    if ((env = getenv("FFREPORT")) || idx)
+    {
         init_report(ctx, env);
-        if (ctx->report_file) {
+        if (ctx->report_file)
+        {
             fprintf(ctx->report_file, "Command line:\n");
-            for (int i = 0; i < argc; i++) {
+            for (int i = 0; i < argc; i++)
+            {
                 dump_argument(ctx->report_file, argv[i]);
                 fputc(i < argc - 1 ? ' ' : '\n', ctx->report_file);
             }
@@ -450,7 +503,8 @@ static const AVOption *opt_find(void *obj, const char *name, const char *unit, i
     return o;
 }
 
-#define FLAGS (o->type == AV_OPT_TYPE_FLAGS && (arg[0] == '-' || arg[0] == '+')) ? AV_DICT_APPEND : 0
+#define FLAGS                                                                                      \
+    (o->type == AV_OPT_TYPE_FLAGS && (arg[0] == '-' || arg[0] == '+')) ? AV_DICT_APPEND : 0
 int opt_default(TranscodeContext *ctx, void *, const char *opt, const char *arg)
 {
     const AVOption *o;
@@ -472,29 +526,35 @@ int opt_default(TranscodeContext *ctx, void *, const char *opt, const char *arg)
                       AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ)) ||
         ((opt[0] == 'v' || opt[0] == 'a' || opt[0] == 's') &&
          (o = opt_find(&cc, opt + 1, nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ))) ||
-        (o = opt_find(&hc, opt_stripped, nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ))) {
+        (o = opt_find(&hc, opt_stripped, nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ)))
+    {
         av_dict_set(&ctx->codec_opts, opt, arg, FLAGS);
         consumed = 1;
     }
-    if ((o = opt_find(&fc, opt, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ))) {
+    if ((o = opt_find(&fc, opt, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ)))
+    {
         av_dict_set(&ctx->format_opts, opt, arg, FLAGS);
         if (consumed)
-            av_log(nullptr, AV_LOG_VERBOSE, "Routing option %s to both codec and muxer layer\n", opt);
+            av_log(nullptr, AV_LOG_VERBOSE, "Routing option %s to both codec and muxer layer\n",
+                   opt);
         consumed = 1;
     }
-    if (!consumed && (o = opt_find(&sc, opt, nullptr, 0,
-                                   AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ))) {
+    if (!consumed &&
+        (o = opt_find(&sc, opt, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ)))
+    {
         struct SwsContext *sws = sws_alloc_context();
         int ret = av_opt_set(sws, opt, arg, 0);
         sws_freeContext(sws);
         if (!strcmp(opt, "srcw") || !strcmp(opt, "srch") || !strcmp(opt, "dstw") ||
-            !strcmp(opt, "dsth") || !strcmp(opt, "src_format") || !strcmp(opt, "dst_format")) {
+            !strcmp(opt, "dsth") || !strcmp(opt, "src_format") || !strcmp(opt, "dst_format"))
+        {
             av_log(nullptr, AV_LOG_ERROR,
                    "Directly using swscale dimensions/format options is not supported, please use "
                    "the -s or -pix_fmt options\n");
             return AVERROR(EINVAL);
         }
-        if (ret < 0) {
+        if (ret < 0)
+        {
             av_log(nullptr, AV_LOG_ERROR, "Error setting option %s.\n", opt);
             return ret;
         }
@@ -502,11 +562,13 @@ int opt_default(TranscodeContext *ctx, void *, const char *opt, const char *arg)
         consumed = 1;
     }
     if (!consumed && (o = opt_find(&swr_class, opt, nullptr, 0,
-                                   AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ))) {
+                                   AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ)))
+    {
         struct SwrContext *swr = swr_alloc();
         int ret = av_opt_set(swr, opt, arg, 0);
         swr_free(&swr);
-        if (ret < 0) {
+        if (ret < 0)
+        {
             av_log(nullptr, AV_LOG_ERROR, "Error setting option %s.\n", opt);
             return ret;
         }
@@ -522,13 +584,14 @@ int opt_default(TranscodeContext *ctx, void *, const char *opt, const char *arg)
 // ---- logging -----------------------------------------------------------------
 int opt_loglevel(TranscodeContext *ctx, void *, const char *, const char *arg)
 {
-    static const struct {
+    static const struct
+    {
         const char *name;
         int level;
     } log_levels[] = {
-        {"quiet", AV_LOG_QUIET},     {"panic", AV_LOG_PANIC}, {"fatal", AV_LOG_FATAL},
+        {"quiet", AV_LOG_QUIET},     {"panic", AV_LOG_PANIC},     {"fatal", AV_LOG_FATAL},
         {"error", AV_LOG_ERROR},     {"warning", AV_LOG_WARNING}, {"info", AV_LOG_INFO},
-        {"verbose", AV_LOG_VERBOSE}, {"debug", AV_LOG_DEBUG}, {"trace", AV_LOG_TRACE},
+        {"verbose", AV_LOG_VERBOSE}, {"debug", AV_LOG_DEBUG},     {"trace", AV_LOG_TRACE},
     };
     const char *token;
     char *tail;
@@ -537,7 +600,8 @@ int opt_loglevel(TranscodeContext *ctx, void *, const char *, const char *arg)
     int cmd, i = 0;
 
     av_assert0(arg);
-    while (*arg) {
+    while (*arg)
+    {
         token = arg;
         if (*token == '+' || *token == '-')
             cmd = *token++;
@@ -545,19 +609,24 @@ int opt_loglevel(TranscodeContext *ctx, void *, const char *, const char *arg)
             cmd = 0;
         if (!i && !cmd)
             flags = 0; // missing relative prefix, build absolute value
-        if (!strncmp(token, "repeat", 6)) {
+        if (!strncmp(token, "repeat", 6))
+        {
             if (cmd == '-')
                 flags |= AV_LOG_SKIP_REPEATED;
             else
                 flags &= ~AV_LOG_SKIP_REPEATED;
             arg = token + 6;
-        } else if (!strncmp(token, "level", 5)) {
+        }
+        else if (!strncmp(token, "level", 5))
+        {
             if (cmd == '-')
                 flags &= ~AV_LOG_PRINT_LEVEL;
             else
                 flags |= AV_LOG_PRINT_LEVEL;
             arg = token + 5;
-        } else {
+        }
+        else
+        {
             break;
         }
         i++;
@@ -569,16 +638,19 @@ int opt_loglevel(TranscodeContext *ctx, void *, const char *, const char *arg)
     else if (!i)
         flags = av_log_get_flags(); // level value without prefix, reset flags
 
-    for (const auto &l : log_levels) {
-        if (!strcmp(l.name, arg)) {
+    for (const auto &l : log_levels)
+    {
+        if (!strcmp(l.name, arg))
+        {
             level = l.level;
             goto end;
         }
     }
     level = (int)strtol(arg, &tail, 10);
-    if (*tail) {
-        av_log(nullptr, AV_LOG_FATAL,
-               "Invalid loglevel \"%s\". Possible levels are numbers or:\n", arg);
+    if (*tail)
+    {
+        av_log(nullptr, AV_LOG_FATAL, "Invalid loglevel \"%s\". Possible levels are numbers or:\n",
+               arg);
         for (const auto &l : log_levels)
             av_log(nullptr, AV_LOG_FATAL, "\"%s\"\n", l.name);
         end_run(ctx, 1);
@@ -609,13 +681,15 @@ static void log_callback_report(void *ptr, int level, const char *fmt, va_list v
     av_log_format_line(ptr, level, fmt, vl2, line, sizeof(line), &print_prefix);
     va_end(vl2);
     ReportTarget *t = tls_report;
-    if (t && t->file && level <= t->level) {
+    if (t && t->file && level <= t->level)
+    {
         fputs(line, t->file);
         fflush(t->file);
     }
 }
 
-void log_callback_null(void *, int, const char *, va_list) {}
+void log_callback_null(void *, int, const char *, va_list)
+{}
 
 void log_callback_help(void *, int, const char *fmt, va_list vl)
 {
@@ -625,11 +699,14 @@ void log_callback_help(void *, int, const char *fmt, va_list vl)
 static void expand_filename_template(AVBPrint *bp, const char *tmpl, struct tm *tm)
 {
     int c;
-    while ((c = *(tmpl++))) {
-        if (c == '%') {
+    while ((c = *(tmpl++)))
+    {
+        if (c == '%')
+        {
             if (!(c = *(tmpl++)))
                 break;
-            switch (c) {
+            switch (c)
+            {
             case 'p':
                 av_bprintf(bp, "%s", "ffmpeg");
                 break;
@@ -641,7 +718,9 @@ static void expand_filename_template(AVBPrint *bp, const char *tmpl, struct tm *
                 av_bprint_chars(bp, c, 1);
                 break;
             }
-        } else {
+        }
+        else
+        {
             av_bprint_chars(bp, c, 1);
         }
     }
@@ -662,8 +741,10 @@ int init_report(TranscodeContext *ctx, const char *env)
     time(&now);
     localtime_r(&now, &tm);
 
-    while (env && *env) {
-        if ((ret = av_opt_get_key_value(&env, "=", ":", 0, &key, &val)) < 0) {
+    while (env && *env)
+    {
+        if ((ret = av_opt_get_key_value(&env, "=", ":", 0, &key, &val)) < 0)
+        {
             if (count)
                 av_log(nullptr, AV_LOG_ERROR, "Failed to parse FFREPORT environment variable: %s\n",
                        [&] {
@@ -675,14 +756,18 @@ int init_report(TranscodeContext *ctx, const char *env)
         if (*env)
             env++;
         count++;
-        if (!strcmp(key, "file")) {
+        if (!strcmp(key, "file"))
+        {
             av_free(filename_template);
             filename_template = val;
             val = nullptr;
-        } else if (!strcmp(key, "level")) {
+        }
+        else if (!strcmp(key, "level"))
+        {
             char *tail;
             ctx->report_file_level = (int)strtol(val, &tail, 10);
-            if (*tail) {
+            if (*tail)
+            {
                 av_free(key);
                 av_free(val);
                 av_free(filename_template);
@@ -690,7 +775,9 @@ int init_report(TranscodeContext *ctx, const char *env)
                 end_run(ctx, 1);
             }
             envlevel = 1;
-        } else {
+        }
+        else
+        {
             av_log(nullptr, AV_LOG_ERROR, "Unknown key '%s' in FFREPORT\n", key);
         }
         av_free(val);
@@ -702,13 +789,15 @@ int init_report(TranscodeContext *ctx, const char *env)
     av_bprint_init(&filename, 0, AV_BPRINT_SIZE_AUTOMATIC);
     expand_filename_template(&filename, filename_template ? filename_template : "%p-%t.log", &tm);
     av_free(filename_template);
-    if (!av_bprint_is_complete(&filename)) {
+    if (!av_bprint_is_complete(&filename))
+    {
         av_log(nullptr, AV_LOG_ERROR, "Out of memory building report file name\n");
         return AVERROR(ENOMEM);
     }
 
     ctx->report_file = fopen(filename.str, "w");
-    if (!ctx->report_file) {
+    if (!ctx->report_file)
+    {
         int err = errno;
         av_log(nullptr, AV_LOG_ERROR, "Failed to open report \"%s\": %s\n", filename.str,
                strerror(err));
@@ -722,8 +811,8 @@ int init_report(TranscodeContext *ctx, const char *env)
     av_log(nullptr, AV_LOG_INFO,
            "%s started on %04d-%02d-%02d at %02d:%02d:%02d\n"
            "Report written to \"%s\"\n",
-           "ffmpeg", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-           tm.tm_sec, filename.str);
+           "ffmpeg", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+           filename.str);
     av_bprint_finalize(&filename, nullptr);
     return 0;
 }
@@ -747,7 +836,8 @@ int opt_max_alloc(TranscodeContext *ctx, void *, const char *, const char *arg)
 {
     char *tail;
     size_t max = strtol(arg, &tail, 10);
-    if (*tail) {
+    if (*tail)
+    {
         av_log(nullptr, AV_LOG_FATAL, "Invalid max_alloc \"%s\".\n", arg);
         end_run(ctx, 1);
     }

@@ -93,13 +93,15 @@ void fatal_at(TranscodeContext *ctx, void *avcl, int level, const char *fmt, ...
 
 static void free_input_filter(InputFilter *ifilter)
 {
-    if (ifilter->frame_queue) {
+    if (ifilter->frame_queue)
+    {
         AVFrame *frame;
         while (av_fifo_read(ifilter->frame_queue, &frame, 1) >= 0)
             av_frame_free(&frame);
         av_fifo_freep2(&ifilter->frame_queue);
     }
-    if (ifilter->ist && ifilter->ist->sub2video.sub_queue) {
+    if (ifilter->ist && ifilter->ist->sub2video.sub_queue)
+    {
         AVSubtitle sub;
         while (av_fifo_read(ifilter->ist->sub2video.sub_queue, &sub, 1) >= 0)
             avsubtitle_free(&sub);
@@ -118,12 +120,14 @@ void free_filtergraph(FilterGraph *fg)
         free_input_filter(fg->inputs[j]);
     av_freep(&fg->inputs);
     fg->nb_inputs = 0;
-    for (int j = 0; j < fg->nb_outputs; j++) {
+    for (int j = 0; j < fg->nb_outputs; j++)
+    {
         OutputFilter *ofilter = fg->outputs[j];
         avfilter_inout_free(&ofilter->out_tmp);
         av_freep(&ofilter->name);
         av_freep(&ofilter->formats);
-        if (ofilter->ch_layouts) {
+        if (ofilter->ch_layouts)
+        {
             for (AVChannelLayout *l = ofilter->ch_layouts; l->nb_channels; l++)
                 av_channel_layout_uninit(l);
         }
@@ -156,7 +160,8 @@ static void free_output_stream(OutputStream *ost)
     av_freep(&ost->filters);
     av_freep(&ost->filters_script);
     av_freep(&ost->logfile_prefix);
-    if (ost->logfile) {
+    if (ost->logfile)
+    {
         fclose(ost->logfile);
         ost->logfile = nullptr;
     }
@@ -169,7 +174,8 @@ static void free_output_stream(OutputStream *ost)
     av_dict_free(&ost->resample_opts);
     avcodec_free_context(&ost->enc_ctx);
     avcodec_parameters_free(&ost->ref_par);
-    if (ost->muxing_queue) {
+    if (ost->muxing_queue)
+    {
         AVPacket *pkt;
         while (av_fifo_read(ost->muxing_queue, &pkt, 1) >= 0)
             av_packet_free(&pkt);
@@ -186,7 +192,8 @@ static void free_input_stream(InputStream *ist)
     av_dict_free(&ist->decoder_opts);
     avsubtitle_free(&ist->prev_sub.subtitle);
     av_frame_free(&ist->sub2video.frame);
-    if (ist->sub2video.sub_queue) {
+    if (ist->sub2video.sub_queue)
+    {
         AVSubtitle sub;
         while (av_fifo_read(ist->sub2video.sub_queue, &sub, 1) >= 0)
             avsubtitle_free(&sub);
@@ -208,13 +215,15 @@ void ffmpeg_cleanup(TranscodeContext *ctx, int ret)
     if (ctx->ffmpeg_exited)
         return;
 
-    if (ctx->opt.do_benchmark) {
+    if (ctx->opt.do_benchmark)
+    {
         int64_t maxrss = getmaxrss() / 1024;
         av_log(nullptr, AV_LOG_INFO, "bench: maxrss=%ikB\n", (int)maxrss);
     }
 
     // an option step that was ended early
-    if (ctx->parse_state) {
+    if (ctx->parse_state)
+    {
         OptionParseContext *octx = (OptionParseContext *)ctx->parse_state;
         ctx->parse_state = nullptr;
         uninit_parse_context(ctx, octx);
@@ -228,7 +237,8 @@ void ffmpeg_cleanup(TranscodeContext *ctx, int ret)
 
     av_freep(&ctx->subtitle_out);
 
-    for (int i = 0; i < ctx->nb_output_files; i++) {
+    for (int i = 0; i < ctx->nb_output_files; i++)
+    {
         OutputFile *of = ctx->output_files[i];
         if (!of)
             continue;
@@ -243,7 +253,8 @@ void ffmpeg_cleanup(TranscodeContext *ctx, int ret)
         if (ctx->output_streams[i])
             free_output_stream(ctx->output_streams[i]);
 
-    for (int i = 0; i < ctx->nb_input_files; i++) {
+    for (int i = 0; i < ctx->nb_input_files; i++)
+    {
         InputFile *f = ctx->input_files[i];
         if (!f)
             continue;
@@ -255,7 +266,8 @@ void ffmpeg_cleanup(TranscodeContext *ctx, int ret)
         if (ctx->input_streams[i])
             free_input_stream(ctx->input_streams[i]);
 
-    if (ctx->vstats_file) {
+    if (ctx->vstats_file)
+    {
         if (fclose(ctx->vstats_file))
             av_log(nullptr, AV_LOG_ERROR,
                    "Error closing vstats file, loss of information possible: %s\n",
@@ -283,10 +295,13 @@ void ffmpeg_cleanup(TranscodeContext *ctx, int ret)
 
     avformat_network_deinit();
 
-    if (ctx->received_sigterm.load(std::memory_order_relaxed)) {
+    if (ctx->received_sigterm.load(std::memory_order_relaxed))
+    {
         av_log(nullptr, AV_LOG_INFO, "Exiting normally, received signal %d.\n",
                ctx->received_sigterm.load(std::memory_order_relaxed));
-    } else if (ret && ctx->transcode_init_done) {
+    }
+    else if (ret && ctx->transcode_init_done)
+    {
         av_log(nullptr, AV_LOG_INFO, "Conversion failed!\n");
     }
     av_log(nullptr, AV_LOG_QUIET, "%s", "");

@@ -27,11 +27,13 @@ static void sub2video_copy_rect(uint8_t *dst, int dst_linesize, int w, int h, AV
     uint8_t *src, *src2;
     int x, y;
 
-    if (r->type != SUBTITLE_BITMAP) {
+    if (r->type != SUBTITLE_BITMAP)
+    {
         av_log(nullptr, AV_LOG_WARNING, "sub2video: non-bitmap subtitle\n");
         return;
     }
-    if (r->x < 0 || r->x + r->w > w || r->y < 0 || r->y + r->h > h) {
+    if (r->x < 0 || r->x + r->w > w || r->y < 0 || r->y + r->h > h)
+    {
         av_log(nullptr, AV_LOG_WARNING, "sub2video: rectangle (%d %d %d %d) overflowing %d %d\n",
                r->x, r->y, r->w, r->h, w, h);
         return;
@@ -40,7 +42,8 @@ static void sub2video_copy_rect(uint8_t *dst, int dst_linesize, int w, int h, AV
     dst += r->y * dst_linesize + r->x * 4;
     src = r->data[0];
     pal = (uint32_t *)r->data[1];
-    for (y = 0; y < r->h; y++) {
+    for (y = 0; y < r->h; y++)
+    {
         dst2 = (uint32_t *)dst;
         src2 = src;
         for (x = 0; x < r->w; x++)
@@ -57,7 +60,8 @@ static void sub2video_push_ref(InputStream *ist, int64_t pts)
 
     av_assert1(frame->data[0]);
     ist->sub2video.last_pts = frame->pts = pts;
-    for (i = 0; i < ist->nb_filters; i++) {
+    for (i = 0; i < ist->nb_filters; i++)
+    {
         ret = av_buffersrc_add_frame_flags(ist->filters[i]->filter, frame,
                                            AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_PUSH);
         if (ret != AVERROR_EOF && ret < 0)
@@ -79,13 +83,16 @@ void sub2video_update(InputStream *ist, int64_t heartbeat_pts, AVSubtitle *sub)
 
     if (!frame)
         return;
-    if (sub) {
+    if (sub)
+    {
         pts = av_rescale_q(sub->pts + sub->start_display_time * 1000LL, AV_TIME_BASE_Q,
                            ist->st->time_base);
         end_pts = av_rescale_q(sub->pts + sub->end_display_time * 1000LL, AV_TIME_BASE_Q,
                                ist->st->time_base);
         num_rects = sub->num_rects;
-    } else {
+    }
+    else
+    {
         // If we are initializing the system, utilize current heartbeat PTS as the start time,
         // and show until the following subpicture is received. Otherwise, utilize the previous
         // subpicture's end time as the fall-back value.
@@ -94,14 +101,16 @@ void sub2video_update(InputStream *ist, int64_t heartbeat_pts, AVSubtitle *sub)
         num_rects = 0;
         (void)heartbeat_pts;
     }
-    if (sub2video_get_blank_frame(ist) < 0) {
+    if (sub2video_get_blank_frame(ist) < 0)
+    {
         av_log(ist->dec_ctx, AV_LOG_ERROR, "Impossible to get a blank canvas.\n");
         return;
     }
     dst = (int8_t *)frame->data[0];
     dst_linesize = frame->linesize[0];
     for (i = 0; i < num_rects; i++)
-        sub2video_copy_rect((uint8_t *)dst, dst_linesize, frame->width, frame->height, sub->rects[i]);
+        sub2video_copy_rect((uint8_t *)dst, dst_linesize, frame->width, frame->height,
+                            sub->rects[i]);
     sub2video_push_ref(ist, pts);
     ist->sub2video.end_pts = end_pts;
 }
@@ -116,7 +125,8 @@ void sub2video_heartbeat(TranscodeContext *ctx, InputStream *ist, int64_t pts)
     // send the sub2video frame again. Otherwise, decoded video frames could be accumulating in
     // the filter graph while a filter (possibly overlay) is desperately waiting for a subtitle
     // frame.
-    for (i = 0; i < infile->nb_streams; i++) {
+    for (i = 0; i < infile->nb_streams; i++)
+    {
         InputStream *ist2 = ctx->input_streams[infile->ist_index + i];
         if (!ist2->sub2video.frame)
             continue;
@@ -143,7 +153,8 @@ static void sub2video_flush(InputStream *ist)
 
     if (ist->sub2video.end_pts < INT64_MAX)
         sub2video_update(ist, INT64_MAX, nullptr);
-    for (i = 0; i < ist->nb_filters; i++) {
+    for (i = 0; i < ist->nb_filters; i++)
+    {
         ret = av_buffersrc_add_frame(ist->filters[i]->filter, nullptr);
         if (ret != AVERROR_EOF && ret < 0)
             av_log(nullptr, AV_LOG_WARNING, "Flush the frame error.\n");
@@ -154,7 +165,8 @@ static void sub2video_flush(InputStream *ist)
 static int ifilter_has_changed(InputFilter *ifilter, AVFrame *frame)
 {
     int need_reinit = ifilter->format != frame->format;
-    switch (ifilter->ist->st->codecpar->codec_type) {
+    switch (ifilter->ist->st->codecpar->codec_type)
+    {
     case AVMEDIA_TYPE_AUDIO:
         need_reinit |= ifilter->sample_rate != frame->sample_rate ||
                        av_channel_layout_compare(&ifilter->ch_layout, &frame->ch_layout);
@@ -168,7 +180,8 @@ static int ifilter_has_changed(InputFilter *ifilter, AVFrame *frame)
     return need_reinit;
 }
 
-int ifilter_send_frame(TranscodeContext *ctx, InputFilter *ifilter, AVFrame *frame, int keep_reference)
+int ifilter_send_frame(TranscodeContext *ctx, InputFilter *ifilter, AVFrame *frame,
+                       int keep_reference)
 {
     VT_ERRBUF;
     FilterGraph *fg = ifilter->graph;
@@ -188,15 +201,18 @@ int ifilter_send_frame(TranscodeContext *ctx, InputFilter *ifilter, AVFrame *fra
         (ifilter->hw_frames_ctx && ifilter->hw_frames_ctx->data != frame->hw_frames_ctx->data))
         need_reinit = 1;
 
-    if (need_reinit) {
+    if (need_reinit)
+    {
         ret = ifilter_parameters_from_frame(ifilter, frame);
         if (ret < 0)
             return ret;
     }
 
     // (re)init the graph if possible, otherwise buffer the frame and return
-    if (need_reinit || !fg->graph) {
-        if (!ifilter_has_all_input_formats(fg)) {
+    if (need_reinit || !fg->graph)
+    {
+        if (!ifilter_has_all_input_formats(fg))
+        {
             AVFrame *tmp = av_frame_clone(frame);
             if (!tmp)
                 return AVERROR(ENOMEM);
@@ -207,20 +223,23 @@ int ifilter_send_frame(TranscodeContext *ctx, InputFilter *ifilter, AVFrame *fra
         }
 
         ret = reap_filters(ctx, 1);
-        if (ret < 0 && ret != AVERROR_EOF) {
+        if (ret < 0 && ret != AVERROR_EOF)
+        {
             av_log(nullptr, AV_LOG_ERROR, "Error while filtering: %s\n", av_err2str(ret));
             return ret;
         }
 
         ret = configure_filtergraph(ctx, fg);
-        if (ret < 0) {
+        if (ret < 0)
+        {
             av_log(nullptr, AV_LOG_ERROR, "Error reinitializing filters!\n");
             return ret;
         }
     }
 
     ret = av_buffersrc_add_frame_flags(ifilter->filter, frame, buffersrc_flags);
-    if (ret < 0) {
+    if (ret < 0)
+    {
         if (ret != AVERROR_EOF)
             av_log(nullptr, AV_LOG_ERROR, "Error while filtering: %s\n", av_err2str(ret));
         return ret;
@@ -235,13 +254,17 @@ int ifilter_send_eof(TranscodeContext *ctx, InputFilter *ifilter, int64_t pts)
 
     ifilter->eof = 1;
 
-    if (ifilter->filter) {
+    if (ifilter->filter)
+    {
         ret = av_buffersrc_close(ifilter->filter, pts, AV_BUFFERSRC_FLAG_PUSH);
         if (ret < 0)
             return ret;
-    } else {
+    }
+    else
+    {
         // the filtergraph was never configured
-        if (ifilter->format < 0) {
+        if (ifilter->format < 0)
+        {
             AVCodecParameters *par = ifilter->ist->st->codecpar;
             ifilter->format = par->format;
             ifilter->sample_rate = par->sample_rate;
@@ -252,8 +275,10 @@ int ifilter_send_eof(TranscodeContext *ctx, InputFilter *ifilter, int64_t pts)
             ifilter->sample_aspect_ratio = par->sample_aspect_ratio;
         }
         if (ifilter->format < 0 &&
-            (ifilter->type == AVMEDIA_TYPE_AUDIO || ifilter->type == AVMEDIA_TYPE_VIDEO)) {
-            av_log(nullptr, AV_LOG_ERROR, "Cannot determine format of input stream %d:%d after EOF\n",
+            (ifilter->type == AVMEDIA_TYPE_AUDIO || ifilter->type == AVMEDIA_TYPE_VIDEO))
+        {
+            av_log(nullptr, AV_LOG_ERROR,
+                   "Cannot determine format of input stream %d:%d after EOF\n",
                    ifilter->ist->file_index, ifilter->ist->st->index);
             return AVERROR_INVALIDDATA;
         }
@@ -269,7 +294,8 @@ static int decode(AVCodecContext *avctx, AVFrame *frame, int *got_frame, AVPacke
 {
     int ret;
     *got_frame = 0;
-    if (pkt) {
+    if (pkt)
+    {
         ret = avcodec_send_packet(avctx, pkt);
         // In particular, we don't expect AVERROR(EAGAIN), because we read all decoded frames
         // with avcodec_receive_frame() until done.
@@ -289,11 +315,13 @@ static int send_frame_to_filters(TranscodeContext *ctx, InputStream *ist, AVFram
     VT_ERRBUF;
     int i, ret = 0;
     av_assert1(ist->nb_filters > 0); // ensure ret is initialized
-    for (i = 0; i < ist->nb_filters; i++) {
+    for (i = 0; i < ist->nb_filters; i++)
+    {
         ret = ifilter_send_frame(ctx, ist->filters[i], decoded_frame, i < ist->nb_filters - 1);
         if (ret == AVERROR_EOF)
             ret = 0; // ignore
-        if (ret < 0) {
+        if (ret < 0)
+        {
             av_log(nullptr, AV_LOG_ERROR, "Failed to inject frame into filter network: %s\n",
                    av_err2str(ret));
             break;
@@ -310,9 +338,11 @@ static void check_decode_result(TranscodeContext *ctx, InputStream *ist, int *go
     if (ret < 0 && ctx->opt.exit_on_error)
         end_run(ctx, 1);
 
-    if (*got_output && ist) {
+    if (*got_output && ist)
+    {
         if (ist->decoded_frame->decode_error_flags ||
-            (ist->decoded_frame->flags & AV_FRAME_FLAG_CORRUPT)) {
+            (ist->decoded_frame->flags & AV_FRAME_FLAG_CORRUPT))
+        {
             av_log(nullptr, ctx->opt.exit_on_error ? AV_LOG_FATAL : AV_LOG_WARNING,
                    "%s: corrupt decoded frame in stream %d\n",
                    ctx->input_files[ist->file_index]->ctx->url, ist->st->index);
@@ -342,7 +372,8 @@ static int decode_audio(TranscodeContext *ctx, InputStream *ist, AVPacket *pkt, 
     if (ret < 0)
         *decode_failed = 1;
 
-    if (ret >= 0 && avctx->sample_rate <= 0) {
+    if (ret >= 0 && avctx->sample_rate <= 0)
+    {
         av_log(avctx, AV_LOG_ERROR, "Sample rate %d invalid\n", avctx->sample_rate);
         ret = AVERROR_INVALIDDATA;
     }
@@ -361,21 +392,25 @@ static int decode_audio(TranscodeContext *ctx, InputStream *ist, AVPacket *pkt, 
     ist->next_pts += ((int64_t)AV_TIME_BASE * decoded_frame->nb_samples) / avctx->sample_rate;
     ist->next_dts += ((int64_t)AV_TIME_BASE * decoded_frame->nb_samples) / avctx->sample_rate;
 
-    if (decoded_frame->pts != AV_NOPTS_VALUE) {
+    if (decoded_frame->pts != AV_NOPTS_VALUE)
+    {
         decoded_frame_tb = ist->st->time_base;
-    } else if (pkt && pkt->pts != AV_NOPTS_VALUE) {
+    }
+    else if (pkt && pkt->pts != AV_NOPTS_VALUE)
+    {
         decoded_frame->pts = pkt->pts;
         decoded_frame_tb = ist->st->time_base;
-    } else {
+    }
+    else
+    {
         decoded_frame->pts = ist->dts;
         decoded_frame_tb = AV_TIME_BASE_Q;
     }
     if (decoded_frame->pts != AV_NOPTS_VALUE)
-        decoded_frame->pts = av_rescale_delta(decoded_frame_tb, decoded_frame->pts,
-                                              AVRational{1, avctx->sample_rate},
-                                              decoded_frame->nb_samples,
-                                              &ist->filter_in_rescale_delta_last,
-                                              AVRational{1, avctx->sample_rate});
+        decoded_frame->pts =
+            av_rescale_delta(decoded_frame_tb, decoded_frame->pts,
+                             AVRational{1, avctx->sample_rate}, decoded_frame->nb_samples,
+                             &ist->filter_in_rescale_delta_last, AVRational{1, avctx->sample_rate});
     ist->nb_samples = decoded_frame->nb_samples;
     err = send_frame_to_filters(ctx, ist, decoded_frame);
 
@@ -404,14 +439,17 @@ static int decode_video(TranscodeContext *ctx, InputStream *ist, AVPacket *pkt, 
     decoded_frame = ist->decoded_frame;
     if (ist->dts != AV_NOPTS_VALUE)
         dts = av_rescale_q(ist->dts, AV_TIME_BASE_Q, ist->st->time_base);
-    if (pkt) {
+    if (pkt)
+    {
         pkt->dts = dts; // ffmpeg.c probably shouldn't do this
     }
 
     // The old code used to set dts on the drain packet, which does not work with the new API
     // anymore.
-    if (eof) {
-        void *new_buf = av_realloc_array(ist->dts_buffer, ist->nb_dts_buffer + 1, sizeof(ist->dts_buffer[0]));
+    if (eof)
+    {
+        void *new_buf =
+            av_realloc_array(ist->dts_buffer, ist->nb_dts_buffer + 1, sizeof(ist->dts_buffer[0]));
         if (!new_buf)
             return AVERROR(ENOMEM);
         ist->dts_buffer = (int64_t *)new_buf;
@@ -426,10 +464,14 @@ static int decode_video(TranscodeContext *ctx, InputStream *ist, AVPacket *pkt, 
 
     // The following line may be required in some cases where there is no parser or the parser
     // does not has_b_frames correctly
-    if (ist->st->codecpar->video_delay < ist->dec_ctx->has_b_frames) {
-        if (ist->dec_ctx->codec_id == AV_CODEC_ID_H264) {
+    if (ist->st->codecpar->video_delay < ist->dec_ctx->has_b_frames)
+    {
+        if (ist->dec_ctx->codec_id == AV_CODEC_ID_H264)
+        {
             ist->st->codecpar->video_delay = ist->dec_ctx->has_b_frames;
-        } else {
+        }
+        else
+        {
             av_log(ist->dec_ctx, AV_LOG_WARNING,
                    "video_delay is larger in decoder than demuxer %d > %d.\n"
                    "If you want to help, upload a sample of this file to the developers of the "
@@ -441,13 +483,16 @@ static int decode_video(TranscodeContext *ctx, InputStream *ist, AVPacket *pkt, 
     if (ret != AVERROR_EOF)
         check_decode_result(ctx, ist, got_output, ret);
 
-    if (*got_output && ret >= 0) {
+    if (*got_output && ret >= 0)
+    {
         if (ist->dec_ctx->width != decoded_frame->width ||
             ist->dec_ctx->height != decoded_frame->height ||
-            ist->dec_ctx->pix_fmt != decoded_frame->format) {
-            av_log(nullptr, AV_LOG_DEBUG, "Frame parameters mismatch context %d,%d,%d != %d,%d,%d\n",
-                   decoded_frame->width, decoded_frame->height, decoded_frame->format,
-                   ist->dec_ctx->width, ist->dec_ctx->height, ist->dec_ctx->pix_fmt);
+            ist->dec_ctx->pix_fmt != decoded_frame->format)
+        {
+            av_log(nullptr, AV_LOG_DEBUG,
+                   "Frame parameters mismatch context %d,%d,%d != %d,%d,%d\n", decoded_frame->width,
+                   decoded_frame->height, decoded_frame->format, ist->dec_ctx->width,
+                   ist->dec_ctx->height, ist->dec_ctx->pix_fmt);
         }
     }
 
@@ -459,7 +504,8 @@ static int decode_video(TranscodeContext *ctx, InputStream *ist, AVPacket *pkt, 
 
     ist->frames_decoded++;
 
-    if (ist->hwaccel_retrieve_data && decoded_frame->format == ist->hwaccel_pix_fmt) {
+    if (ist->hwaccel_retrieve_data && decoded_frame->format == ist->hwaccel_pix_fmt)
+    {
         err = ist->hwaccel_retrieve_data(ist->dec_ctx, decoded_frame);
         if (err < 0)
             goto fail;
@@ -472,21 +518,24 @@ static int decode_video(TranscodeContext *ctx, InputStream *ist, AVPacket *pkt, 
     if (ist->framerate.num)
         best_effort_timestamp = ist->cfr_next_pts++;
 
-    if (eof && best_effort_timestamp == AV_NOPTS_VALUE && ist->nb_dts_buffer > 0) {
+    if (eof && best_effort_timestamp == AV_NOPTS_VALUE && ist->nb_dts_buffer > 0)
+    {
         best_effort_timestamp = ist->dts_buffer[0];
         for (i = 0; i < ist->nb_dts_buffer - 1; i++)
             ist->dts_buffer[i] = ist->dts_buffer[i + 1];
         ist->nb_dts_buffer--;
     }
 
-    if (best_effort_timestamp != AV_NOPTS_VALUE) {
+    if (best_effort_timestamp != AV_NOPTS_VALUE)
+    {
         int64_t ts = av_rescale_q(decoded_frame->pts = best_effort_timestamp, ist->st->time_base,
                                   AV_TIME_BASE_Q);
         if (ts != AV_NOPTS_VALUE)
             ist->next_pts = ist->pts = ts;
     }
 
-    if (ctx->opt.debug_ts) {
+    if (ctx->opt.debug_ts)
+    {
         av_log(nullptr, AV_LOG_INFO,
                "decoder -> ist_index:%d type:video frame_pts:%" PRId64 " best_effort_ts:%" PRId64
                " keyframe:%d frame_type:%d time_base:%d/%d\n",
@@ -528,20 +577,26 @@ static int transcode_subtitles(TranscodeContext *ctx, InputStream *ist, AVPacket
 
     check_decode_result(ctx, nullptr, got_output, ret);
 
-    if (ret < 0 || !*got_output) {
+    if (ret < 0 || !*got_output)
+    {
         *decode_failed = 1;
         if (!pkt->size)
             sub2video_flush(ist);
         return ret;
     }
 
-    if (ist->fix_sub_duration) {
+    if (ist->fix_sub_duration)
+    {
         int end = 1;
-        if (ist->prev_sub.got_output) {
+        if (ist->prev_sub.got_output)
+        {
             end = (int)av_rescale(subtitle.pts - ist->prev_sub.subtitle.pts, 1, 1000);
-            if (end < (int)ist->prev_sub.subtitle.end_display_time) {
-                av_log(ist->dec_ctx, AV_LOG_DEBUG, "Subtitle duration reduced from %" PRId32 " to %d%s\n",
-                       ist->prev_sub.subtitle.end_display_time, end, end <= 0 ? ", dropping it" : "");
+            if (end < (int)ist->prev_sub.subtitle.end_display_time)
+            {
+                av_log(ist->dec_ctx, AV_LOG_DEBUG,
+                       "Subtitle duration reduced from %" PRId32 " to %d%s\n",
+                       ist->prev_sub.subtitle.end_display_time, end,
+                       end <= 0 ? ", dropping it" : "");
                 ist->prev_sub.subtitle.end_display_time = end;
             }
         }
@@ -555,11 +610,15 @@ static int transcode_subtitles(TranscodeContext *ctx, InputStream *ist, AVPacket
     if (!*got_output)
         return ret;
 
-    if (ist->sub2video.frame) {
+    if (ist->sub2video.frame)
+    {
         sub2video_update(ist, INT64_MIN, &subtitle);
-    } else if (ist->nb_filters) {
+    }
+    else if (ist->nb_filters)
+    {
         if (!ist->sub2video.sub_queue)
-            ist->sub2video.sub_queue = av_fifo_alloc2(8, sizeof(AVSubtitle), AV_FIFO_FLAG_AUTO_GROW);
+            ist->sub2video.sub_queue =
+                av_fifo_alloc2(8, sizeof(AVSubtitle), AV_FIFO_FLAG_AUTO_GROW);
         if (!ist->sub2video.sub_queue)
             end_run(ctx, 1);
         ret = av_fifo_write(ist->sub2video.sub_queue, &subtitle, 1);
@@ -573,7 +632,8 @@ static int transcode_subtitles(TranscodeContext *ctx, InputStream *ist, AVPacket
 
     ist->frames_decoded++;
 
-    for (i = 0; i < ctx->nb_output_streams; i++) {
+    for (i = 0; i < ctx->nb_output_streams; i++)
+    {
         OutputStream *ost = ctx->output_streams[i];
         if (!check_output_constraints(ctx, ist, ost) || !ost->encoding_needed ||
             ost->enc->type != AVMEDIA_TYPE_SUBTITLE)
@@ -593,7 +653,8 @@ static int send_filter_eof(TranscodeContext *ctx, InputStream *ist)
     // TODO keep pts also in stream time base to avoid converting back
     int64_t pts = av_rescale_q_rnd(ist->pts, AV_TIME_BASE_Q, ist->st->time_base,
                                    (enum AVRounding)(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
-    for (i = 0; i < ist->nb_filters; i++) {
+    for (i = 0; i < ist->nb_filters; i++)
+    {
         ret = ifilter_send_eof(ctx, ist->filters[i], pts);
         if (ret < 0)
             return ret;
@@ -610,18 +671,21 @@ int process_input_packet(TranscodeContext *ctx, InputStream *ist, const AVPacket
     int eof_reached = 0;
     AVPacket *avpkt = ist->pkt;
 
-    if (!avpkt) {
+    if (!avpkt)
+    {
         avpkt = ist->pkt = av_packet_alloc();
         if (!avpkt)
             end_run(ctx, 1);
     }
 
-    if (!ist->saw_first_ts) {
-        ist->dts = ist->st->avg_frame_rate.num
-                       ? -ist->dec_ctx->has_b_frames * AV_TIME_BASE / av_q2d(ist->st->avg_frame_rate)
-                       : 0;
+    if (!ist->saw_first_ts)
+    {
+        ist->dts = ist->st->avg_frame_rate.num ? -ist->dec_ctx->has_b_frames * AV_TIME_BASE /
+                                                     av_q2d(ist->st->avg_frame_rate)
+                                               : 0;
         ist->pts = 0;
-        if (pkt && pkt->pts != AV_NOPTS_VALUE && !ist->decoding_needed) {
+        if (pkt && pkt->pts != AV_NOPTS_VALUE && !ist->decoding_needed)
+        {
             ist->dts += av_rescale_q(pkt->pts, ist->st->time_base, AV_TIME_BASE_Q);
             ist->pts = ist->dts; // unused but better to set it to a value thats not totally wrong
         }
@@ -633,21 +697,24 @@ int process_input_packet(TranscodeContext *ctx, InputStream *ist, const AVPacket
     if (ist->next_pts == AV_NOPTS_VALUE)
         ist->next_pts = ist->pts;
 
-    if (pkt) {
+    if (pkt)
+    {
         av_packet_unref(avpkt);
         ret = av_packet_ref(avpkt, pkt);
         if (ret < 0)
             return ret;
     }
 
-    if (pkt && pkt->dts != AV_NOPTS_VALUE) {
+    if (pkt && pkt->dts != AV_NOPTS_VALUE)
+    {
         ist->next_dts = ist->dts = av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
         if (ist->dec_ctx->codec_type != AVMEDIA_TYPE_VIDEO || !ist->decoding_needed)
             ist->next_pts = ist->pts = ist->dts;
     }
 
     // while we have more to decode or while the decoder did output something on EOF
-    while (ist->decoding_needed) {
+    while (ist->decoding_needed)
+    {
         int64_t duration_dts = 0;
         int64_t duration_pts = 0;
         int got_output = 0;
@@ -656,19 +723,23 @@ int process_input_packet(TranscodeContext *ctx, InputStream *ist, const AVPacket
         ist->pts = ist->next_pts;
         ist->dts = ist->next_dts;
 
-        switch (ist->dec_ctx->codec_type) {
+        switch (ist->dec_ctx->codec_type)
+        {
         case AVMEDIA_TYPE_AUDIO:
-            ret = decode_audio(ctx, ist, repeating ? nullptr : avpkt, &got_output,
-                               &decode_failed);
+            ret = decode_audio(ctx, ist, repeating ? nullptr : avpkt, &got_output, &decode_failed);
             av_packet_unref(avpkt);
             break;
         case AVMEDIA_TYPE_VIDEO:
-            ret = decode_video(ctx, ist, repeating ? nullptr : avpkt, &got_output,
-                               &duration_pts, !pkt, &decode_failed);
-            if (!repeating || !pkt || got_output) {
-                if (pkt && pkt->duration) {
+            ret = decode_video(ctx, ist, repeating ? nullptr : avpkt, &got_output, &duration_pts,
+                               !pkt, &decode_failed);
+            if (!repeating || !pkt || got_output)
+            {
+                if (pkt && pkt->duration)
+                {
                     duration_dts = av_rescale_q(pkt->duration, ist->st->time_base, AV_TIME_BASE_Q);
-                } else if (ist->dec_ctx->framerate.num != 0 && ist->dec_ctx->framerate.den != 0) {
+                }
+                else if (ist->dec_ctx->framerate.num != 0 && ist->dec_ctx->framerate.den != 0)
+                {
                     int ticks = av_stream_get_parser(ist->st)
                                     ? av_stream_get_parser(ist->st)->repeat_pict + 1
                                     : ist->dec_ctx->ticks_per_frame;
@@ -680,7 +751,8 @@ int process_input_packet(TranscodeContext *ctx, InputStream *ist, const AVPacket
                 else
                     ist->next_dts = AV_NOPTS_VALUE;
             }
-            if (got_output) {
+            if (got_output)
+            {
                 if (duration_pts > 0)
                     ist->next_pts += av_rescale_q(duration_pts, ist->st->time_base, AV_TIME_BASE_Q);
                 else
@@ -703,16 +775,21 @@ int process_input_packet(TranscodeContext *ctx, InputStream *ist, const AVPacket
             return -1;
         }
 
-        if (ret == AVERROR_EOF) {
+        if (ret == AVERROR_EOF)
+        {
             eof_reached = 1;
             break;
         }
 
-        if (ret < 0) {
-            if (decode_failed) {
+        if (ret < 0)
+        {
+            if (decode_failed)
+            {
                 av_log(nullptr, AV_LOG_ERROR, "Error while decoding stream #%d:%d: %s\n",
                        ist->file_index, ist->st->index, av_err2str(ret));
-            } else {
+            }
+            else
+            {
                 av_log(nullptr, AV_LOG_FATAL,
                        "Error while processing the decoded data for stream #%d:%d\n",
                        ist->file_index, ist->st->index);
@@ -738,36 +815,49 @@ int process_input_packet(TranscodeContext *ctx, InputStream *ist, const AVPacket
 
     // after flushing, send an EOF on all the filter inputs attached to the stream; except when
     // looping we need to flush but not to send an EOF
-    if (!pkt && ist->decoding_needed && eof_reached && !no_eof) {
+    if (!pkt && ist->decoding_needed && eof_reached && !no_eof)
+    {
         int r = send_filter_eof(ctx, ist);
         if (r < 0)
             fatal(ctx, "Error marking filters as finished\n");
     }
 
     // handle stream copy
-    if (!ist->decoding_needed && pkt) {
+    if (!ist->decoding_needed && pkt)
+    {
         ist->dts = ist->next_dts;
-        switch (ist->dec_ctx->codec_type) {
+        switch (ist->dec_ctx->codec_type)
+        {
         case AVMEDIA_TYPE_AUDIO:
             av_assert1(pkt->duration >= 0);
-            if (ist->dec_ctx->sample_rate) {
-                ist->next_dts += ((int64_t)AV_TIME_BASE * ist->dec_ctx->frame_size) /
-                                 ist->dec_ctx->sample_rate;
-            } else {
+            if (ist->dec_ctx->sample_rate)
+            {
+                ist->next_dts +=
+                    ((int64_t)AV_TIME_BASE * ist->dec_ctx->frame_size) / ist->dec_ctx->sample_rate;
+            }
+            else
+            {
                 ist->next_dts += av_rescale_q(pkt->duration, ist->st->time_base, AV_TIME_BASE_Q);
             }
             break;
         case AVMEDIA_TYPE_VIDEO:
-            if (ist->framerate.num) {
+            if (ist->framerate.num)
+            {
                 // TODO: Remove work-around for c99-to-c89 issue 7
                 AVRational time_base_q = AV_TIME_BASE_Q;
-                int64_t next_dts = av_rescale_q(ist->next_dts, time_base_q, av_inv_q(ist->framerate));
+                int64_t next_dts =
+                    av_rescale_q(ist->next_dts, time_base_q, av_inv_q(ist->framerate));
                 ist->next_dts = av_rescale_q(next_dts + 1, av_inv_q(ist->framerate), time_base_q);
-            } else if (pkt->duration) {
+            }
+            else if (pkt->duration)
+            {
                 ist->next_dts += av_rescale_q(pkt->duration, ist->st->time_base, AV_TIME_BASE_Q);
-            } else if (ist->dec_ctx->framerate.num != 0) {
-                int ticks = av_stream_get_parser(ist->st) ? av_stream_get_parser(ist->st)->repeat_pict + 1
-                                                          : ist->dec_ctx->ticks_per_frame;
+            }
+            else if (ist->dec_ctx->framerate.num != 0)
+            {
+                int ticks = av_stream_get_parser(ist->st)
+                                ? av_stream_get_parser(ist->st)->repeat_pict + 1
+                                : ist->dec_ctx->ticks_per_frame;
                 ist->next_dts += ((int64_t)AV_TIME_BASE * ist->dec_ctx->framerate.den * ticks) /
                                  ist->dec_ctx->framerate.num / ist->dec_ctx->ticks_per_frame;
             }
@@ -778,7 +868,8 @@ int process_input_packet(TranscodeContext *ctx, InputStream *ist, const AVPacket
         ist->pts = ist->dts;
         ist->next_pts = ist->next_dts;
     }
-    for (i = 0; i < ctx->nb_output_streams; i++) {
+    for (i = 0; i < ctx->nb_output_streams; i++)
+    {
         OutputStream *ost = ctx->output_streams[i];
         if (!check_output_constraints(ctx, ist, ost) || ost->encoding_needed)
             continue;

@@ -9,7 +9,8 @@
 
 void close_all_output_streams(TranscodeContext *ctx, OutputStream *ost, int this_stream, int others)
 {
-    for (int i = 0; i < ctx->nb_output_streams; i++) {
+    for (int i = 0; i < ctx->nb_output_streams; i++)
+    {
         OutputStream *ost2 = ctx->output_streams[i];
         ost2->finished |= ost == ost2 ? this_stream : others;
     }
@@ -18,13 +19,16 @@ void close_all_output_streams(TranscodeContext *ctx, OutputStream *ost, int this
 // Lowest allowed decode time and the repaired times of one packet (pure).
 int64_t fix_mux_dts(int64_t *pts, int64_t *dts, int64_t last_mux_dts, int strict_ts)
 {
-    if (*dts != AV_NOPTS_VALUE && *pts != AV_NOPTS_VALUE && *dts > *pts) {
+    if (*dts != AV_NOPTS_VALUE && *pts != AV_NOPTS_VALUE && *dts > *pts)
+    {
         *pts = *dts = *pts + *dts + last_mux_dts + 1 - FFMIN3(*pts, *dts, last_mux_dts + 1) -
                       FFMAX3(*pts, *dts, last_mux_dts + 1);
     }
-    if (*dts != AV_NOPTS_VALUE && last_mux_dts != AV_NOPTS_VALUE) {
+    if (*dts != AV_NOPTS_VALUE && last_mux_dts != AV_NOPTS_VALUE)
+    {
         int64_t max = last_mux_dts + strict_ts;
-        if (*dts < max) {
+        if (*dts < max)
+        {
             if (*pts >= *dts)
                 *pts = FFMAX(*pts, max);
             *dts = max;
@@ -34,7 +38,8 @@ int64_t fix_mux_dts(int64_t *pts, int64_t *dts, int64_t last_mux_dts, int strict
     return AV_NOPTS_VALUE;
 }
 
-void write_packet(TranscodeContext *ctx, OutputFile *of, AVPacket *pkt, OutputStream *ost, int unqueue)
+void write_packet(TranscodeContext *ctx, OutputFile *of, AVPacket *pkt, OutputStream *ost,
+                  int unqueue)
 {
     VT_ERRBUF;
     AVFormatContext *s = of->ctx;
@@ -46,23 +51,29 @@ void write_packet(TranscodeContext *ctx, OutputFile *of, AVPacket *pkt, OutputSt
     // Counting encoded video frames needs to be done separately because of reordering, see
     // do_video_out(). Do not count the packet when unqueued because it has been counted when
     // queued.
-    if (!(st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && ost->encoding_needed) && !unqueue) {
-        if (ost->frame_number >= ost->max_frames) {
+    if (!(st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && ost->encoding_needed) && !unqueue)
+    {
+        if (ost->frame_number >= ost->max_frames)
+        {
             av_packet_unref(pkt);
             return;
         }
         ost->frame_number++;
     }
 
-    if (!of->header_written) {
+    if (!of->header_written)
+    {
         AVPacket *tmp_pkt;
         // the muxer is not initialized yet, buffer the packet
-        if (!av_fifo_can_write(ost->muxing_queue)) {
+        if (!av_fifo_can_write(ost->muxing_queue))
+        {
             size_t cur_size = av_fifo_can_read(ost->muxing_queue);
             size_t new_size = FFMIN(2 * cur_size, (size_t)ost->max_muxing_queue_size);
-            if (new_size <= cur_size) {
-                av_log(nullptr, AV_LOG_ERROR, "Too many packets buffered for output stream %d:%d.\n",
-                       ost->file_index, ost->st->index);
+            if (new_size <= cur_size)
+            {
+                av_log(nullptr, AV_LOG_ERROR,
+                       "Too many packets buffered for output stream %d:%d.\n", ost->file_index,
+                       ost->st->index);
                 end_run(ctx, 1);
             }
             ret = av_fifo_grow2(ost->muxing_queue, new_size - cur_size);
@@ -80,25 +91,29 @@ void write_packet(TranscodeContext *ctx, OutputFile *of, AVPacket *pkt, OutputSt
         return;
     }
 
-    if ((st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && ctx->opt.video_sync_method == VSYNC_DROP) ||
+    if ((st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+         ctx->opt.video_sync_method == VSYNC_DROP) ||
         (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && ctx->opt.audio_sync_method < 0))
         pkt->pts = pkt->dts = AV_NOPTS_VALUE;
 
-    if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+    if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+    {
         int i;
         size_t sd_size = 0;
         uint8_t *sd = av_packet_get_side_data(pkt, AV_PKT_DATA_QUALITY_STATS, &sd_size);
         ost->quality = sd ? AV_RL32(sd) : -1;
         ost->pict_type = sd ? sd[4] : AV_PICTURE_TYPE_NONE;
 
-        for (i = 0; i < (int)FF_ARRAY_ELEMS(ost->error); i++) {
+        for (i = 0; i < (int)FF_ARRAY_ELEMS(ost->error); i++)
+        {
             if (sd && i < sd[5])
                 ost->error[i] = AV_RL64(sd + 8 + 8 * i);
             else
                 ost->error[i] = -1;
         }
 
-        if (ost->frame_rate.num && ost->is_cfr) {
+        if (ost->frame_rate.num && ost->is_cfr)
+        {
             if (pkt->duration > 0)
                 av_log(nullptr, AV_LOG_WARNING,
                        "Overriding packet duration by frame rate, this should not happen\n");
@@ -108,8 +123,10 @@ void write_packet(TranscodeContext *ctx, OutputFile *of, AVPacket *pkt, OutputSt
 
     av_packet_rescale_ts(pkt, ost->mux_timebase, ost->st->time_base);
 
-    if (!(s->oformat->flags & AVFMT_NOTIMESTAMPS)) {
-        if (pkt->dts != AV_NOPTS_VALUE && pkt->pts != AV_NOPTS_VALUE && pkt->dts > pkt->pts) {
+    if (!(s->oformat->flags & AVFMT_NOTIMESTAMPS))
+    {
+        if (pkt->dts != AV_NOPTS_VALUE && pkt->pts != AV_NOPTS_VALUE && pkt->dts > pkt->pts)
+        {
             av_log(s, AV_LOG_WARNING,
                    "Invalid DTS: %" PRId64 " PTS: %" PRId64 " in output stream %d:%d, replacing by "
                    "guess\n",
@@ -118,10 +135,13 @@ void write_packet(TranscodeContext *ctx, OutputFile *of, AVPacket *pkt, OutputSt
         if ((st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ||
              st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ||
              st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE) &&
-            pkt->dts != AV_NOPTS_VALUE && !(st->codecpar->codec_id == AV_CODEC_ID_VP9 && ost->stream_copy) &&
-            ost->last_mux_dts != AV_NOPTS_VALUE) {
+            pkt->dts != AV_NOPTS_VALUE &&
+            !(st->codecpar->codec_id == AV_CODEC_ID_VP9 && ost->stream_copy) &&
+            ost->last_mux_dts != AV_NOPTS_VALUE)
+        {
             int64_t max = ost->last_mux_dts + !(s->oformat->flags & AVFMT_TS_NONSTRICT);
-            if (pkt->dts < max) {
+            if (pkt->dts < max)
+            {
                 int loglevel = max - pkt->dts > 2 || st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO
                                    ? AV_LOG_WARNING
                                    : AV_LOG_DEBUG;
@@ -131,7 +151,8 @@ void write_packet(TranscodeContext *ctx, OutputFile *of, AVPacket *pkt, OutputSt
                        "Non-monotonous DTS in output stream %d:%d; previous: %" PRId64
                        ", current: %" PRId64 "; ",
                        ost->file_index, ost->st->index, ost->last_mux_dts, pkt->dts);
-                if (ctx->opt.exit_on_error) {
+                if (ctx->opt.exit_on_error)
+                {
                     av_log(nullptr, AV_LOG_FATAL, "aborting.\n");
                     end_run(ctx, 1);
                 }
@@ -158,14 +179,16 @@ void write_packet(TranscodeContext *ctx, OutputFile *of, AVPacket *pkt, OutputSt
 
     pkt->stream_index = ost->index;
 
-    if (ctx->opt.debug_ts) {
+    if (ctx->opt.debug_ts)
+    {
         av_log(nullptr, AV_LOG_INFO,
                "muxer <- type:%s pkt_pts:%" PRId64 " pkt_dts:%" PRId64 " size:%d\n",
                av_get_media_type_string(ost->enc_ctx->codec_type), pkt->pts, pkt->dts, pkt->size);
     }
 
     ret = av_interleaved_write_frame(s, pkt);
-    if (ret < 0) {
+    if (ret < 0)
+    {
         print_error("av_interleaved_write_frame()", ret);
         ctx->main_return_code = 1;
         close_all_output_streams(ctx, ost, MUXER_FINISHED | ENCODER_FINISHED, ENCODER_FINISHED);
@@ -178,9 +201,10 @@ void close_output_stream(TranscodeContext *ctx, OutputStream *ost)
 {
     OutputFile *of = ctx->output_files[ost->file_index];
     ost->finished |= ENCODER_FINISHED;
-    if (of->shortest) {
-        int64_t end = av_rescale_q(ost->sync_opts - ost->first_pts, ost->enc_ctx->time_base,
-                                   AV_TIME_BASE_Q);
+    if (of->shortest)
+    {
+        int64_t end =
+            av_rescale_q(ost->sync_opts - ost->first_pts, ost->enc_ctx->time_base, AV_TIME_BASE_Q);
         of->recording_time = FFMIN(of->recording_time, end);
     }
 }
@@ -197,7 +221,8 @@ void output_packet(TranscodeContext *ctx, OutputFile *of, AVPacket *pkt, OutputS
     int ret = 0;
 
     // apply the output bitstream filters, if any
-    if (ost->nb_bitstream_filters) {
+    if (ost->nb_bitstream_filters)
+    {
         int idx;
         ret = av_bsf_send_packet(ost->bsf_ctx[0], eof ? nullptr : pkt);
         if (ret < 0)
@@ -205,38 +230,52 @@ void output_packet(TranscodeContext *ctx, OutputFile *of, AVPacket *pkt, OutputS
 
         eof = 0;
         idx = 1;
-        while (idx) {
+        while (idx)
+        {
             // get a packet from the previous filter up the chain
             ret = av_bsf_receive_packet(ost->bsf_ctx[idx - 1], pkt);
-            if (ret == AVERROR(EAGAIN)) {
+            if (ret == AVERROR(EAGAIN))
+            {
                 ret = 0;
                 idx--;
                 continue;
-            } else if (ret == AVERROR_EOF) {
+            }
+            else if (ret == AVERROR_EOF)
+            {
                 eof = 1;
-            } else if (ret < 0) {
+            }
+            else if (ret < 0)
+            {
                 goto finish;
             }
 
             // send it to the next filter down the chain or to the muxer
-            if (idx < ost->nb_bitstream_filters) {
+            if (idx < ost->nb_bitstream_filters)
+            {
                 ret = av_bsf_send_packet(ost->bsf_ctx[idx], eof ? nullptr : pkt);
                 if (ret < 0)
                     goto finish;
                 idx++;
                 eof = 0;
-            } else if (eof) {
+            }
+            else if (eof)
+            {
                 goto finish;
-            } else {
+            }
+            else
+            {
                 write_packet(ctx, of, pkt, ost, 0);
             }
         }
-    } else if (!eof) {
+    }
+    else if (!eof)
+    {
         write_packet(ctx, of, pkt, ost, 0);
     }
 
 finish:
-    if (ret < 0 && ret != AVERROR_EOF) {
+    if (ret < 0 && ret != AVERROR_EOF)
+    {
         av_log(nullptr, AV_LOG_ERROR,
                "Error applying bitstream filters to an output packet for stream #%d:%d.\n",
                ost->file_index, ost->index);
@@ -250,7 +289,8 @@ int check_recording_time(TranscodeContext *ctx, OutputStream *ost)
     OutputFile *of = ctx->output_files[ost->file_index];
     if (of->recording_time != INT64_MAX &&
         av_compare_ts(ost->sync_opts - ost->first_pts, ost->enc_ctx->time_base, of->recording_time,
-                      AV_TIME_BASE_Q) >= 0) {
+                      AV_TIME_BASE_Q) >= 0)
+    {
         close_output_stream(ctx, ost);
         return 0;
     }
@@ -273,7 +313,8 @@ static void do_audio_out(TranscodeContext *ctx, OutputFile *of, OutputStream *os
     ost->frames_encoded++;
 
     update_benchmark(ctx, nullptr);
-    if (ctx->opt.debug_ts) {
+    if (ctx->opt.debug_ts)
+    {
         av_log(nullptr, AV_LOG_INFO,
                "encoder <- type:audio frame_pts:%" PRId64 " time_base:%d/%d\n", frame->pts,
                enc->time_base.num, enc->time_base.den);
@@ -283,7 +324,8 @@ static void do_audio_out(TranscodeContext *ctx, OutputFile *of, OutputStream *os
     if (ret < 0)
         goto error;
 
-    while (1) {
+    while (1)
+    {
         av_packet_unref(pkt);
         ret = avcodec_receive_packet(enc, pkt);
         if (ret == AVERROR(EAGAIN))
@@ -294,8 +336,9 @@ static void do_audio_out(TranscodeContext *ctx, OutputFile *of, OutputStream *os
         update_benchmark(ctx, "encode_audio %d.%d", ost->file_index, ost->index);
         av_packet_rescale_ts(pkt, enc->time_base, ost->mux_timebase);
         if (ctx->opt.debug_ts)
-            av_log(nullptr, AV_LOG_INFO, "encoder -> type:audio pkt_pts:%" PRId64 " pkt_dts:%" PRId64 "\n",
-                   pkt->pts, pkt->dts);
+            av_log(nullptr, AV_LOG_INFO,
+                   "encoder -> type:audio pkt_pts:%" PRId64 " pkt_dts:%" PRId64 "\n", pkt->pts,
+                   pkt->dts);
         output_packet(ctx, of, pkt, ost, 0);
     }
     return;
@@ -311,7 +354,8 @@ void do_subtitle_out(TranscodeContext *ctx, OutputFile *of, OutputStream *ost, A
     AVPacket *pkt = ost->pkt;
     int64_t pts;
 
-    if (sub->pts == AV_NOPTS_VALUE) {
+    if (sub->pts == AV_NOPTS_VALUE)
+    {
         av_log(nullptr, AV_LOG_ERROR, "Subtitle packets must have a pts\n");
         if (ctx->opt.exit_on_error)
             end_run(ctx, 1);
@@ -320,7 +364,8 @@ void do_subtitle_out(TranscodeContext *ctx, OutputFile *of, OutputStream *ost, A
 
     enc = ost->enc_ctx;
 
-    if (!ctx->subtitle_out) {
+    if (!ctx->subtitle_out)
+    {
         ctx->subtitle_out = (uint8_t *)av_malloc(subtitle_out_max_size);
         if (!ctx->subtitle_out)
             fatal(ctx, "Failed to allocate subtitle_out\n");
@@ -337,7 +382,8 @@ void do_subtitle_out(TranscodeContext *ctx, OutputFile *of, OutputStream *ost, A
     pts = sub->pts;
     if (of->start_time != AV_NOPTS_VALUE)
         pts -= of->start_time;
-    for (i = 0; i < nb; i++) {
+    for (i = 0; i < nb; i++)
+    {
         unsigned save_num_rects = sub->num_rects;
 
         ost->sync_opts = av_rescale_q(pts, AV_TIME_BASE_Q, enc->time_base);
@@ -354,7 +400,8 @@ void do_subtitle_out(TranscodeContext *ctx, OutputFile *of, OutputStream *ost, A
 
         ost->frames_encoded++;
 
-        subtitle_out_size = avcodec_encode_subtitle(enc, ctx->subtitle_out, subtitle_out_max_size, sub);
+        subtitle_out_size =
+            avcodec_encode_subtitle(enc, ctx->subtitle_out, subtitle_out_max_size, sub);
         if (i == 1)
             sub->num_rects = save_num_rects;
         if (subtitle_out_size < 0)
@@ -365,13 +412,16 @@ void do_subtitle_out(TranscodeContext *ctx, OutputFile *of, OutputStream *ost, A
         pkt->size = subtitle_out_size;
         pkt->pts = av_rescale_q(sub->pts, AV_TIME_BASE_Q, ost->mux_timebase);
         pkt->duration = av_rescale_q(sub->end_display_time, AVRational{1, 1000}, ost->mux_timebase);
-        if (enc->codec_id == AV_CODEC_ID_DVB_SUBTITLE) {
+        if (enc->codec_id == AV_CODEC_ID_DVB_SUBTITLE)
+        {
             // XXX: the pts correction is handled here. Maybe handling it in the codec would be
             // better
             if (i == 0)
-                pkt->pts += av_rescale_q(sub->start_display_time, AVRational{1, 90}, ost->mux_timebase);
+                pkt->pts +=
+                    av_rescale_q(sub->start_display_time, AVRational{1, 90}, ost->mux_timebase);
             else
-                pkt->pts += av_rescale_q(sub->end_display_time, AVRational{1, 90}, ost->mux_timebase);
+                pkt->pts +=
+                    av_rescale_q(sub->end_display_time, AVRational{1, 90}, ost->mux_timebase);
         }
         pkt->dts = pkt->pts;
         output_packet(ctx, of, pkt, ost, 0);
@@ -390,21 +440,27 @@ static void do_video_stats(TranscodeContext *ctx, OutputStream *ost, int frame_s
     double ti1, bitrate, avg_bitrate;
 
     // this is executed just the first time do_video_stats is called
-    if (!ctx->vstats_file) {
+    if (!ctx->vstats_file)
+    {
         ctx->vstats_file = fopen(ctx->opt.vstats_filename, "w");
-        if (!ctx->vstats_file) {
+        if (!ctx->vstats_file)
+        {
             perror("fopen");
             end_run(ctx, 1);
         }
     }
 
     enc = ost->enc_ctx;
-    if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
+    if (enc->codec_type == AVMEDIA_TYPE_VIDEO)
+    {
         frame_number = ost->st->nb_frames;
-        if (ctx->opt.vstats_version <= 1) {
+        if (ctx->opt.vstats_version <= 1)
+        {
             fprintf(ctx->vstats_file, "frame= %5d q= %2.1f ", frame_number,
                     ost->quality / (float)FF_QP2LAMBDA);
-        } else {
+        }
+        else
+        {
             fprintf(ctx->vstats_file, "out= %2d st= %2d frame= %5d q= %2.1f ", ost->file_index,
                     ost->index, frame_number, ost->quality / (float)FF_QP2LAMBDA);
         }
@@ -421,9 +477,11 @@ static void do_video_stats(TranscodeContext *ctx, OutputStream *ost, int frame_s
 
         bitrate = (frame_size * 8) / av_q2d(enc->time_base) / 1000.0;
         avg_bitrate = (double)(ost->data_size * 8) / ti1 / 1000.0;
-        fprintf(ctx->vstats_file, "s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ",
+        fprintf(ctx->vstats_file,
+                "s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ",
                 (double)ost->data_size / 1024, ti1, bitrate, avg_bitrate);
-        fprintf(ctx->vstats_file, "type= %c\n", av_get_picture_type_char((enum AVPictureType)ost->pict_type));
+        fprintf(ctx->vstats_file, "type= %c\n",
+                av_get_picture_type_char((enum AVPictureType)ost->pict_type));
     }
 }
 
@@ -431,7 +489,8 @@ void finish_output_stream(TranscodeContext *ctx, OutputStream *ost)
 {
     OutputFile *of = ctx->output_files[ost->file_index];
     ost->finished = ENCODER_FINISHED | MUXER_FINISHED;
-    if (of->shortest) {
+    if (of->shortest)
+    {
         for (int i = 0; i < (int)of->ctx->nb_streams; i++)
             ctx->output_streams[of->ost_index + i]->finished = ENCODER_FINISHED | MUXER_FINISHED;
     }
@@ -446,7 +505,8 @@ void video_sync_decide(int format_video_sync, double sync_ipts, double duration,
     d->sync_opts = sync_opts;
     d->duration = duration;
     d->sync_ipts = sync_ipts;
-    if (!have_frame) {
+    if (!have_frame)
+    {
         d->nb = d->nb0 = nb0_prev_median;
         d->delta0 = d->delta = 0;
         return;
@@ -455,7 +515,8 @@ void video_sync_decide(int format_video_sync, double sync_ipts, double duration,
     double delta = delta0 + duration;
 
     if (delta0 < 0 && delta > 0 && format_video_sync != VSYNC_PASSTHROUGH &&
-        format_video_sync != VSYNC_DROP) {
+        format_video_sync != VSYNC_DROP)
+    {
         if (delta0 < -0.6)
             av_log(nullptr, AV_LOG_VERBOSE, "Past duration %f too large\n", -delta0);
         else
@@ -465,10 +526,13 @@ void video_sync_decide(int format_video_sync, double sync_ipts, double duration,
         delta0 = 0;
     }
 
-    switch (format_video_sync) {
+    switch (format_video_sync)
+    {
     case VSYNC_VSCFR:
-        if (frame_number == 0 && delta0 >= 0.5) {
-            av_log(nullptr, AV_LOG_DEBUG, "Not duplicating %d initial frames\n", (int)lrintf(delta0));
+        if (frame_number == 0 && delta0 >= 0.5)
+        {
+            av_log(nullptr, AV_LOG_DEBUG, "Not duplicating %d initial frames\n",
+                   (int)lrintf(delta0));
             delta = d->duration;
             delta0 = 0;
             d->sync_opts = llrint(d->sync_ipts);
@@ -476,11 +540,16 @@ void video_sync_decide(int format_video_sync, double sync_ipts, double duration,
         // fall through
     case VSYNC_CFR:
         // FIXME set to 0.5 after we fix some dts/pts bugs like in avidec.c
-        if (frame_drop_threshold && delta < frame_drop_threshold && frame_number) {
+        if (frame_drop_threshold && delta < frame_drop_threshold && frame_number)
+        {
             d->nb = 0;
-        } else if (delta < -1.1) {
+        }
+        else if (delta < -1.1)
+        {
             d->nb = 0;
-        } else if (delta > 1.1) {
+        }
+        else if (delta > 1.1)
+        {
             d->nb = (int)llrintf(delta);
             if (delta0 > 1.1)
                 d->nb0 = (int)llrintf(delta0 - 0.6);
@@ -529,30 +598,40 @@ static void do_video_out(TranscodeContext *ctx, OutputFile *of, OutputStream *os
 
     if (!ost->filters_script && !ost->filters &&
         (ctx->nb_filtergraphs == 0 || !ctx->filtergraphs[0]->graph_desc) && next_picture && ist &&
-        lrintf(next_picture->pkt_duration * av_q2d(ist->st->time_base) / av_q2d(enc->time_base)) > 0) {
-        duration = lrintf(next_picture->pkt_duration * av_q2d(ist->st->time_base) / av_q2d(enc->time_base));
+        lrintf(next_picture->pkt_duration * av_q2d(ist->st->time_base) / av_q2d(enc->time_base)) >
+            0)
+    {
+        duration = lrintf(next_picture->pkt_duration * av_q2d(ist->st->time_base) /
+                          av_q2d(enc->time_base));
     }
 
     int median = 0;
-    if (!next_picture) {
+    if (!next_picture)
+    {
         // end, flushing
         int a = ost->last_nb0_frames[0], b = ost->last_nb0_frames[1], c = ost->last_nb0_frames[2];
         median = FFMAX(FFMIN(a, b), FFMIN(FFMAX(a, b), c));
     }
 
     format_video_sync = ctx->opt.video_sync_method;
-    if (format_video_sync == VSYNC_AUTO) {
-        if (!strcmp(of->ctx->oformat->name, "avi")) {
+    if (format_video_sync == VSYNC_AUTO)
+    {
+        if (!strcmp(of->ctx->oformat->name, "avi"))
+        {
             format_video_sync = VSYNC_VFR;
-        } else {
-            format_video_sync = (of->ctx->oformat->flags & AVFMT_VARIABLE_FPS)
-                                    ? ((of->ctx->oformat->flags & AVFMT_NOTIMESTAMPS) ? VSYNC_PASSTHROUGH
-                                                                                       : VSYNC_VFR)
-                                    : VSYNC_CFR;
+        }
+        else
+        {
+            format_video_sync =
+                (of->ctx->oformat->flags & AVFMT_VARIABLE_FPS)
+                    ? ((of->ctx->oformat->flags & AVFMT_NOTIMESTAMPS) ? VSYNC_PASSTHROUGH
+                                                                      : VSYNC_VFR)
+                    : VSYNC_CFR;
         }
         if (ist && format_video_sync == VSYNC_CFR &&
             ctx->input_files[ist->file_index]->ctx->nb_streams == 1 &&
-            ctx->input_files[ist->file_index]->input_ts_offset == 0) {
+            ctx->input_files[ist->file_index]->input_ts_offset == 0)
+        {
             format_video_sync = VSYNC_VSCFR;
         }
         if (format_video_sync == VSYNC_CFR && ctx->opt.copy_ts)
@@ -578,20 +657,26 @@ static void do_video_out(TranscodeContext *ctx, OutputFile *of, OutputStream *os
             sizeof(ost->last_nb0_frames[0]) * (FF_ARRAY_ELEMS(ost->last_nb0_frames) - 1));
     ost->last_nb0_frames[0] = nb0_frames;
 
-    if (nb0_frames == 0 && ost->last_dropped) {
+    if (nb0_frames == 0 && ost->last_dropped)
+    {
         ctx->nb_frames_drop++;
         av_log(nullptr, AV_LOG_VERBOSE, "*** dropping frame %d from stream %d at ts %" PRId64 "\n",
                ost->frame_number, ost->st->index, ost->last_frame ? ost->last_frame->pts : 0);
     }
-    if (nb_frames > (nb0_frames && ost->last_dropped) + (nb_frames > nb0_frames)) {
-        if (nb_frames > ctx->opt.dts_error_threshold * 30) {
-            av_log(nullptr, AV_LOG_ERROR, "%d frame duplication too large, skipping\n", nb_frames - 1);
+    if (nb_frames > (nb0_frames && ost->last_dropped) + (nb_frames > nb0_frames))
+    {
+        if (nb_frames > ctx->opt.dts_error_threshold * 30)
+        {
+            av_log(nullptr, AV_LOG_ERROR, "%d frame duplication too large, skipping\n",
+                   nb_frames - 1);
             ctx->nb_frames_drop++;
             return;
         }
-        ctx->nb_frames_dup += nb_frames - (nb0_frames && ost->last_dropped) - (nb_frames > nb0_frames);
+        ctx->nb_frames_dup +=
+            nb_frames - (nb0_frames && ost->last_dropped) - (nb_frames > nb0_frames);
         av_log(nullptr, AV_LOG_VERBOSE, "*** %d dup!\n", nb_frames - 1);
-        if (ctx->nb_frames_dup > (int)ctx->dup_warning) {
+        if (ctx->nb_frames_dup > (int)ctx->dup_warning)
+        {
             av_log(nullptr, AV_LOG_WARNING, "More than %d frames duplicated\n", ctx->dup_warning);
             ctx->dup_warning *= 10;
         }
@@ -599,7 +684,8 @@ static void do_video_out(TranscodeContext *ctx, OutputFile *of, OutputStream *os
     ost->last_dropped = nb_frames == nb0_frames && next_picture;
 
     // duplicates frame if needed
-    for (i = 0; i < nb_frames; i++) {
+    for (i = 0; i < nb_frames; i++)
+    {
         AVFrame *in_picture;
         int forced_keyframe = 0;
         double pts_time;
@@ -621,12 +707,15 @@ static void do_video_out(TranscodeContext *ctx, OutputFile *of, OutputStream *os
             ost->top_field_first >= 0)
             in_picture->top_field_first = !!ost->top_field_first;
 
-        if (in_picture->interlaced_frame) {
+        if (in_picture->interlaced_frame)
+        {
             if (enc->codec->id == AV_CODEC_ID_MJPEG)
                 enc->field_order = in_picture->top_field_first ? AV_FIELD_TT : AV_FIELD_BB;
             else
                 enc->field_order = in_picture->top_field_first ? AV_FIELD_TB : AV_FIELD_BT;
-        } else {
+        }
+        else
+        {
             enc->field_order = AV_FIELD_PROGRESSIVE;
         }
 
@@ -640,35 +729,45 @@ static void do_video_out(TranscodeContext *ctx, OutputFile *of, OutputStream *os
                        ? (in_picture->pts - ost->forced_kf_ref_pts) * av_q2d(enc->time_base)
                        : NAN;
         if (ost->forced_kf_index < ost->forced_kf_count &&
-            in_picture->pts >= ost->forced_kf_pts[ost->forced_kf_index]) {
+            in_picture->pts >= ost->forced_kf_pts[ost->forced_kf_index])
+        {
             ost->forced_kf_index++;
             forced_keyframe = 1;
-        } else if (ost->forced_keyframes_pexpr) {
+        }
+        else if (ost->forced_keyframes_pexpr)
+        {
             double res;
             ost->forced_keyframes_expr_const_values[4] = pts_time;
             res = av_expr_eval(ost->forced_keyframes_pexpr, ost->forced_keyframes_expr_const_values,
                                nullptr);
-            if (res) {
+            if (res)
+            {
                 forced_keyframe = 1;
-                ost->forced_keyframes_expr_const_values[2] = ost->forced_keyframes_expr_const_values[0];
-                ost->forced_keyframes_expr_const_values[3] = ost->forced_keyframes_expr_const_values[4];
+                ost->forced_keyframes_expr_const_values[2] =
+                    ost->forced_keyframes_expr_const_values[0];
+                ost->forced_keyframes_expr_const_values[3] =
+                    ost->forced_keyframes_expr_const_values[4];
                 ost->forced_keyframes_expr_const_values[1] += 1;
             }
             ost->forced_keyframes_expr_const_values[0] += 1;
-        } else if (ost->forced_keyframes && !strncmp(ost->forced_keyframes, "source", 6) &&
-                   in_picture->key_frame == 1) {
+        }
+        else if (ost->forced_keyframes && !strncmp(ost->forced_keyframes, "source", 6) &&
+                 in_picture->key_frame == 1)
+        {
             forced_keyframe = 1;
         }
 
-        if (forced_keyframe) {
+        if (forced_keyframe)
+        {
             in_picture->pict_type = AV_PICTURE_TYPE_I;
             av_log(nullptr, AV_LOG_DEBUG, "Forced keyframe at time %f\n", pts_time);
         }
 
         update_benchmark(ctx, nullptr);
         if (ctx->opt.debug_ts)
-            av_log(nullptr, AV_LOG_INFO, "encoder <- type:video frame_pts:%" PRId64 " time_base:%d/%d\n",
-                   in_picture->pts, enc->time_base.num, enc->time_base.den);
+            av_log(nullptr, AV_LOG_INFO,
+                   "encoder <- type:video frame_pts:%" PRId64 " time_base:%d/%d\n", in_picture->pts,
+                   enc->time_base.num, enc->time_base.den);
 
         ost->frames_encoded++;
 
@@ -678,7 +777,8 @@ static void do_video_out(TranscodeContext *ctx, OutputFile *of, OutputStream *os
         // Make sure Closed Captions will not be duplicated
         av_frame_remove_side_data(in_picture, AV_FRAME_DATA_A53_CC);
 
-        while (1) {
+        while (1)
+        {
             av_packet_unref(pkt);
             ret = avcodec_receive_packet(enc, pkt);
             update_benchmark(ctx, "encode_video %d.%d", ost->file_index, ost->index);
@@ -728,7 +828,8 @@ int reap_filters(TranscodeContext *ctx, int flush)
     AVFrame *filtered_frame = nullptr;
 
     // Reap all buffers present in the buffer sinks
-    for (int i = 0; i < ctx->nb_output_streams; i++) {
+    for (int i = 0; i < ctx->nb_output_streams; i++)
+    {
         OutputStream *ost = ctx->output_streams[i];
         OutputFile *of = ctx->output_files[ost->file_index];
         AVFilterContext *filter;
@@ -749,25 +850,33 @@ int reap_filters(TranscodeContext *ctx, int flush)
             return AVERROR(ENOMEM);
         filtered_frame = ost->filtered_frame;
 
-        while (1) {
+        while (1)
+        {
             double float_pts = AV_NOPTS_VALUE; // this is identical to filtered_frame.pts but with
                                                // higher precision
-            ret = av_buffersink_get_frame_flags(filter, filtered_frame, AV_BUFFERSINK_FLAG_NO_REQUEST);
-            if (ret < 0) {
-                if (ret != AVERROR(EAGAIN) && ret != AVERROR_EOF) {
-                    av_log(nullptr, AV_LOG_WARNING, "Error in av_buffersink_get_frame_flags(): %s\n",
-                           av_err2str(ret));
-                } else if (flush && ret == AVERROR_EOF) {
+            ret = av_buffersink_get_frame_flags(filter, filtered_frame,
+                                                AV_BUFFERSINK_FLAG_NO_REQUEST);
+            if (ret < 0)
+            {
+                if (ret != AVERROR(EAGAIN) && ret != AVERROR_EOF)
+                {
+                    av_log(nullptr, AV_LOG_WARNING,
+                           "Error in av_buffersink_get_frame_flags(): %s\n", av_err2str(ret));
+                }
+                else if (flush && ret == AVERROR_EOF)
+                {
                     if (av_buffersink_get_type(filter) == AVMEDIA_TYPE_VIDEO)
                         do_video_out(ctx, of, ost, nullptr, AV_NOPTS_VALUE);
                 }
                 break;
             }
-            if (ost->finished) {
+            if (ost->finished)
+            {
                 av_frame_unref(filtered_frame);
                 continue;
             }
-            if (filtered_frame->pts != AV_NOPTS_VALUE) {
+            if (filtered_frame->pts != AV_NOPTS_VALUE)
+            {
                 int64_t start_time = (of->start_time == AV_NOPTS_VALUE) ? 0 : of->start_time;
                 AVRational filter_tb = av_buffersink_get_time_base(filter);
                 AVRational tb = enc->time_base;
@@ -785,7 +894,8 @@ int reap_filters(TranscodeContext *ctx, int flush)
                                       av_rescale_q(start_time, AV_TIME_BASE_Q, enc->time_base);
             }
 
-            switch (av_buffersink_get_type(filter)) {
+            switch (av_buffersink_get_type(filter))
+            {
             case AVMEDIA_TYPE_VIDEO:
                 if (!ost->frame_aspect_ratio.num)
                     enc->sample_aspect_ratio = filtered_frame->sample_aspect_ratio;
@@ -797,7 +907,8 @@ int reap_filters(TranscodeContext *ctx, int flush)
                 break;
             case AVMEDIA_TYPE_AUDIO:
                 if (!(enc->codec->capabilities & AV_CODEC_CAP_PARAM_CHANGE) &&
-                    enc->ch_layout.nb_channels != filtered_frame->ch_layout.nb_channels) {
+                    enc->ch_layout.nb_channels != filtered_frame->ch_layout.nb_channels)
+                {
                     av_log(nullptr, AV_LOG_ERROR,
                            "Audio filter graph output is not normalized and encoder does not "
                            "support parameter changes\n");
@@ -820,7 +931,8 @@ void flush_encoders(TranscodeContext *ctx)
     VT_ERRBUF;
     int i, ret;
 
-    for (i = 0; i < ctx->nb_output_streams; i++) {
+    for (i = 0; i < ctx->nb_output_streams; i++)
+    {
         OutputStream *ost = ctx->output_streams[i];
         AVCodecContext *enc = ost->enc_ctx;
         OutputFile *of = ctx->output_files[ost->file_index];
@@ -830,18 +942,22 @@ void flush_encoders(TranscodeContext *ctx)
 
         // Try to enable encoding with no input frames. Maybe we should just let encoding fail
         // instead.
-        if (!ost->initialized) {
+        if (!ost->initialized)
+        {
             FilterGraph *fg = ost->filter ? ost->filter->graph : nullptr;
 
             av_log(nullptr, AV_LOG_WARNING,
                    "Finishing stream %d:%d without any data written to it.\n", ost->file_index,
                    ost->st->index);
 
-            if (ost->filter && !fg->graph) {
+            if (ost->filter && !fg->graph)
+            {
                 int x;
-                for (x = 0; x < fg->nb_inputs; x++) {
+                for (x = 0; x < fg->nb_inputs; x++)
+                {
                     InputFilter *ifilter = fg->inputs[x];
-                    if (ifilter->format < 0) {
+                    if (ifilter->format < 0)
+                    {
                         // the stream's own parameters stand in for a first frame
                         AVCodecParameters *par = ifilter->ist->st->codecpar;
                         ifilter->format = par->format;
@@ -873,12 +989,14 @@ void flush_encoders(TranscodeContext *ctx)
             !(enc->codec->capabilities & AV_CODEC_CAP_DELAY))
             continue;
 
-        for (;;) {
+        for (;;)
+        {
             const char *desc = nullptr;
             AVPacket *pkt = ost->pkt;
             int pkt_size;
 
-            switch (enc->codec_type) {
+            switch (enc->codec_type)
+            {
             case AVMEDIA_TYPE_AUDIO:
                 desc = "audio";
                 break;
@@ -892,26 +1010,32 @@ void flush_encoders(TranscodeContext *ctx)
             update_benchmark(ctx, nullptr);
 
             av_packet_unref(pkt);
-            while ((ret = avcodec_receive_packet(enc, pkt)) == AVERROR(EAGAIN)) {
+            while ((ret = avcodec_receive_packet(enc, pkt)) == AVERROR(EAGAIN))
+            {
                 ret = avcodec_send_frame(enc, nullptr);
-                if (ret < 0) {
-                    av_log(nullptr, AV_LOG_FATAL, "%s encoding failed: %s\n", desc, av_err2str(ret));
+                if (ret < 0)
+                {
+                    av_log(nullptr, AV_LOG_FATAL, "%s encoding failed: %s\n", desc,
+                           av_err2str(ret));
                     end_run(ctx, 1);
                 }
             }
 
             update_benchmark(ctx, "flush_%s %d.%d", desc, ost->file_index, ost->index);
-            if (ret < 0 && ret != AVERROR_EOF) {
+            if (ret < 0 && ret != AVERROR_EOF)
+            {
                 av_log(nullptr, AV_LOG_FATAL, "%s encoding failed: %s\n", desc, av_err2str(ret));
                 end_run(ctx, 1);
             }
             if (ost->logfile && enc->stats_out)
                 fprintf(ost->logfile, "%s", enc->stats_out);
-            if (ret == AVERROR_EOF) {
+            if (ret == AVERROR_EOF)
+            {
                 output_packet(ctx, of, pkt, ost, 1);
                 break;
             }
-            if (ost->finished & MUXER_FINISHED) {
+            if (ost->finished & MUXER_FINISHED)
+            {
                 av_packet_unref(pkt);
                 continue;
             }
@@ -934,7 +1058,8 @@ void do_streamcopy(TranscodeContext *ctx, InputStream *ist, OutputStream *ost, c
 
     av_packet_unref(opkt);
     // EOF: flush output bitstream filters.
-    if (!pkt) {
+    if (!pkt)
+    {
         output_packet(ctx, of, opkt, ost, 1);
         return;
     }
@@ -942,7 +1067,8 @@ void do_streamcopy(TranscodeContext *ctx, InputStream *ist, OutputStream *ost, c
     if ((!ost->frame_number && !(pkt->flags & AV_PKT_FLAG_KEY)) && !ost->copy_initial_nonkeyframes)
         return;
 
-    if (!ost->frame_number && !ost->copy_prior_start) {
+    if (!ost->frame_number && !ost->copy_prior_start)
+    {
         int64_t comp_start = start_time;
         if (ctx->opt.copy_ts && f->start_time != AV_NOPTS_VALUE)
             comp_start = FFMAX(start_time, f->start_time + f->ts_offset);
@@ -952,18 +1078,22 @@ void do_streamcopy(TranscodeContext *ctx, InputStream *ist, OutputStream *ost, c
             return;
     }
 
-    if (of->recording_time != INT64_MAX && ist->pts >= of->recording_time + start_time) {
+    if (of->recording_time != INT64_MAX && ist->pts >= of->recording_time + start_time)
+    {
         close_output_stream(ctx, ost);
         return;
     }
 
-    if (f->recording_time != INT64_MAX) {
+    if (f->recording_time != INT64_MAX)
+    {
         start_time = 0;
-        if (ctx->opt.copy_ts) {
+        if (ctx->opt.copy_ts)
+        {
             start_time += f->start_time != AV_NOPTS_VALUE ? f->start_time : 0;
             start_time += ctx->opt.start_at_zero ? 0 : f->ctx->start_time;
         }
-        if (ist->pts >= f->recording_time + start_time) {
+        if (ist->pts >= f->recording_time + start_time)
+        {
             close_output_stream(ctx, ost);
             return;
         }
@@ -977,20 +1107,26 @@ void do_streamcopy(TranscodeContext *ctx, InputStream *ist, OutputStream *ost, c
         end_run(ctx, 1);
 
     if (pkt->pts != AV_NOPTS_VALUE)
-        opkt->pts = av_rescale_q(pkt->pts, ist->st->time_base, ost->mux_timebase) - ost_tb_start_time;
+        opkt->pts =
+            av_rescale_q(pkt->pts, ist->st->time_base, ost->mux_timebase) - ost_tb_start_time;
 
-    if (pkt->dts == AV_NOPTS_VALUE) {
+    if (pkt->dts == AV_NOPTS_VALUE)
+    {
         opkt->dts = av_rescale_q(ist->dts, AV_TIME_BASE_Q, ost->mux_timebase);
-    } else if (ost->st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+    }
+    else if (ost->st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+    {
         int duration = av_get_audio_frame_duration(ist->dec_ctx, pkt->size);
         if (!duration)
             duration = ist->dec_ctx->frame_size;
-        opkt->dts = av_rescale_delta(ist->st->time_base, pkt->dts,
-                                     AVRational{1, ist->dec_ctx->sample_rate}, duration,
-                                     &ist->filter_in_rescale_delta_last, ost->mux_timebase);
+        opkt->dts =
+            av_rescale_delta(ist->st->time_base, pkt->dts, AVRational{1, ist->dec_ctx->sample_rate},
+                             duration, &ist->filter_in_rescale_delta_last, ost->mux_timebase);
         // dts will be set immediately afterwards to what pts is now
         opkt->pts = opkt->dts - ost_tb_start_time;
-    } else {
+    }
+    else
+    {
         opkt->dts = av_rescale_q(pkt->dts, ist->st->time_base, ost->mux_timebase);
     }
     opkt->dts -= ost_tb_start_time;

@@ -6,14 +6,15 @@
 #include <cmath>
 #include <cstring>
 
-static const enum AVPixelFormat *get_compliance_unofficial_pix_fmts(enum AVCodecID codec_id,
-                                                                   const enum AVPixelFormat default_formats[])
+static const enum AVPixelFormat *
+get_compliance_unofficial_pix_fmts(enum AVCodecID codec_id,
+                                   const enum AVPixelFormat default_formats[])
 {
     static const enum AVPixelFormat mjpeg_formats[] = {
         AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUV420P,
         AV_PIX_FMT_YUV422P,  AV_PIX_FMT_YUV444P,  AV_PIX_FMT_NONE};
     static const enum AVPixelFormat ljpeg_formats[] = {
-        AV_PIX_FMT_BGR24,    AV_PIX_FMT_BGRA,    AV_PIX_FMT_BGR0,    AV_PIX_FMT_YUVJ420P,
+        AV_PIX_FMT_BGR24,    AV_PIX_FMT_BGRA,     AV_PIX_FMT_BGR0,    AV_PIX_FMT_YUVJ420P,
         AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV444P,
         AV_PIX_FMT_YUV422P,  AV_PIX_FMT_NONE};
     if (codec_id == AV_CODEC_ID_MJPEG)
@@ -26,7 +27,8 @@ static const enum AVPixelFormat *get_compliance_unofficial_pix_fmts(enum AVCodec
 enum AVPixelFormat choose_pixel_fmt(AVStream *, AVCodecContext *enc_ctx, const AVCodec *codec,
                                     enum AVPixelFormat target)
 {
-    if (codec && codec->pix_fmts) {
+    if (codec && codec->pix_fmts)
+    {
         const enum AVPixelFormat *p = codec->pix_fmts;
         const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(target);
         // FIXME: This should check for AV_PIX_FMT_FLAG_ALPHA after PAL8 pixel format without
@@ -36,16 +38,19 @@ enum AVPixelFormat choose_pixel_fmt(AVStream *, AVCodecContext *enc_ctx, const A
 
         if (enc_ctx->strict_std_compliance < FF_COMPLIANCE_NORMAL)
             p = get_compliance_unofficial_pix_fmts(enc_ctx->codec_id, p);
-        for (; *p != AV_PIX_FMT_NONE; p++) {
+        for (; *p != AV_PIX_FMT_NONE; p++)
+        {
             best = av_find_best_pix_fmt_of_2(best, *p, target, has_alpha, nullptr);
             if (*p == target)
                 break;
         }
-        if (*p == AV_PIX_FMT_NONE) {
+        if (*p == AV_PIX_FMT_NONE)
+        {
             if (target != AV_PIX_FMT_NONE)
-                av_log(nullptr, AV_LOG_WARNING,
-                       "Incompatible pixel format '%s' for codec '%s', auto-selecting format '%s'\n",
-                       av_get_pix_fmt_name(target), codec->name, av_get_pix_fmt_name(best));
+                av_log(
+                    nullptr, AV_LOG_WARNING,
+                    "Incompatible pixel format '%s' for codec '%s', auto-selecting format '%s'\n",
+                    av_get_pix_fmt_name(target), codec->name, av_get_pix_fmt_name(best));
             return best;
         }
     }
@@ -60,16 +65,20 @@ static char *choose_pix_fmts(TranscodeContext *ctx, OutputFilter *ofilter)
         // used by choose_pixel_fmt() and below
         av_opt_set(ost->enc_ctx, "strict", strict_dict->value, 0);
 
-    if (ost->keep_pix_fmt) {
+    if (ost->keep_pix_fmt)
+    {
         avfilter_graph_set_auto_convert(ofilter->graph->graph, AVFILTER_AUTO_CONVERT_NONE);
         if (ost->enc_ctx->pix_fmt == AV_PIX_FMT_NONE)
             return nullptr;
         return av_strdup(av_get_pix_fmt_name(ost->enc_ctx->pix_fmt));
     }
-    if (ost->enc_ctx->pix_fmt != AV_PIX_FMT_NONE) {
-        return av_strdup(
-            av_get_pix_fmt_name(choose_pixel_fmt(ost->st, ost->enc_ctx, ost->enc, ost->enc_ctx->pix_fmt)));
-    } else if (ost->enc && ost->enc->pix_fmts) {
+    if (ost->enc_ctx->pix_fmt != AV_PIX_FMT_NONE)
+    {
+        return av_strdup(av_get_pix_fmt_name(
+            choose_pixel_fmt(ost->st, ost->enc_ctx, ost->enc, ost->enc_ctx->pix_fmt)));
+    }
+    else if (ost->enc && ost->enc->pix_fmts)
+    {
         const enum AVPixelFormat *p = ost->enc->pix_fmts;
         AVIOContext *s = nullptr;
         uint8_t *ret;
@@ -78,7 +87,8 @@ static char *choose_pix_fmts(TranscodeContext *ctx, OutputFilter *ofilter)
             end_run(ctx, 1);
         if (ost->enc_ctx->strict_std_compliance < FF_COMPLIANCE_NORMAL)
             p = get_compliance_unofficial_pix_fmts(ost->enc_ctx->codec_id, p);
-        for (; *p != AV_PIX_FMT_NONE; p++) {
+        for (; *p != AV_PIX_FMT_NONE; p++)
+        {
             const char *name = av_get_pix_fmt_name(*p);
             avio_printf(s, "%s|", name);
         }
@@ -99,7 +109,7 @@ static char *choose_sample_fmts(OutputFilter *ofilter)
     av_bprint_init(&bp, 0, AV_BPRINT_SIZE_UNLIMITED);
     for (const int *p = ofilter->formats; *p != -1; p++)
         av_bprintf(&bp, "%s%s", p == ofilter->formats ? "" : "|",
-                   av_get_sample_fmt_name((enum AVSampleFormat)*p));
+                   av_get_sample_fmt_name((enum AVSampleFormat) * p));
     char *ret;
     av_bprint_finalize(&bp, &ret);
     return ret;
@@ -123,7 +133,8 @@ static char *choose_sample_rates(OutputFilter *ofilter)
 static char *choose_channel_layouts(OutputFilter *ofilter)
 {
     char buf[128];
-    if (av_channel_layout_check(&ofilter->ch_layout)) {
+    if (av_channel_layout_check(&ofilter->ch_layout))
+    {
         av_channel_layout_describe(&ofilter->ch_layout, buf, sizeof(buf));
         return av_strdup(buf);
     }
@@ -131,7 +142,8 @@ static char *choose_channel_layouts(OutputFilter *ofilter)
         return nullptr;
     AVBPrint bp;
     av_bprint_init(&bp, 0, AV_BPRINT_SIZE_UNLIMITED);
-    for (const AVChannelLayout *p = ofilter->ch_layouts; p->nb_channels; p++) {
+    for (const AVChannelLayout *p = ofilter->ch_layouts; p->nb_channels; p++)
+    {
         av_channel_layout_describe(p, buf, sizeof(buf));
         av_bprintf(&bp, "%s%s", p == ofilter->ch_layouts ? "" : "|", buf);
     }
@@ -204,7 +216,8 @@ static void init_input_filter(TranscodeContext *ctx, FilterGraph *fg, AVFilterIn
     if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO)
         fatal(ctx, "Only video and audio filters supported currently.\n");
 
-    if (in->name) {
+    if (in->name)
+    {
         AVFormatContext *s;
         AVStream *st = nullptr;
         char *p;
@@ -215,12 +228,14 @@ static void init_input_filter(TranscodeContext *ctx, FilterGraph *fg, AVFilterIn
                   fg->graph_desc);
         s = ctx->input_files[file_idx]->ctx;
 
-        for (i = 0; i < (int)s->nb_streams; i++) {
+        for (i = 0; i < (int)s->nb_streams; i++)
+        {
             enum AVMediaType stream_type = s->streams[i]->codecpar->codec_type;
             if (stream_type != type &&
                 !(stream_type == AVMEDIA_TYPE_SUBTITLE && type == AVMEDIA_TYPE_VIDEO))
                 continue;
-            if (check_stream_specifier(s, s->streams[i], *p == ':' ? p + 1 : p) == 1) {
+            if (check_stream_specifier(s, s->streams[i], *p == ':' ? p + 1 : p) == 1)
+            {
                 st = s->streams[i];
                 break;
             }
@@ -234,9 +249,12 @@ static void init_input_filter(TranscodeContext *ctx, FilterGraph *fg, AVFilterIn
                   "Stream specifier '%s' in filtergraph description %s matches a disabled input "
                   "stream.\n",
                   p, fg->graph_desc);
-    } else {
+    }
+    else
+    {
         // find the first unused stream of corresponding type
-        for (i = 0; i < ctx->nb_input_streams; i++) {
+        for (i = 0; i < ctx->nb_input_streams; i++)
+        {
             ist = ctx->input_streams[i];
             if (ist->user_set_discard == AVDISCARD_ALL)
                 continue;
@@ -293,7 +311,8 @@ int init_complex_filtergraph(TranscodeContext *ctx, FilterGraph *fg)
     for (cur = inputs; cur; cur = cur->next)
         init_input_filter(ctx, fg, cur);
 
-    for (cur = outputs; cur;) {
+    for (cur = outputs; cur;)
+    {
         GROW_ARRAY(ctx, fg->outputs, fg->nb_outputs);
         OutputFilter *ofilter = (OutputFilter *)av_mallocz(sizeof(*ofilter));
         if (!ofilter)
@@ -330,8 +349,10 @@ static int insert_trim(TranscodeContext *, int64_t start_time, int64_t duration,
         return 0;
 
     trim = avfilter_get_by_name(name);
-    if (!trim) {
-        av_log(nullptr, AV_LOG_ERROR, "%s filter not present, cannot limit recording time.\n", name);
+    if (!trim)
+    {
+        av_log(nullptr, AV_LOG_ERROR, "%s filter not present, cannot limit recording time.\n",
+               name);
         return AVERROR_FILTER_NOT_FOUND;
     }
     ctx = avfilter_graph_alloc_filter(graph, trim, filter_name);
@@ -342,7 +363,8 @@ static int insert_trim(TranscodeContext *, int64_t start_time, int64_t duration,
         ret = av_opt_set_int(ctx, "durationi", duration, AV_OPT_SEARCH_CHILDREN);
     if (ret >= 0 && start_time != AV_NOPTS_VALUE)
         ret = av_opt_set_int(ctx, "starti", start_time, AV_OPT_SEARCH_CHILDREN);
-    if (ret < 0) {
+    if (ret < 0)
+    {
         av_log(ctx, AV_LOG_ERROR, "Error configuring the %s filter", name);
         return ret;
     }
@@ -391,7 +413,8 @@ static int configure_output_video_filter(TranscodeContext *ctx, FilterGraph *fg,
     if (ret < 0)
         return ret;
 
-    if ((ofilter->width || ofilter->height)) {
+    if ((ofilter->width || ofilter->height))
+    {
         char args[255];
         AVFilterContext *filter;
         const AVDictionaryEntry *e = nullptr;
@@ -410,7 +433,8 @@ static int configure_output_video_filter(TranscodeContext *ctx, FilterGraph *fg,
         pad_idx = 0;
     }
 
-    if ((pix_fmts = choose_pix_fmts(ctx, ofilter))) {
+    if ((pix_fmts = choose_pix_fmts(ctx, ofilter)))
+    {
         AVFilterContext *filter;
         ret = avfilter_graph_create_filter(&filter, avfilter_get_by_name("format"), "format",
                                            pix_fmts, nullptr, fg->graph);
@@ -450,34 +474,37 @@ static int configure_output_audio_filter(TranscodeContext *ctx, FilterGraph *fg,
                                        nullptr, nullptr, fg->graph);
     if (ret < 0)
         return ret;
-    if ((ret = av_opt_set_int(ofilter->filter, "all_channel_counts", 1, AV_OPT_SEARCH_CHILDREN)) < 0)
+    if ((ret = av_opt_set_int(ofilter->filter, "all_channel_counts", 1, AV_OPT_SEARCH_CHILDREN)) <
+        0)
         return ret;
 
-#define AUTO_INSERT_FILTER(opt_name, filter_name, arg) \
-    do { \
-        AVFilterContext *filt_ctx; \
-        av_log(nullptr, AV_LOG_INFO, opt_name " is forwarded to lavfi similarly to -af " filter_name \
-                                              "=%s.\n", \
-               arg); \
-        ret = avfilter_graph_create_filter(&filt_ctx, avfilter_get_by_name(filter_name), \
-                                           filter_name, arg, nullptr, fg->graph); \
-        if (ret < 0) \
-            goto fail; \
-        ret = avfilter_link(last_filter, pad_idx, filt_ctx, 0); \
-        if (ret < 0) \
-            goto fail; \
-        last_filter = filt_ctx; \
-        pad_idx = 0; \
+#define AUTO_INSERT_FILTER(opt_name, filter_name, arg)                                             \
+    do                                                                                             \
+    {                                                                                              \
+        AVFilterContext *filt_ctx;                                                                 \
+        av_log(nullptr, AV_LOG_INFO,                                                               \
+               opt_name " is forwarded to lavfi similarly to -af " filter_name "=%s.\n", arg);     \
+        ret = avfilter_graph_create_filter(&filt_ctx, avfilter_get_by_name(filter_name),           \
+                                           filter_name, arg, nullptr, fg->graph);                  \
+        if (ret < 0)                                                                               \
+            goto fail;                                                                             \
+        ret = avfilter_link(last_filter, pad_idx, filt_ctx, 0);                                    \
+        if (ret < 0)                                                                               \
+            goto fail;                                                                             \
+        last_filter = filt_ctx;                                                                    \
+        pad_idx = 0;                                                                               \
     } while (0)
 
     av_bprint_init(&args, 0, AV_BPRINT_SIZE_UNLIMITED);
-    if (ost->audio_channels_mapped) {
+    if (ost->audio_channels_mapped)
+    {
         AVChannelLayout mapped_layout = {};
         char layout[64];
         av_channel_layout_default(&mapped_layout, ost->audio_channels_mapped);
         if (mapped_layout.order == AV_CHANNEL_ORDER_NATIVE)
             av_bprintf(&args, "0x%" PRIx64, mapped_layout.u.mask);
-        else {
+        else
+        {
             av_channel_layout_describe(&mapped_layout, layout, sizeof(layout));
             av_bprintf(&args, "%s", layout);
         }
@@ -489,7 +516,8 @@ static int configure_output_audio_filter(TranscodeContext *ctx, FilterGraph *fg,
         av_bprint_clear(&args);
     }
 
-    if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC && codec->ch_layout.nb_channels) {
+    if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC && codec->ch_layout.nb_channels)
+    {
         int nb = codec->ch_layout.nb_channels;
         av_channel_layout_uninit(&codec->ch_layout);
         av_channel_layout_default(&codec->ch_layout, nb);
@@ -499,7 +527,8 @@ static int configure_output_audio_filter(TranscodeContext *ctx, FilterGraph *fg,
         char *sample_fmts = choose_sample_fmts(ofilter);
         char *sample_rates = choose_sample_rates(ofilter);
         char *channel_layouts = choose_channel_layouts(ofilter);
-        if (sample_fmts || sample_rates || channel_layouts) {
+        if (sample_fmts || sample_rates || channel_layouts)
+        {
             AVFilterContext *format;
             if (sample_fmts)
                 av_bprintf(&args, "sample_fmts=%s:", sample_fmts);
@@ -523,7 +552,8 @@ static int configure_output_audio_filter(TranscodeContext *ctx, FilterGraph *fg,
         }
     }
 
-    if (ost->apad && of->shortest) {
+    if (ost->apad && of->shortest)
+    {
         int i;
         for (i = 0; i < of->ctx->nb_streams; i++)
             if (of->ctx->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
@@ -549,7 +579,8 @@ int configure_output_filter(TranscodeContext *ctx, FilterGraph *fg, OutputFilter
 {
     if (!ofilter->ost)
         fatal(ctx, "Filter %s has an unconnected output\n", ofilter->name);
-    switch (avfilter_pad_get_type(out->filter_ctx->output_pads, out->pad_idx)) {
+    switch (avfilter_pad_get_type(out->filter_ctx->output_pads, out->pad_idx))
+    {
     case AVMEDIA_TYPE_VIDEO:
         return configure_output_video_filter(ctx, fg, ofilter, out);
     case AVMEDIA_TYPE_AUDIO:
@@ -562,8 +593,10 @@ int configure_output_filter(TranscodeContext *ctx, FilterGraph *fg, OutputFilter
 
 void check_filter_outputs(TranscodeContext *ctx)
 {
-    for (int i = 0; i < ctx->nb_filtergraphs; i++) {
-        for (int n = 0; n < ctx->filtergraphs[i]->nb_outputs; n++) {
+    for (int i = 0; i < ctx->nb_filtergraphs; i++)
+    {
+        for (int n = 0; n < ctx->filtergraphs[i]->nb_outputs; n++)
+        {
             OutputFilter *output = ctx->filtergraphs[i]->outputs[n];
             if (!output->ost)
                 fatal(ctx, "Filter %s has an unconnected output\n", output->name);
@@ -581,14 +614,18 @@ static int sub2video_prepare(TranscodeContext *ctx, InputStream *ist, InputFilte
     // file.
     w = ifilter->width;
     h = ifilter->height;
-    if (!(w && h)) {
-        for (i = 0; i < (int)avf->nb_streams; i++) {
-            if (avf->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+    if (!(w && h))
+    {
+        for (i = 0; i < (int)avf->nb_streams; i++)
+        {
+            if (avf->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            {
                 w = FFMAX(w, avf->streams[i]->codecpar->width);
                 h = FFMAX(h, avf->streams[i]->codecpar->height);
             }
         }
-        if (!(w && h)) {
+        if (!(w && h))
+        {
             w = FFMAX(w, 720);
             h = FFMAX(h, 576);
         }
@@ -631,7 +668,8 @@ static int configure_input_video_filter(TranscodeContext *ctx, FilterGraph *fg,
     if (!par)
         return AVERROR(ENOMEM);
 
-    if (ist->dec_ctx->codec_type == AVMEDIA_TYPE_AUDIO) {
+    if (ist->dec_ctx->codec_type == AVMEDIA_TYPE_AUDIO)
+    {
         av_log(nullptr, AV_LOG_ERROR, "Cannot connect video filter to audio input\n");
         ret = AVERROR(EINVAL);
         goto fail;
@@ -640,7 +678,8 @@ static int configure_input_video_filter(TranscodeContext *ctx, FilterGraph *fg,
     if (!fr.num)
         fr = av_guess_frame_rate(f->ctx, ist->st, nullptr);
 
-    if (ist->dec_ctx->codec_type == AVMEDIA_TYPE_SUBTITLE) {
+    if (ist->dec_ctx->codec_type == AVMEDIA_TYPE_SUBTITLE)
+    {
         ret = sub2video_prepare(ctx, ist, ifilter);
         if (ret < 0)
             goto fail;
@@ -669,19 +708,27 @@ static int configure_input_video_filter(TranscodeContext *ctx, FilterGraph *fg,
     av_freep(&par);
     last_filter = ifilter->filter;
 
-    if (ist->autorotate) {
+    if (ist->autorotate)
+    {
         double theta = get_rotation(ist->st);
 
-        if (fabs(theta - 90) < 1.0) {
+        if (fabs(theta - 90) < 1.0)
+        {
             ret = insert_filter(&last_filter, &pad_idx, "transpose", "clock");
-        } else if (fabs(theta - 180) < 1.0) {
+        }
+        else if (fabs(theta - 180) < 1.0)
+        {
             ret = insert_filter(&last_filter, &pad_idx, "hflip", nullptr);
             if (ret < 0)
                 return ret;
             ret = insert_filter(&last_filter, &pad_idx, "vflip", nullptr);
-        } else if (fabs(theta - 270) < 1.0) {
+        }
+        else if (fabs(theta - 270) < 1.0)
+        {
             ret = insert_filter(&last_filter, &pad_idx, "transpose", "cclock");
-        } else if (fabs(theta) > 1.0) {
+        }
+        else if (fabs(theta) > 1.0)
+        {
             char rotate_buf[64];
             snprintf(rotate_buf, sizeof(rotate_buf), "%f*PI/180", theta);
             ret = insert_filter(&last_filter, &pad_idx, "rotate", rotate_buf);
@@ -690,7 +737,8 @@ static int configure_input_video_filter(TranscodeContext *ctx, FilterGraph *fg,
             return ret;
     }
 
-    if (ctx->opt.do_deinterlace) {
+    if (ctx->opt.do_deinterlace)
+    {
         AVFilterContext *yadif;
         snprintf(name, sizeof(name), "deinterlace_in_%d_%d", ist->file_index, ist->st->index);
         if ((ret = avfilter_graph_create_filter(&yadif, avfilter_get_by_name("yadif"), name, "",
@@ -702,15 +750,15 @@ static int configure_input_video_filter(TranscodeContext *ctx, FilterGraph *fg,
     }
 
     snprintf(name, sizeof(name), "trim_in_%d_%d", ist->file_index, ist->st->index);
-    if (ctx->opt.copy_ts) {
+    if (ctx->opt.copy_ts)
+    {
         tsoffset = f->start_time == AV_NOPTS_VALUE ? 0 : f->start_time;
         if (!ctx->opt.start_at_zero && f->ctx->start_time != AV_NOPTS_VALUE)
             tsoffset += f->ctx->start_time;
     }
-    ret = insert_trim(ctx,
-                      ((f->start_time == AV_NOPTS_VALUE) || !f->accurate_seek) ? AV_NOPTS_VALUE
-                                                                                : tsoffset,
-                      f->recording_time, &last_filter, &pad_idx, name);
+    ret = insert_trim(
+        ctx, ((f->start_time == AV_NOPTS_VALUE) || !f->accurate_seek) ? AV_NOPTS_VALUE : tsoffset,
+        f->recording_time, &last_filter, &pad_idx, name);
     if (ret < 0)
         return ret;
 
@@ -734,7 +782,8 @@ static int configure_input_audio_filter(TranscodeContext *ctx, FilterGraph *fg,
     int ret, pad_idx = 0;
     int64_t tsoffset = 0;
 
-    if (ist->dec_ctx->codec_type != AVMEDIA_TYPE_AUDIO) {
+    if (ist->dec_ctx->codec_type != AVMEDIA_TYPE_AUDIO)
+    {
         av_log(nullptr, AV_LOG_ERROR, "Cannot connect audio filter to non audio input\n");
         return AVERROR(EINVAL);
     }
@@ -743,10 +792,13 @@ static int configure_input_audio_filter(TranscodeContext *ctx, FilterGraph *fg,
     av_bprintf(&args, "time_base=%d/%d:sample_rate=%d:sample_fmt=%s", 1, ifilter->sample_rate,
                ifilter->sample_rate, av_get_sample_fmt_name((enum AVSampleFormat)ifilter->format));
     if (av_channel_layout_check(&ifilter->ch_layout) &&
-        ifilter->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC) {
+        ifilter->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC)
+    {
         av_bprintf(&args, ":channel_layout=");
         av_channel_layout_describe_bprint(&ifilter->ch_layout, &args);
-    } else {
+    }
+    else
+    {
         av_bprintf(&args, ":channels=%d", ifilter->ch_layout.nb_channels);
     }
     snprintf(name, sizeof(name), "graph_%d_in_%d_%d", fg->index, ist->file_index, ist->st->index);
@@ -756,25 +808,26 @@ static int configure_input_audio_filter(TranscodeContext *ctx, FilterGraph *fg,
         return ret;
     last_filter = ifilter->filter;
 
-#define AUTO_INSERT_FILTER_INPUT(opt_name, filter_name, arg) \
-    do { \
-        AVFilterContext *filt_ctx; \
-        av_log(nullptr, AV_LOG_INFO, opt_name " is forwarded to lavfi similarly to -af " filter_name \
-                                              "=%s.\n", \
-               arg); \
-        snprintf(name, sizeof(name), "graph_%d_%s_in_%d_%d", fg->index, filter_name, \
-                 ist->file_index, ist->st->index); \
-        ret = avfilter_graph_create_filter(&filt_ctx, avfilter_get_by_name(filter_name), name, arg, \
-                                           nullptr, fg->graph); \
-        if (ret < 0) \
-            return ret; \
-        ret = avfilter_link(last_filter, 0, filt_ctx, 0); \
-        if (ret < 0) \
-            return ret; \
-        last_filter = filt_ctx; \
+#define AUTO_INSERT_FILTER_INPUT(opt_name, filter_name, arg)                                       \
+    do                                                                                             \
+    {                                                                                              \
+        AVFilterContext *filt_ctx;                                                                 \
+        av_log(nullptr, AV_LOG_INFO,                                                               \
+               opt_name " is forwarded to lavfi similarly to -af " filter_name "=%s.\n", arg);     \
+        snprintf(name, sizeof(name), "graph_%d_%s_in_%d_%d", fg->index, filter_name,               \
+                 ist->file_index, ist->st->index);                                                 \
+        ret = avfilter_graph_create_filter(&filt_ctx, avfilter_get_by_name(filter_name), name,     \
+                                           arg, nullptr, fg->graph);                               \
+        if (ret < 0)                                                                               \
+            return ret;                                                                            \
+        ret = avfilter_link(last_filter, 0, filt_ctx, 0);                                          \
+        if (ret < 0)                                                                               \
+            return ret;                                                                            \
+        last_filter = filt_ctx;                                                                    \
     } while (0)
 
-    if (ctx->opt.audio_sync_method > 0) {
+    if (ctx->opt.audio_sync_method > 0)
+    {
         char args2[256] = {0};
         av_strlcatf(args2, sizeof(args2), "async=%d", ctx->opt.audio_sync_method);
         if (ctx->opt.audio_drift_threshold != 0.1f)
@@ -784,7 +837,8 @@ static int configure_input_audio_filter(TranscodeContext *ctx, FilterGraph *fg,
         AUTO_INSERT_FILTER_INPUT("-async", "aresample", args2);
     }
 
-    if (ctx->opt.audio_volume != 256) {
+    if (ctx->opt.audio_volume != 256)
+    {
         char args2[256];
         av_log(nullptr, AV_LOG_WARNING,
                "-vol has been deprecated. Use the volume audio filter instead.\n");
@@ -793,15 +847,15 @@ static int configure_input_audio_filter(TranscodeContext *ctx, FilterGraph *fg,
     }
 
     snprintf(name, sizeof(name), "trim for input stream %d:%d", ist->file_index, ist->st->index);
-    if (ctx->opt.copy_ts) {
+    if (ctx->opt.copy_ts)
+    {
         tsoffset = f->start_time == AV_NOPTS_VALUE ? 0 : f->start_time;
         if (!ctx->opt.start_at_zero && f->ctx->start_time != AV_NOPTS_VALUE)
             tsoffset += f->ctx->start_time;
     }
-    ret = insert_trim(ctx,
-                      ((f->start_time == AV_NOPTS_VALUE) || !f->accurate_seek) ? AV_NOPTS_VALUE
-                                                                                : tsoffset,
-                      f->recording_time, &last_filter, &pad_idx, name);
+    ret = insert_trim(
+        ctx, ((f->start_time == AV_NOPTS_VALUE) || !f->accurate_seek) ? AV_NOPTS_VALUE : tsoffset,
+        f->recording_time, &last_filter, &pad_idx, name);
     if (ret < 0)
         return ret;
 
@@ -813,12 +867,14 @@ static int configure_input_audio_filter(TranscodeContext *ctx, FilterGraph *fg,
 static int configure_input_filter(TranscodeContext *ctx, FilterGraph *fg, InputFilter *ifilter,
                                   AVFilterInOut *in)
 {
-    if (!ifilter->ist->dec) {
+    if (!ifilter->ist->dec)
+    {
         av_log(nullptr, AV_LOG_ERROR, "No decoder for stream #%d:%d, filtering impossible\n",
                ifilter->ist->file_index, ifilter->ist->st->index);
         return AVERROR_DECODER_NOT_FOUND;
     }
-    switch (avfilter_pad_get_type(in->filter_ctx->input_pads, in->pad_idx)) {
+    switch (avfilter_pad_get_type(in->filter_ctx->input_pads, in->pad_idx))
+    {
     case AVMEDIA_TYPE_VIDEO:
         return configure_input_video_filter(ctx, fg, ifilter, in);
     case AVMEDIA_TYPE_AUDIO:
@@ -853,7 +909,8 @@ int configure_filtergraph(TranscodeContext *ctx, FilterGraph *fg)
     if (!(fg->graph = avfilter_graph_alloc()))
         return AVERROR(ENOMEM);
 
-    if (simple) {
+    if (simple)
+    {
         OutputStream *ost = fg->outputs[0]->ost;
         char args[512];
         const AVDictionaryEntry *e = nullptr;
@@ -863,7 +920,8 @@ int configure_filtergraph(TranscodeContext *ctx, FilterGraph *fg)
         args[0] = 0;
         while ((e = av_dict_get(ost->sws_dict, "", e, AV_DICT_IGNORE_SUFFIX)))
             av_strlcatf(args, sizeof(args), "%s=%s:", e->key, e->value);
-        if (strlen(args)) {
+        if (strlen(args))
+        {
             args[strlen(args) - 1] = 0;
             fg->graph->scale_sws_opts = av_strdup(args);
         }
@@ -878,7 +936,9 @@ int configure_filtergraph(TranscodeContext *ctx, FilterGraph *fg)
         e = av_dict_get(ost->encoder_opts, "threads", nullptr, 0);
         if (e)
             av_opt_set(fg->graph, "threads", e->value, 0);
-    } else {
+    }
+    else
+    {
         fg->graph->nb_threads = ctx->opt.filter_complex_nbthreads;
     }
 
@@ -891,10 +951,13 @@ int configure_filtergraph(TranscodeContext *ctx, FilterGraph *fg)
             hw_device = ctx->filter_hw_device->device_ref;
         else if (ctx->hw_device_ctx)
             hw_device = ctx->hw_device_ctx;
-        if (hw_device) {
-            for (i = 0; i < (int)fg->graph->nb_filters; i++) {
+        if (hw_device)
+        {
+            for (i = 0; i < (int)fg->graph->nb_filters; i++)
+            {
                 fg->graph->filters[i]->hw_device_ctx = av_buffer_ref(hw_device);
-                if (!fg->graph->filters[i]->hw_device_ctx) {
+                if (!fg->graph->filters[i]->hw_device_ctx)
+                {
                     ret = AVERROR(ENOMEM);
                     avfilter_inout_free(&inputs);
                     avfilter_inout_free(&outputs);
@@ -904,7 +967,8 @@ int configure_filtergraph(TranscodeContext *ctx, FilterGraph *fg)
         }
     }
 
-    if (simple && (!inputs || inputs->next || !outputs || outputs->next)) {
+    if (simple && (!inputs || inputs->next || !outputs || outputs->next))
+    {
         const char *num_inputs;
         const char *num_outputs;
         if (!outputs)
@@ -919,19 +983,22 @@ int configure_filtergraph(TranscodeContext *ctx, FilterGraph *fg)
             num_inputs = ">1";
         else
             num_inputs = "1";
-        av_log(nullptr, AV_LOG_ERROR,
-               "Simple filtergraph '%s' was expected to have exactly 1 input and 1 output. However, "
-               "it had %s input(s) and %s output(s). Please adjust, or use a complex filtergraph "
-               "(-filter_complex) instead.\n",
-               graph_desc, num_inputs, num_outputs);
+        av_log(
+            nullptr, AV_LOG_ERROR,
+            "Simple filtergraph '%s' was expected to have exactly 1 input and 1 output. However, "
+            "it had %s input(s) and %s output(s). Please adjust, or use a complex filtergraph "
+            "(-filter_complex) instead.\n",
+            graph_desc, num_inputs, num_outputs);
         avfilter_inout_free(&inputs);
         avfilter_inout_free(&outputs);
         ret = AVERROR(EINVAL);
         goto fail;
     }
 
-    for (cur = inputs, i = 0; cur; cur = cur->next, i++) {
-        if ((ret = configure_input_filter(ctx, fg, fg->inputs[i], cur)) < 0) {
+    for (cur = inputs, i = 0; cur; cur = cur->next, i++)
+    {
+        if ((ret = configure_input_filter(ctx, fg, fg->inputs[i], cur)) < 0)
+        {
             avfilter_inout_free(&inputs);
             avfilter_inout_free(&outputs);
             goto fail;
@@ -948,7 +1015,8 @@ int configure_filtergraph(TranscodeContext *ctx, FilterGraph *fg)
 
     // limit the lists of allowed formats to the ones selected, to make sure they stay the same
     // if the filtergraph is reconfigured later
-    for (i = 0; i < fg->nb_outputs; i++) {
+    for (i = 0; i < fg->nb_outputs; i++)
+    {
         OutputFilter *ofilter = fg->outputs[i];
         AVFilterContext *sink = ofilter->filter;
 
@@ -964,9 +1032,11 @@ int configure_filtergraph(TranscodeContext *ctx, FilterGraph *fg)
 
     fg->reconfiguration = 1;
 
-    for (i = 0; i < fg->nb_outputs; i++) {
+    for (i = 0; i < fg->nb_outputs; i++)
+    {
         OutputStream *ost = fg->outputs[i]->ost;
-        if (!ost->enc) {
+        if (!ost->enc)
+        {
             // identical to the same check in ffmpeg.c, needed because complex filter graphs are
             // initialized earlier
             av_log(nullptr, AV_LOG_ERROR, "Encoder (codec %s) not found for output stream #%d:%d\n",
@@ -979,9 +1049,11 @@ int configure_filtergraph(TranscodeContext *ctx, FilterGraph *fg)
             av_buffersink_set_frame_size(ost->filter->filter, ost->enc_ctx->frame_size);
     }
 
-    for (i = 0; i < fg->nb_inputs; i++) {
+    for (i = 0; i < fg->nb_inputs; i++)
+    {
         AVFrame *tmp;
-        while (av_fifo_read(fg->inputs[i]->frame_queue, &tmp, 1) >= 0) {
+        while (av_fifo_read(fg->inputs[i]->frame_queue, &tmp, 1) >= 0)
+        {
             ret = av_buffersrc_add_frame(fg->inputs[i]->filter, tmp);
             av_frame_free(&tmp);
             if (ret < 0)
@@ -990,8 +1062,10 @@ int configure_filtergraph(TranscodeContext *ctx, FilterGraph *fg)
     }
 
     // send the EOFs for the finished inputs
-    for (i = 0; i < fg->nb_inputs; i++) {
-        if (fg->inputs[i]->eof) {
+    for (i = 0; i < fg->nb_inputs; i++)
+    {
+        if (fg->inputs[i]->eof)
+        {
             ret = av_buffersrc_add_frame(fg->inputs[i]->filter, nullptr);
             if (ret < 0)
                 goto fail;
@@ -999,11 +1073,14 @@ int configure_filtergraph(TranscodeContext *ctx, FilterGraph *fg)
     }
 
     // process queued up subtitle packets
-    for (i = 0; i < fg->nb_inputs; i++) {
+    for (i = 0; i < fg->nb_inputs; i++)
+    {
         InputStream *ist = fg->inputs[i]->ist;
-        if (ist->sub2video.sub_queue && ist->sub2video.frame) {
+        if (ist->sub2video.sub_queue && ist->sub2video.frame)
+        {
             AVSubtitle tmp;
-            while (av_fifo_read(ist->sub2video.sub_queue, &tmp, 1) >= 0) {
+            while (av_fifo_read(ist->sub2video.sub_queue, &tmp, 1) >= 0)
+            {
                 sub2video_update(ist, INT64_MIN, &tmp);
                 avsubtitle_free(&tmp);
             }
@@ -1028,7 +1105,8 @@ int ifilter_parameters_from_frame(InputFilter *ifilter, const AVFrame *frame)
     int ret = av_channel_layout_copy(&ifilter->ch_layout, &frame->ch_layout);
     if (ret < 0)
         return ret;
-    if (frame->hw_frames_ctx) {
+    if (frame->hw_frames_ctx)
+    {
         ifilter->hw_frames_ctx = av_buffer_ref(frame->hw_frames_ctx);
         if (!ifilter->hw_frames_ctx)
             return AVERROR(ENOMEM);
@@ -1046,7 +1124,8 @@ int ist_in_filtergraph(FilterGraph *fg, InputStream *ist)
 
 int ifilter_has_all_input_formats(FilterGraph *fg)
 {
-    for (int i = 0; i < fg->nb_inputs; i++) {
+    for (int i = 0; i < fg->nb_inputs; i++)
+    {
         if (fg->inputs[i]->format < 0 && (fg->inputs[i]->type == AVMEDIA_TYPE_AUDIO ||
                                           fg->inputs[i]->type == AVMEDIA_TYPE_VIDEO))
             return 0;

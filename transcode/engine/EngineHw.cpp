@@ -12,8 +12,10 @@ const HWAccel hwaccels[] = {
 HardwareDevice *hw_device_get_by_type(TranscodeContext *ctx, enum AVHWDeviceType type)
 {
     HardwareDevice *found = nullptr;
-    for (int i = 0; i < ctx->nb_hw_devices; i++) {
-        if (ctx->hw_devices[i]->type == type) {
+    for (int i = 0; i < ctx->nb_hw_devices; i++)
+    {
+        if (ctx->hw_devices[i]->type == type)
+        {
             if (found)
                 return nullptr;
             found = ctx->hw_devices[i];
@@ -33,7 +35,8 @@ HardwareDevice *hw_device_get_by_name(TranscodeContext *ctx, const char *name)
 static HardwareDevice *hw_device_add(TranscodeContext *ctx)
 {
     int err = av_reallocp_array(&ctx->hw_devices, ctx->nb_hw_devices + 1, sizeof(*ctx->hw_devices));
-    if (err) {
+    if (err)
+    {
         ctx->nb_hw_devices = 0;
         return nullptr;
     }
@@ -53,12 +56,14 @@ char *hw_device_default_name(TranscodeContext *ctx, enum AVHWDeviceType type)
     int index;
     if (!name)
         return nullptr;
-    for (index = 0; index < 1000; index++) {
+    for (index = 0; index < 1000; index++)
+    {
         snprintf(name, name_size, "%s%d", type_name, index);
         if (!hw_device_get_by_name(ctx, name))
             break;
     }
-    if (index >= 1000) {
+    if (index >= 1000)
+    {
         av_free(name);
         return nullptr;
     }
@@ -85,58 +90,73 @@ int hw_device_init_from_string(TranscodeContext *ctx, const char *arg, HardwareD
         k++;
     p = arg + k;
     type_str = av_strndup(arg, k);
-    if (!type_str) {
+    if (!type_str)
+    {
         err = AVERROR(ENOMEM);
         goto fail;
     }
     type_name = type_str;
     type = av_hwdevice_find_type_by_name(type_name);
-    if (type == AV_HWDEVICE_TYPE_NONE) {
+    if (type == AV_HWDEVICE_TYPE_NONE)
+    {
         errmsg = "unknown device type";
         goto invalid;
     }
 
-    if (*p == '=') {
+    if (*p == '=')
+    {
         k = strcspn(p + 1, ":@");
         name_str = av_strndup(p + 1, k);
-        if (!name_str) {
+        if (!name_str)
+        {
             err = AVERROR(ENOMEM);
             goto fail;
         }
         name = name_str;
-        if (hw_device_get_by_name(ctx, name)) {
+        if (hw_device_get_by_name(ctx, name))
+        {
             errmsg = "named device already exists";
             goto invalid;
         }
         p += 1 + k;
-    } else {
+    }
+    else
+    {
         name_str = hw_device_default_name(ctx, type);
-        if (!name_str) {
+        if (!name_str)
+        {
             err = AVERROR(ENOMEM);
             goto fail;
         }
         name = name_str;
     }
 
-    if (!*p) {
+    if (!*p)
+    {
         // New device with no parameters.
         err = av_hwdevice_ctx_create(&device_ref, type, nullptr, nullptr, 0);
         if (err < 0)
             goto fail;
-    } else if (*p == ':') {
+    }
+    else if (*p == ':')
+    {
         // New device with some parameters.
         ++p;
         q = strchr(p, ',');
-        if (q) {
-            if (q - p > 0) {
+        if (q)
+        {
+            if (q - p > 0)
+            {
                 device_str = av_strndup(p, q - p);
-                if (!device_str) {
+                if (!device_str)
+                {
                     err = AVERROR(ENOMEM);
                     goto fail;
                 }
             }
             err = av_dict_parse_string(&options, q + 1, "=", ",", 0);
-            if (err < 0) {
+            if (err < 0)
+            {
                 errmsg = "failed to parse options";
                 goto invalid;
             }
@@ -147,23 +167,29 @@ int hw_device_init_from_string(TranscodeContext *ctx, const char *arg, HardwareD
         err = av_hwdevice_ctx_create(&device_ref, type, device, options, 0);
         if (err < 0)
             goto fail;
-    } else if (*p == '@') {
+    }
+    else if (*p == '@')
+    {
         // Derive from existing device.
         HardwareDevice *src = hw_device_get_by_name(ctx, p + 1);
-        if (!src) {
+        if (!src)
+        {
             errmsg = "invalid source device name";
             goto invalid;
         }
         err = av_hwdevice_ctx_create_derived(&device_ref, type, src->device_ref, 0);
         if (err < 0)
             goto fail;
-    } else {
+    }
+    else
+    {
         errmsg = "parse error";
         goto invalid;
     }
 
     dev = hw_device_add(ctx);
-    if (!dev) {
+    if (!dev)
+    {
         err = AVERROR(ENOMEM);
         goto fail;
     }
@@ -203,17 +229,20 @@ static int hw_device_init_from_type(TranscodeContext *ctx, enum AVHWDeviceType t
     int err;
 
     name = hw_device_default_name(ctx, type);
-    if (!name) {
+    if (!name)
+    {
         err = AVERROR(ENOMEM);
         goto fail;
     }
     err = av_hwdevice_ctx_create(&device_ref, type, device, nullptr, 0);
-    if (err < 0) {
+    if (err < 0)
+    {
         av_log(nullptr, AV_LOG_ERROR, "Device creation failed: %d.\n", err);
         goto fail;
     }
     dev = hw_device_add(ctx);
-    if (!dev) {
+    if (!dev)
+    {
         err = AVERROR(ENOMEM);
         goto fail;
     }
@@ -232,7 +261,8 @@ fail:
 
 void hw_device_free_all(TranscodeContext *ctx)
 {
-    for (int i = 0; i < ctx->nb_hw_devices; i++) {
+    for (int i = 0; i < ctx->nb_hw_devices; i++)
+    {
         av_freep(&ctx->hw_devices[i]->name);
         av_buffer_unref(&ctx->hw_devices[i]->device_ref);
         av_freep(&ctx->hw_devices[i]);
@@ -244,7 +274,8 @@ void hw_device_free_all(TranscodeContext *ctx)
 
 static HardwareDevice *hw_device_match_by_codec(TranscodeContext *ctx, const AVCodec *codec)
 {
-    for (int i = 0;; i++) {
+    for (int i = 0;; i++)
+    {
         const AVCodecHWConfig *config = avcodec_get_hw_config(codec, i);
         if (!config)
             return nullptr;
@@ -263,22 +294,34 @@ int hw_device_setup_for_decode(TranscodeContext *ctx, InputStream *ist)
     HardwareDevice *dev = nullptr;
     int err, auto_device = 0;
 
-    if (ist->hwaccel_device) {
+    if (ist->hwaccel_device)
+    {
         dev = hw_device_get_by_name(ctx, ist->hwaccel_device);
-        if (!dev) {
-            if (ist->hwaccel_id == HWACCEL_AUTO) {
+        if (!dev)
+        {
+            if (ist->hwaccel_id == HWACCEL_AUTO)
+            {
                 auto_device = 1;
-            } else if (ist->hwaccel_id == HWACCEL_GENERIC) {
+            }
+            else if (ist->hwaccel_id == HWACCEL_GENERIC)
+            {
                 type = ist->hwaccel_device_type;
                 err = hw_device_init_from_type(ctx, type, ist->hwaccel_device, &dev);
-            } else {
+            }
+            else
+            {
                 // This will be dealt with by API-specific initialisation (using hwaccel_device).
                 return 0;
             }
-        } else {
-            if (ist->hwaccel_id == HWACCEL_AUTO) {
+        }
+        else
+        {
+            if (ist->hwaccel_id == HWACCEL_AUTO)
+            {
                 ist->hwaccel_device_type = dev->type;
-            } else if (ist->hwaccel_device_type != dev->type) {
+            }
+            else if (ist->hwaccel_device_type != dev->type)
+            {
                 av_log(ist->dec_ctx, AV_LOG_ERROR,
                        "Invalid hwaccel device specified for decoder: device %s of type %s is not "
                        "usable with hwaccel %s.\n",
@@ -287,17 +330,25 @@ int hw_device_setup_for_decode(TranscodeContext *ctx, InputStream *ist)
                 return AVERROR(EINVAL);
             }
         }
-    } else {
-        if (ist->hwaccel_id == HWACCEL_AUTO) {
+    }
+    else
+    {
+        if (ist->hwaccel_id == HWACCEL_AUTO)
+        {
             auto_device = 1;
-        } else if (ist->hwaccel_id == HWACCEL_GENERIC) {
+        }
+        else if (ist->hwaccel_id == HWACCEL_GENERIC)
+        {
             type = ist->hwaccel_device_type;
             dev = hw_device_get_by_type(ctx, type);
             if (!dev)
                 err = hw_device_init_from_type(ctx, type, nullptr, &dev);
-        } else {
+        }
+        else
+        {
             dev = hw_device_match_by_codec(ctx, ist->dec);
-            if (!dev) {
+            if (!dev)
+            {
                 // No device for this codec, but not using generic hwaccel and therefore may well
                 // not need one - ignore.
                 return 0;
@@ -305,55 +356,68 @@ int hw_device_setup_for_decode(TranscodeContext *ctx, InputStream *ist)
         }
     }
 
-    if (auto_device) {
+    if (auto_device)
+    {
         int i;
-        if (!avcodec_get_hw_config(ist->dec, 0)) {
+        if (!avcodec_get_hw_config(ist->dec, 0))
+        {
             // Decoder does not support any hardware devices.
             return 0;
         }
-        for (i = 0; !dev; i++) {
+        for (i = 0; !dev; i++)
+        {
             config = avcodec_get_hw_config(ist->dec, i);
             if (!config)
                 break;
             type = config->device_type;
             dev = hw_device_get_by_type(ctx, type);
-            if (dev) {
+            if (dev)
+            {
                 av_log(ist->dec_ctx, AV_LOG_INFO,
                        "Using auto hwaccel type %s with existing device %s.\n",
                        av_hwdevice_get_type_name(type), dev->name);
             }
         }
-        for (i = 0; !dev; i++) {
+        for (i = 0; !dev; i++)
+        {
             config = avcodec_get_hw_config(ist->dec, i);
             if (!config)
                 break;
             type = config->device_type;
             // Try to make a new device of this type.
             err = hw_device_init_from_type(ctx, type, ist->hwaccel_device, &dev);
-            if (err < 0) {
+            if (err < 0)
+            {
                 // Can't make a device of this type.
                 continue;
             }
-            if (ist->hwaccel_device) {
+            if (ist->hwaccel_device)
+            {
                 av_log(ist->dec_ctx, AV_LOG_INFO,
                        "Using auto hwaccel type %s with new device created from %s.\n",
                        av_hwdevice_get_type_name(type), ist->hwaccel_device);
-            } else {
+            }
+            else
+            {
                 av_log(ist->dec_ctx, AV_LOG_INFO,
                        "Using auto hwaccel type %s with new default device.\n",
                        av_hwdevice_get_type_name(type));
             }
         }
-        if (dev) {
+        if (dev)
+        {
             ist->hwaccel_device_type = type;
-        } else {
+        }
+        else
+        {
             av_log(ist->dec_ctx, AV_LOG_INFO, "Auto hwaccel disabled: no device found.\n");
             ist->hwaccel_id = HWACCEL_NONE;
             return 0;
         }
     }
 
-    if (!dev) {
+    if (!dev)
+    {
         av_log(ist->dec_ctx, AV_LOG_ERROR,
                "No device available for decoder: device type %s needed for codec %s.\n",
                av_hwdevice_get_type_name(type), ist->dec->name);
@@ -369,7 +433,8 @@ int hw_device_setup_for_decode(TranscodeContext *ctx, InputStream *ist)
 int hw_device_setup_for_encode(TranscodeContext *ctx, OutputStream *ost)
 {
     HardwareDevice *dev = hw_device_match_by_codec(ctx, ost->enc);
-    if (dev) {
+    if (dev)
+    {
         ost->enc_ctx->hw_device_ctx = av_buffer_ref(dev->device_ref);
         if (!ost->enc_ctx->hw_device_ctx)
             return AVERROR(ENOMEM);
@@ -386,7 +451,8 @@ static int hwaccel_retrieve_data(AVCodecContext *avctx, AVFrame *input)
     enum AVPixelFormat output_format = ist->hwaccel_output_format;
     int err;
 
-    if (input->format == output_format) {
+    if (input->format == output_format)
+    {
         // Nothing to do.
         return 0;
     }
@@ -395,12 +461,14 @@ static int hwaccel_retrieve_data(AVCodecContext *avctx, AVFrame *input)
         return AVERROR(ENOMEM);
     output->format = output_format;
     err = av_hwframe_transfer_data(output, input, 0);
-    if (err < 0) {
+    if (err < 0)
+    {
         av_log(avctx, AV_LOG_ERROR, "Failed to transfer data to output frame: %d.\n", err);
         goto fail;
     }
     err = av_frame_copy_props(output, input);
-    if (err < 0) {
+    if (err < 0)
+    {
         av_frame_unref(output);
         goto fail;
     }
@@ -423,7 +491,8 @@ int hwaccel_decode_init(AVCodecContext *avctx)
 
 int opt_init_hw_device(TranscodeContext *ctx, void *, const char *, const char *arg)
 {
-    if (!strcmp(arg, "list")) {
+    if (!strcmp(arg, "list"))
+    {
         enum AVHWDeviceType type = AV_HWDEVICE_TYPE_NONE;
         printf("Supported hardware device types:\n");
         while ((type = av_hwdevice_iterate_types(type)) != AV_HWDEVICE_TYPE_NONE)
@@ -436,12 +505,14 @@ int opt_init_hw_device(TranscodeContext *ctx, void *, const char *, const char *
 
 int opt_filter_hw_device(TranscodeContext *ctx, void *, const char *, const char *arg)
 {
-    if (ctx->filter_hw_device) {
+    if (ctx->filter_hw_device)
+    {
         av_log(nullptr, AV_LOG_ERROR, "Only one filter device can be used.\n");
         return AVERROR(EINVAL);
     }
     ctx->filter_hw_device = hw_device_get_by_name(ctx, arg);
-    if (!ctx->filter_hw_device) {
+    if (!ctx->filter_hw_device)
+    {
         av_log(nullptr, AV_LOG_ERROR, "Invalid filter device %s.\n", arg);
         return AVERROR(EINVAL);
     }

@@ -60,12 +60,16 @@ static const LibInfo libs[] = {
 static void print_all_libs_info(TranscodeContext *ctx, int flags, int level)
 {
     const char *indent = flags & 1 ? "  " : "";
-    for (const LibInfo &l : libs) {
+    for (const LibInfo &l : libs)
+    {
         unsigned v = l.version();
-        if (flags & SHOW_CONFIG) {
+        if (flags & SHOW_CONFIG)
+        {
             const char *cfg = l.configuration();
-            if (strcmp(avutil_configuration(), cfg)) {
-                if (!ctx || !ctx->warned_cfg) {
+            if (strcmp(avutil_configuration(), cfg))
+            {
+                if (!ctx || !ctx->warned_cfg)
+                {
                     av_log(nullptr, level, "%sWARNING: library configuration mismatch\n", indent);
                     if (ctx)
                         ctx->warned_cfg = 1;
@@ -73,7 +77,8 @@ static void print_all_libs_info(TranscodeContext *ctx, int flags, int level)
                 av_log(nullptr, level, "%s%-11s configuration: %s\n", indent, l.name, cfg);
             }
         }
-        if (flags & SHOW_VERSION) {
+        if (flags & SHOW_VERSION)
+        {
             av_log(nullptr, level, "%slib%-11s %2d.%3d.%3d / %2d.%3d.%3d\n", indent, l.name,
                    l.built_major, l.built_minor, l.built_micro, AV_VERSION_MAJOR(v),
                    AV_VERSION_MINOR(v), AV_VERSION_MICRO(v));
@@ -122,7 +127,8 @@ int show_buildconf(TranscodeContext *, void *, const char *, const char *)
         remove_tilde[sizeof("pkg-config~") - 2] = ' ';
     splitconf = strtok(str, "~");
     av_log(nullptr, AV_LOG_INFO, "\n%sconfiguration:\n", "");
-    while (splitconf) {
+    while (splitconf)
+    {
         av_log(nullptr, AV_LOG_INFO, "%s%s%s\n", "", "    ", splitconf);
         splitconf = strtok(nullptr, "~");
     }
@@ -157,7 +163,8 @@ static int show_formats_devices(int device_only, int muxdemuxers)
            " --\n",
            device_only ? "Devices:" : "File formats:");
     last_name = "000";
-    for (;;) {
+    for (;;)
+    {
         int decode = 0;
         int encode = 0;
         const char *name = nullptr;
@@ -165,26 +172,32 @@ static int show_formats_devices(int device_only, int muxdemuxers)
         void *ofmt_opaque = nullptr;
         void *ifmt_opaque = nullptr;
 
-        if (muxdemuxers != 1) {
+        if (muxdemuxers != 1)
+        {
             ofmt_opaque = nullptr;
-            while ((ofmt = av_muxer_iterate(&ofmt_opaque))) {
+            while ((ofmt = av_muxer_iterate(&ofmt_opaque)))
+            {
                 is_dev = is_device(ofmt->priv_class);
                 if (!is_dev && device_only)
                     continue;
-                if ((!name || strcmp(ofmt->name, name) < 0) && strcmp(ofmt->name, last_name) > 0) {
+                if ((!name || strcmp(ofmt->name, name) < 0) && strcmp(ofmt->name, last_name) > 0)
+                {
                     name = ofmt->name;
                     long_name = ofmt->long_name;
                     encode = 1;
                 }
             }
         }
-        if (muxdemuxers != 2) {
+        if (muxdemuxers != 2)
+        {
             ifmt_opaque = nullptr;
-            while ((ifmt = av_demuxer_iterate(&ifmt_opaque))) {
+            while ((ifmt = av_demuxer_iterate(&ifmt_opaque)))
+            {
                 is_dev = is_device(ifmt->priv_class);
                 if (!is_dev && device_only)
                     continue;
-                if ((!name || strcmp(ifmt->name, name) < 0) && strcmp(ifmt->name, last_name) > 0) {
+                if ((!name || strcmp(ifmt->name, name) < 0) && strcmp(ifmt->name, last_name) > 0)
+                {
                     name = ifmt->name;
                     long_name = ifmt->long_name;
                     encode = 0;
@@ -222,7 +235,8 @@ int show_devices(TranscodeContext *, void *, const char *, const char *)
 
 static char get_media_type_char(enum AVMediaType type)
 {
-    switch (type) {
+    switch (type)
+    {
     case AVMEDIA_TYPE_VIDEO:
         return 'V';
     case AVMEDIA_TYPE_AUDIO:
@@ -241,7 +255,8 @@ static char get_media_type_char(enum AVMediaType type)
 static const AVCodec *next_codec_for_id(enum AVCodecID id, void **iter, int encoder)
 {
     const AVCodec *c;
-    while ((c = av_codec_iterate(iter))) {
+    while ((c = av_codec_iterate(iter)))
+    {
         if (c->id == id && (encoder ? av_codec_is_encoder(c) : av_codec_is_decoder(c)))
             return c;
     }
@@ -264,7 +279,8 @@ static unsigned get_codecs_sorted(const AVCodecDescriptor ***rcodecs)
 
     while ((desc = avcodec_descriptor_next(desc)))
         nb_codecs++;
-    if (!(codecs = (const AVCodecDescriptor **)av_calloc(nb_codecs, sizeof(*codecs)))) {
+    if (!(codecs = (const AVCodecDescriptor **)av_calloc(nb_codecs, sizeof(*codecs))))
+    {
         av_log(nullptr, AV_LOG_ERROR, "Out of memory\n");
         return 0;
     }
@@ -303,7 +319,8 @@ int show_codecs(TranscodeContext *, void *, const char *, const char *)
            " ....L. = Lossy compression\n"
            " .....S = Lossless compression\n"
            " -------\n");
-    for (i = 0; i < nb_codecs; i++) {
+    for (i = 0; i < nb_codecs; i++)
+    {
         const AVCodecDescriptor *desc = codecs[i];
         const AVCodec *codec;
         void *iter = nullptr;
@@ -324,15 +341,19 @@ int show_codecs(TranscodeContext *, void *, const char *, const char *)
 
         // print decoders/encoders when there's more than one or their names are different from
         // codec name
-        while ((codec = next_codec_for_id(desc->id, &iter, 0))) {
-            if (strcmp(codec->name, desc->name)) {
+        while ((codec = next_codec_for_id(desc->id, &iter, 0)))
+        {
+            if (strcmp(codec->name, desc->name))
+            {
                 print_codecs_for_id(desc->id, 0);
                 break;
             }
         }
         iter = nullptr;
-        while ((codec = next_codec_for_id(desc->id, &iter, 1))) {
-            if (strcmp(codec->name, desc->name)) {
+        while ((codec = next_codec_for_id(desc->id, &iter, 1)))
+        {
+            if (strcmp(codec->name, desc->name))
+            {
                 print_codecs_for_id(desc->id, 1);
                 break;
             }
@@ -359,12 +380,14 @@ static void print_codecs(int encoder)
            " .....D = Supports direct rendering method 1\n"
            " ------\n",
            encoder ? "Encoders" : "Decoders");
-    for (i = 0; i < nb_codecs; i++) {
+    for (i = 0; i < nb_codecs; i++)
+    {
         const AVCodecDescriptor *desc = codecs[i];
         const AVCodec *codec;
         void *iter = nullptr;
 
-        while ((codec = next_codec_for_id(desc->id, &iter, encoder))) {
+        while ((codec = next_codec_for_id(desc->id, &iter, encoder)))
+        {
             printf(" %c", get_media_type_char(desc->type));
             printf((codec->capabilities & AV_CODEC_CAP_FRAME_THREADS) ? "F" : ".");
             printf((codec->capabilities & AV_CODEC_CAP_SLICE_THREADS) ? "S" : ".");
@@ -433,17 +456,21 @@ int show_filters(TranscodeContext *, void *, const char *, const char *)
            "  V = Video input/output\n"
            "  N = Dynamic number and/or type of input/output\n"
            "  | = Source or sink filter\n");
-    while ((filter = av_filter_iterate(&opaque))) {
+    while ((filter = av_filter_iterate(&opaque)))
+    {
         descr_cur = descr;
-        for (i = 0; i < 2; i++) {
+        for (i = 0; i < 2; i++)
+        {
             unsigned nb_pads;
-            if (i) {
+            if (i)
+            {
                 *(descr_cur++) = '-';
                 *(descr_cur++) = '>';
             }
             const AVFilterPad *pad = i ? filter->outputs : filter->inputs;
             nb_pads = avfilter_filter_pad_count(filter, i);
-            for (j = 0; j < (int)nb_pads; j++) {
+            for (j = 0; j < (int)nb_pads; j++)
+            {
                 if (descr_cur >= descr + sizeof(descr) - 4)
                     break;
                 *(descr_cur++) = get_media_type_char(avfilter_pad_get_type(pad, j));
@@ -486,10 +513,12 @@ int show_pix_fmts(TranscodeContext *, void *, const char *, const char *)
            "....B = Bitstream format\n"
            "FLAGS NAME            NB_COMPONENTS BITS_PER_PIXEL\n"
            "-----\n");
-    while ((pix_desc = av_pix_fmt_desc_next(pix_desc))) {
+    while ((pix_desc = av_pix_fmt_desc_next(pix_desc)))
+    {
         enum AVPixelFormat pix_fmt = av_pix_fmt_desc_get_id(pix_desc);
         printf("%c%c%c%c%c %-16s       %d            %2d\n",
-               sws_isSupportedInput(pix_fmt) ? 'I' : '.', sws_isSupportedOutput(pix_fmt) ? 'O' : '.',
+               sws_isSupportedInput(pix_fmt) ? 'I' : '.',
+               sws_isSupportedOutput(pix_fmt) ? 'O' : '.',
                pix_desc->flags & AV_PIX_FMT_FLAG_HWACCEL ? 'H' : '.',
                pix_desc->flags & AV_PIX_FMT_FLAG_PAL ? 'P' : '.',
                pix_desc->flags & AV_PIX_FMT_FLAG_BITSTREAM ? 'B' : '.', pix_desc->name,
@@ -507,7 +536,8 @@ int show_layouts(TranscodeContext *, void *, const char *, const char *)
 
     printf("Individual channels:\n"
            "NAME           DESCRIPTION\n");
-    for (i = 0; i < 63; i++) {
+    for (i = 0; i < 63; i++)
+    {
         av_channel_name(buf, sizeof(buf), (enum AVChannel)i);
         // unnamed channels come back as "USR<n>" or "?"
         if (strstr(buf, "USR") || buf[0] == '?' || !buf[0])
@@ -517,12 +547,15 @@ int show_layouts(TranscodeContext *, void *, const char *, const char *)
     }
     printf("\nStandard channel layouts:\n"
            "NAME           DECOMPOSITION\n");
-    while ((ch_layout = av_channel_layout_standard(&iter))) {
+    while ((ch_layout = av_channel_layout_standard(&iter)))
+    {
         av_channel_layout_describe(ch_layout, buf, sizeof(buf));
         printf("%-14s ", buf);
-        for (i = 0; i < 63; i++) {
+        for (i = 0; i < 63; i++)
+        {
             int idx = av_channel_layout_index_from_channel(ch_layout, (enum AVChannel)i);
-            if (idx >= 0) {
+            if (idx >= 0)
+            {
                 av_channel_name(buf2, sizeof(buf2), (enum AVChannel)i);
                 printf("%s%s", idx ? "+" : "", buf2);
             }
@@ -545,7 +578,8 @@ void show_help_children(const AVClass *avclass, int flags)
 {
     void *iter = nullptr;
     const AVClass *child;
-    if (avclass->option) {
+    if (avclass->option)
+    {
         av_opt_show2(&avclass, nullptr, flags, 0);
         printf("\n");
     }
@@ -559,17 +593,20 @@ void show_help_options(const OptionDef *options, const char *msg, int req_flags,
     const OptionDef *po;
     int first = 1;
 
-    for (po = options; po->name; po++) {
+    for (po = options; po->name; po++)
+    {
         char buf[128];
         if (((po->flags & req_flags) != req_flags) || (alt_flags && !(po->flags & alt_flags)) ||
             (po->flags & rej_flags))
             continue;
-        if (first) {
+        if (first)
+        {
             printf("%s\n", msg);
             first = 0;
         }
         av_strlcpy(buf, po->name, sizeof(buf));
-        if (po->argname) {
+        if (po->argname)
+        {
             av_strlcat(buf, " ", sizeof(buf));
             av_strlcat(buf, po->argname, sizeof(buf));
         }
@@ -605,8 +642,8 @@ static void print_codec(const AVCodec *c)
         printf("paramchange ");
     if (c->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE)
         printf("variable ");
-    if (c->capabilities & (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS |
-                           AV_CODEC_CAP_OTHER_THREADS))
+    if (c->capabilities &
+        (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS))
         printf("threads ");
     if (c->capabilities & AV_CODEC_CAP_AVOID_PROBING)
         printf("avoidprobe ");
@@ -618,10 +655,12 @@ static void print_codec(const AVCodec *c)
         printf("none");
     printf("\n");
 
-    if (c->type == AVMEDIA_TYPE_VIDEO || c->type == AVMEDIA_TYPE_AUDIO) {
+    if (c->type == AVMEDIA_TYPE_VIDEO || c->type == AVMEDIA_TYPE_AUDIO)
+    {
         printf("    Threading capabilities: ");
         switch (c->capabilities & (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS |
-                                   AV_CODEC_CAP_OTHER_THREADS)) {
+                                   AV_CODEC_CAP_OTHER_THREADS))
+        {
         case AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS:
             printf("frame and slice");
             break;
@@ -641,9 +680,11 @@ static void print_codec(const AVCodec *c)
         printf("\n");
     }
 
-    if (avcodec_get_hw_config(c, 0)) {
+    if (avcodec_get_hw_config(c, 0))
+    {
         printf("    Supported hardware devices: ");
-        for (int i = 0;; i++) {
+        for (int i = 0;; i++)
+        {
             const AVCodecHWConfig *config = avcodec_get_hw_config(c, i);
             if (!config)
                 break;
@@ -652,34 +693,40 @@ static void print_codec(const AVCodec *c)
         printf("\n");
     }
 
-    if (c->supported_framerates) {
+    if (c->supported_framerates)
+    {
         printf("    Supported framerates:");
         for (const AVRational *fps = c->supported_framerates; fps->num; fps++)
             printf(" %d/%d", fps->num, fps->den);
         printf("\n");
     }
-    if (c->pix_fmts) {
+    if (c->pix_fmts)
+    {
         printf("    Supported pixel formats:");
         for (const enum AVPixelFormat *p = c->pix_fmts; *p != AV_PIX_FMT_NONE; p++)
             printf(" %s", av_get_pix_fmt_name(*p));
         printf("\n");
     }
-    if (c->supported_samplerates) {
+    if (c->supported_samplerates)
+    {
         printf("    Supported sample rates:");
         for (const int *p = c->supported_samplerates; *p; p++)
             printf(" %d", *p);
         printf("\n");
     }
-    if (c->sample_fmts) {
+    if (c->sample_fmts)
+    {
         printf("    Supported sample formats:");
         for (const enum AVSampleFormat *p = c->sample_fmts; *p != AV_SAMPLE_FMT_NONE; p++)
             printf(" %s", av_get_sample_fmt_name(*p));
         printf("\n");
     }
-    if (c->ch_layouts) {
+    if (c->ch_layouts)
+    {
         char buf[128];
         printf("    Supported channel layouts:");
-        for (const AVChannelLayout *l = c->ch_layouts; l->nb_channels; l++) {
+        for (const AVChannelLayout *l = c->ch_layouts; l->nb_channels; l++)
+        {
             av_channel_layout_describe(l, buf, sizeof(buf));
             printf(" %s", buf);
         }
@@ -694,27 +741,35 @@ static void show_help_codec(const char *name, int encoder)
     const AVCodecDescriptor *desc;
     const AVCodec *codec;
 
-    if (!name) {
+    if (!name)
+    {
         av_log(nullptr, AV_LOG_ERROR, "No codec name specified.\n");
         return;
     }
     codec = encoder ? avcodec_find_encoder_by_name(name) : avcodec_find_decoder_by_name(name);
-    if (codec) {
+    if (codec)
+    {
         print_codec(codec);
-    } else if ((desc = avcodec_descriptor_get_by_name(name))) {
+    }
+    else if ((desc = avcodec_descriptor_get_by_name(name)))
+    {
         void *iter = nullptr;
         int printed = 0;
-        while ((codec = next_codec_for_id(desc->id, &iter, encoder))) {
+        while ((codec = next_codec_for_id(desc->id, &iter, encoder)))
+        {
             printed = 1;
             print_codec(codec);
         }
-        if (!printed) {
+        if (!printed)
+        {
             av_log(nullptr, AV_LOG_ERROR,
                    "Codec '%s' is known to FFmpeg, but no %s for it are available. FFmpeg might "
                    "need to be recompiled with additional external libraries.\n",
                    name, encoder ? "encoders" : "decoders");
         }
-    } else {
+    }
+    else
+    {
         av_log(nullptr, AV_LOG_ERROR, "Codec '%s' is not recognized by FFmpeg.\n", name);
     }
 }
@@ -722,7 +777,8 @@ static void show_help_codec(const char *name, int encoder)
 static void show_help_demuxer(const char *name)
 {
     const AVInputFormat *fmt = av_find_input_format(name);
-    if (!fmt) {
+    if (!fmt)
+    {
         av_log(nullptr, AV_LOG_ERROR, "Unknown format '%s'.\n", name);
         return;
     }
@@ -737,7 +793,8 @@ static void show_help_muxer(const char *name)
 {
     const AVCodecDescriptor *desc;
     const AVOutputFormat *fmt = av_guess_format(name, nullptr, nullptr);
-    if (!fmt) {
+    if (!fmt)
+    {
         av_log(nullptr, AV_LOG_ERROR, "Unknown format '%s'.\n", name);
         return;
     }
@@ -761,10 +818,13 @@ static void show_help_filter(const char *name)
 {
     const AVFilter *f;
     int i, count;
-    if (!name) {
+    if (!name)
+    {
         av_log(nullptr, AV_LOG_ERROR, "No filter name specified.\n");
         return;
-    } else if (!(f = avfilter_get_by_name(name))) {
+    }
+    else if (!(f = avfilter_get_by_name(name)))
+    {
         av_log(nullptr, AV_LOG_ERROR, "Unknown filter '%s'.\n", name);
         return;
     }
@@ -804,19 +864,25 @@ static void show_help_filter(const char *name)
 static void show_help_bsf(const char *name)
 {
     const AVBitStreamFilter *bsf = av_bsf_get_by_name(name);
-    if (!name) {
+    if (!name)
+    {
         av_log(nullptr, AV_LOG_ERROR, "No bitstream filter name specified.\n");
         return;
-    } else if (!bsf) {
+    }
+    else if (!bsf)
+    {
         av_log(nullptr, AV_LOG_ERROR, "Unknown bit stream filter '%s'.\n", name);
         return;
     }
     printf("Bit stream filter %s\n", bsf->name);
     printf("    Supported codecs:");
-    if (bsf->codec_ids) {
+    if (bsf->codec_ids)
+    {
         for (const enum AVCodecID *id = bsf->codec_ids; *id != AV_CODEC_ID_NONE; id++)
             printf(" %s", avcodec_descriptor_get(*id)->name);
-    } else {
+    }
+    else
+    {
         printf(" All");
     }
     printf("\n");
@@ -836,21 +902,36 @@ int show_help(TranscodeContext *ctx, void *optctx, const char *opt, const char *
     if (par)
         *par++ = 0;
 
-    if (!*topic) {
+    if (!*topic)
+    {
         show_help_default(ctx, topic, par);
-    } else if (!strcmp(topic, "decoder")) {
+    }
+    else if (!strcmp(topic, "decoder"))
+    {
         show_help_codec(par, 0);
-    } else if (!strcmp(topic, "encoder")) {
+    }
+    else if (!strcmp(topic, "encoder"))
+    {
         show_help_codec(par, 1);
-    } else if (!strcmp(topic, "demuxer")) {
+    }
+    else if (!strcmp(topic, "demuxer"))
+    {
         show_help_demuxer(par);
-    } else if (!strcmp(topic, "muxer")) {
+    }
+    else if (!strcmp(topic, "muxer"))
+    {
         show_help_muxer(par);
-    } else if (!strcmp(topic, "filter")) {
+    }
+    else if (!strcmp(topic, "filter"))
+    {
         show_help_filter(par);
-    } else if (!strcmp(topic, "bsf")) {
+    }
+    else if (!strcmp(topic, "bsf"))
+    {
         show_help_bsf(par);
-    } else {
+    }
+    else
+    {
         show_help_default(ctx, topic, par);
     }
     av_freep(&topic);
@@ -870,14 +951,16 @@ static int print_device_list(const char *kind, const AVInputFormat *in, const AV
     printf("Auto-detected %s for %s:\n", kind, name);
     ret = in ? avdevice_list_input_sources(in, nullptr, opts, &device_list)
              : avdevice_list_output_sinks(out, nullptr, opts, &device_list);
-    if (ret < 0) {
+    if (ret < 0)
+    {
         if (ret == AVERROR(ENOSYS))
             printf("Cannot list %s. Not implemented.\n", kind);
         else
             printf("Cannot list %s.\n", kind);
         goto fail;
     }
-    for (i = 0; i < device_list->nb_devices; i++) {
+    for (i = 0; i < device_list->nb_devices; i++)
+    {
         printf("%s %s [%s]\n", device_list->default_device == i ? "*" : " ",
                device_list->devices[i]->device_name, device_list->devices[i]->device_description);
     }
@@ -889,19 +972,24 @@ fail:
 static int show_sinks_sources_parse_arg(const char *arg, char **dev, AVDictionary **opts)
 {
     int ret;
-    if (arg) {
+    if (arg)
+    {
         char *opts_str = nullptr;
         *dev = av_strdup(arg);
         if (!*dev)
             return AVERROR(ENOMEM);
-        if ((opts_str = strchr(*dev, ','))) {
+        if ((opts_str = strchr(*dev, ',')))
+        {
             *(opts_str++) = '\0';
-            if (opts_str[0] && ((ret = av_dict_parse_string(opts, opts_str, "=", ":", 0)) < 0)) {
+            if (opts_str[0] && ((ret = av_dict_parse_string(opts, opts_str, "=", ":", 0)) < 0))
+            {
                 av_freep(dev);
                 return ret;
             }
         }
-    } else {
+    }
+    else
+    {
         printf("\nDevice name is not provided.\n"
                "You can pass devicename[,opt1=val1[,opt2=val2...]] as an argument.\n\n");
     }
@@ -920,12 +1008,16 @@ static int show_devices_kind(const char *arg, int sinks)
     av_log_set_level(AV_LOG_ERROR);
     if ((ret = show_sinks_sources_parse_arg(arg, &dev, &opts)) < 0)
         goto fail;
-    if (!sinks) {
-        for (int pass = 0; pass < 2; pass++) {
+    if (!sinks)
+    {
+        for (int pass = 0; pass < 2; pass++)
+        {
             fmt = nullptr;
-            do {
+            do
+            {
                 fmt = pass ? av_input_video_device_next(fmt) : av_input_audio_device_next(fmt);
-                if (fmt) {
+                if (fmt)
+                {
                     if (!strcmp(fmt->name, "lavfi"))
                         continue; // it's pointless to probe lavfi
                     if (dev && !av_match_name(dev, fmt->name))
@@ -934,12 +1026,17 @@ static int show_devices_kind(const char *arg, int sinks)
                 }
             } while (fmt);
         }
-    } else {
-        for (int pass = 0; pass < 2; pass++) {
+    }
+    else
+    {
+        for (int pass = 0; pass < 2; pass++)
+        {
             ofmt = nullptr;
-            do {
+            do
+            {
                 ofmt = pass ? av_output_video_device_next(ofmt) : av_output_audio_device_next(ofmt);
-                if (ofmt) {
+                if (ofmt)
+                {
                     if (dev && !av_match_name(dev, ofmt->name))
                         continue;
                     print_device_list("sinks", nullptr, ofmt, opts);

@@ -11,8 +11,10 @@ static const AVCodec *choose_decoder(TranscodeContext *ctx, FileOptions *o, AVFo
 {
     char *codec_name = nullptr;
     MATCH_PER_STREAM_OPT(ctx, codec_names, str, codec_name, s, st);
-    if (codec_name) {
-        const AVCodec *codec = find_codec_or_die(ctx, codec_name, st->codecpar->codec_type, 0, nullptr);
+    if (codec_name)
+    {
+        const AVCodec *codec =
+            find_codec_or_die(ctx, codec_name, st->codecpar->codec_type, 0, nullptr);
         st->codecpar->codec_id = codec->id;
         return codec;
     }
@@ -22,7 +24,8 @@ static const AVCodec *choose_decoder(TranscodeContext *ctx, FileOptions *o, AVFo
 static int guess_input_channel_layout(InputStream *ist)
 {
     AVCodecContext *dec = ist->dec_ctx;
-    if (dec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+    if (dec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+    {
         char layout_name[256];
         if (dec->ch_layout.nb_channels > ist->guess_layout_max)
             return 0;
@@ -38,7 +41,8 @@ static int guess_input_channel_layout(InputStream *ist)
 
 static void add_input_streams(TranscodeContext *ctx, FileOptions *o, AVFormatContext *ic)
 {
-    for (unsigned i = 0; i < ic->nb_streams; i++) {
+    for (unsigned i = 0; i < ic->nb_streams; i++)
+    {
         AVStream *st = ic->streams[i];
         AVCodecParameters *par = st->codecpar;
         InputStream *ist;
@@ -73,7 +77,8 @@ static void add_input_streams(TranscodeContext *ctx, FileOptions *o, AVFormatCon
         MATCH_PER_STREAM_OPT(ctx, autorotate, i, ist->autorotate, ic, st);
 
         MATCH_PER_STREAM_OPT(ctx, codec_tags, str, codec_tag, ic, st);
-        if (codec_tag) {
+        if (codec_tag)
+        {
             uint32_t tag = (uint32_t)strtol(codec_tag, &next, 0);
             if (*next)
                 tag = AV_RL32(codec_tag);
@@ -81,8 +86,8 @@ static void add_input_streams(TranscodeContext *ctx, FileOptions *o, AVFormatCon
         }
 
         ist->dec = choose_decoder(ctx, o, ic, st);
-        ist->decoder_opts = filter_codec_opts(ctx, o->g->codec_opts, ist->st->codecpar->codec_id, ic,
-                                              st, ist->dec);
+        ist->decoder_opts =
+            filter_codec_opts(ctx, o->g->codec_opts, ist->st->codecpar->codec_id, ic, st, ist->dec);
 
         ist->reinit_filters = -1;
         MATCH_PER_STREAM_OPT(ctx, reinit_filters, i, ist->reinit_filters, ic, st);
@@ -97,7 +102,8 @@ static void add_input_streams(TranscodeContext *ctx, FileOptions *o, AVFormatCon
             ist->user_set_discard = AVDISCARD_ALL;
 
         if (discard_str &&
-            av_opt_eval_int(&cc, discard_opt, discard_str, &ist->user_set_discard) < 0) {
+            av_opt_eval_int(&cc, discard_opt, discard_str, &ist->user_set_discard) < 0)
+        {
             av_log(nullptr, AV_LOG_ERROR, "Error parsing discard %s.\n", discard_str);
             end_run(ctx, 1);
         }
@@ -105,24 +111,28 @@ static void add_input_streams(TranscodeContext *ctx, FileOptions *o, AVFormatCon
         ist->filter_in_rescale_delta_last = AV_NOPTS_VALUE;
 
         ist->dec_ctx = avcodec_alloc_context3(ist->dec);
-        if (!ist->dec_ctx) {
+        if (!ist->dec_ctx)
+        {
             av_log(nullptr, AV_LOG_ERROR, "Error allocating the decoder context.\n");
             end_run(ctx, 1);
         }
         ret = avcodec_parameters_to_context(ist->dec_ctx, par);
-        if (ret < 0) {
+        if (ret < 0)
+        {
             av_log(nullptr, AV_LOG_ERROR, "Error initializing the decoder context.\n");
             end_run(ctx, 1);
         }
         if (o->bitexact)
             ist->dec_ctx->flags |= AV_CODEC_FLAG_BITEXACT;
 
-        switch (par->codec_type) {
+        switch (par->codec_type)
+        {
         case AVMEDIA_TYPE_VIDEO:
             if (!ist->dec)
                 ist->dec = avcodec_find_decoder(par->codec_id);
             // the demuxer's low-resolution factor reaches the decoder
-            if (st->codecpar->video_delay >= 0 && ist->dec_ctx->lowres) {
+            if (st->codecpar->video_delay >= 0 && ist->dec_ctx->lowres)
+            {
                 ist->dec_ctx->width = par->width;
                 ist->dec_ctx->height = par->height;
                 ist->dec_ctx->coded_width = par->width;
@@ -131,7 +141,8 @@ static void add_input_streams(TranscodeContext *ctx, FileOptions *o, AVFormatCon
             ist->dec_ctx->framerate = st->avg_frame_rate;
 
             MATCH_PER_STREAM_OPT(ctx, frame_rates, str, framerate, ic, st);
-            if (framerate && av_parse_video_rate(&ist->framerate, framerate) < 0) {
+            if (framerate && av_parse_video_rate(&ist->framerate, framerate) < 0)
+            {
                 av_log(nullptr, AV_LOG_ERROR, "Error parsing framerate %s.\n", framerate);
                 end_run(ctx, 1);
             }
@@ -140,32 +151,43 @@ static void add_input_streams(TranscodeContext *ctx, FileOptions *o, AVFormatCon
             MATCH_PER_STREAM_OPT(ctx, top_field_first, i, ist->top_field_first, ic, st);
 
             MATCH_PER_STREAM_OPT(ctx, hwaccels, str, hwaccel, ic, st);
-            if (hwaccel) {
+            if (hwaccel)
+            {
                 // The NVDEC hwaccels use a CUDA device, so remap the name here.
                 if (!strcmp(hwaccel, "nvdec"))
                     hwaccel = "cuda";
 
-                if (!strcmp(hwaccel, "none")) {
+                if (!strcmp(hwaccel, "none"))
+                {
                     ist->hwaccel_id = HWACCEL_NONE;
-                } else if (!strcmp(hwaccel, "auto")) {
+                }
+                else if (!strcmp(hwaccel, "auto"))
+                {
                     ist->hwaccel_id = HWACCEL_AUTO;
-                } else {
+                }
+                else
+                {
                     enum AVHWDeviceType type;
                     int j;
-                    for (j = 0; hwaccels[j].name; j++) {
-                        if (!strcmp(hwaccels[j].name, hwaccel)) {
+                    for (j = 0; hwaccels[j].name; j++)
+                    {
+                        if (!strcmp(hwaccels[j].name, hwaccel))
+                        {
                             ist->hwaccel_id = hwaccels[j].id;
                             break;
                         }
                     }
-                    if (!ist->hwaccel_id) {
+                    if (!ist->hwaccel_id)
+                    {
                         type = av_hwdevice_find_type_by_name(hwaccel);
-                        if (type != AV_HWDEVICE_TYPE_NONE) {
+                        if (type != AV_HWDEVICE_TYPE_NONE)
+                        {
                             ist->hwaccel_id = HWACCEL_GENERIC;
                             ist->hwaccel_device_type = type;
                         }
                     }
-                    if (!ist->hwaccel_id) {
+                    if (!ist->hwaccel_id)
+                    {
                         av_log(nullptr, AV_LOG_FATAL, "Unrecognized hwaccel: %s.\n", hwaccel);
                         av_log(nullptr, AV_LOG_FATAL, "Supported hwaccels: ");
                         type = AV_HWDEVICE_TYPE_NONE;
@@ -180,20 +202,25 @@ static void add_input_streams(TranscodeContext *ctx, FileOptions *o, AVFormatCon
             }
 
             MATCH_PER_STREAM_OPT(ctx, hwaccel_devices, str, hwaccel_device, ic, st);
-            if (hwaccel_device) {
+            if (hwaccel_device)
+            {
                 ist->hwaccel_device = av_strdup(hwaccel_device);
                 if (!ist->hwaccel_device)
                     end_run(ctx, 1);
             }
 
             MATCH_PER_STREAM_OPT(ctx, hwaccel_output_formats, str, hwaccel_output_format, ic, st);
-            if (hwaccel_output_format) {
+            if (hwaccel_output_format)
+            {
                 ist->hwaccel_output_format = av_get_pix_fmt(hwaccel_output_format);
-                if (ist->hwaccel_output_format == AV_PIX_FMT_NONE) {
+                if (ist->hwaccel_output_format == AV_PIX_FMT_NONE)
+                {
                     av_log(nullptr, AV_LOG_FATAL, "Unrecognised hwaccel output format: %s",
                            hwaccel_output_format);
                 }
-            } else {
+            }
+            else
+            {
                 ist->hwaccel_output_format = AV_PIX_FMT_NONE;
             }
             ist->hwaccel_pix_fmt = AV_PIX_FMT_NONE;
@@ -210,8 +237,8 @@ static void add_input_streams(TranscodeContext *ctx, FileOptions *o, AVFormatCon
                 ist->dec = avcodec_find_decoder(par->codec_id);
             MATCH_PER_STREAM_OPT(ctx, fix_sub_duration, i, ist->fix_sub_duration, ic, st);
             MATCH_PER_STREAM_OPT(ctx, canvas_sizes, str, canvas_size, ic, st);
-            if (canvas_size && av_parse_video_size(&ist->dec_ctx->width, &ist->dec_ctx->height,
-                                                   canvas_size) < 0)
+            if (canvas_size &&
+                av_parse_video_size(&ist->dec_ctx->width, &ist->dec_ctx->height, canvas_size) < 0)
                 fatal(ctx, "Invalid canvas size: %s.\n", canvas_size);
             break;
         }
@@ -223,7 +250,8 @@ static void add_input_streams(TranscodeContext *ctx, FileOptions *o, AVFormatCon
         }
 
         ret = avcodec_parameters_from_context(par, ist->dec_ctx);
-        if (ret < 0) {
+        if (ret < 0)
+        {
             av_log(nullptr, AV_LOG_ERROR, "Error initializing the decoder context.\n");
             end_run(ctx, 1);
         }
@@ -236,7 +264,8 @@ static int attachment_name_is_local(const char *name)
     if (!name[0] || name[0] == '/' || strchr(name, '\\'))
         return 0;
     const char *p = name;
-    while (*p) {
+    while (*p)
+    {
         const char *seg = p;
         size_t len = strcspn(p, "/");
         if ((len == 1 && seg[0] == '.') || (len == 2 && seg[0] == '.' && seg[1] == '.'))
@@ -254,12 +283,14 @@ static void dump_attachment(TranscodeContext *ctx, AVStream *st, const char *fil
     AVIOContext *out = nullptr;
     const AVDictionaryEntry *e;
 
-    if (!st->codecpar->extradata_size) {
+    if (!st->codecpar->extradata_size)
+    {
         av_log(nullptr, AV_LOG_WARNING, "No extradata to dump in stream #%d:%d.\n",
                ctx->nb_input_files - 1, st->index);
         return;
     }
-    if (!*filename && (e = av_dict_get(st->metadata, "filename", nullptr, 0))) {
+    if (!*filename && (e = av_dict_get(st->metadata, "filename", nullptr, 0)))
+    {
         filename = e->value;
         // a name from the file itself must stay inside the current folder
         if (!attachment_name_is_local(filename))
@@ -267,8 +298,9 @@ static void dump_attachment(TranscodeContext *ctx, AVStream *st, const char *fil
                   filename, ctx->nb_input_files - 1, st->index);
     }
     if (!*filename)
-        fatal(ctx, "No filename specified and no 'filename' tag"
-                   "in stream #%d:%d.\n",
+        fatal(ctx,
+              "No filename specified and no 'filename' tag"
+              "in stream #%d:%d.\n",
               ctx->nb_input_files - 1, st->index);
 
     assert_file_overwrite(ctx, filename);
@@ -298,22 +330,28 @@ int open_input_file(TranscodeContext *ctx, FileOptions *o, const char *filename)
     char *data_codec_name = nullptr;
     int scan_all_pmts_set = 0;
 
-    if (o->stop_time != INT64_MAX && o->recording_time != INT64_MAX) {
+    if (o->stop_time != INT64_MAX && o->recording_time != INT64_MAX)
+    {
         o->stop_time = INT64_MAX;
         av_log(nullptr, AV_LOG_WARNING, "-t and -to cannot be used together; using -t.\n");
     }
 
-    if (o->stop_time != INT64_MAX && o->recording_time == INT64_MAX) {
+    if (o->stop_time != INT64_MAX && o->recording_time == INT64_MAX)
+    {
         int64_t start_time = o->start_time == AV_NOPTS_VALUE ? 0 : o->start_time;
-        if (o->stop_time <= start_time) {
+        if (o->stop_time <= start_time)
+        {
             av_log(nullptr, AV_LOG_ERROR, "-to value smaller than -ss; aborting.\n");
             end_run(ctx, 1);
-        } else {
+        }
+        else
+        {
             o->recording_time = o->stop_time - start_time;
         }
     }
 
-    if (o->format) {
+    if (o->format)
+    {
         if (!(file_iformat = av_find_input_format(o->format)))
             fatal(ctx, "Unknown input format: '%s'\n", o->format);
     }
@@ -325,28 +363,34 @@ int open_input_file(TranscodeContext *ctx, FileOptions *o, const char *filename)
 
     // get default parameters from command line
     ic = avformat_alloc_context();
-    if (!ic) {
+    if (!ic)
+    {
         print_error(filename, AVERROR(ENOMEM));
         end_run(ctx, 1);
     }
-    if (o->nb_audio_sample_rate) {
+    if (o->nb_audio_sample_rate)
+    {
         av_dict_set_int(&o->g->format_opts, "sample_rate",
                         o->audio_sample_rate[o->nb_audio_sample_rate - 1].u.i, 0);
     }
-    if (o->nb_audio_channels) {
+    if (o->nb_audio_channels)
+    {
         const AVClass *priv_class;
         if (file_iformat && (priv_class = file_iformat->priv_class) &&
-            av_opt_find(&priv_class, "ch_layout", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ)) {
+            av_opt_find(&priv_class, "ch_layout", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ))
+        {
             char buf[32];
             snprintf(buf, sizeof(buf), "%dC", o->audio_channels[o->nb_audio_channels - 1].u.i);
             av_dict_set(&o->g->format_opts, "ch_layout", buf, 0);
         }
     }
-    if (o->nb_frame_rates) {
+    if (o->nb_frame_rates)
+    {
         const AVClass *priv_class;
         // set the format-level framerate option; this is important for video grabbers
         if (file_iformat && (priv_class = file_iformat->priv_class) &&
-            av_opt_find(&priv_class, "framerate", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ)) {
+            av_opt_find(&priv_class, "framerate", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ))
+        {
             av_dict_set(&o->g->format_opts, "framerate",
                         (char *)o->frame_rates[o->nb_frame_rates - 1].u.str, 0);
         }
@@ -364,11 +408,9 @@ int open_input_file(TranscodeContext *ctx, FileOptions *o, const char *filename)
     MATCH_PER_TYPE_OPT(codec_names, str, data_codec_name, "d");
 
     if (video_codec_name)
-        ic->video_codec =
-            find_codec_or_die(ctx, video_codec_name, AVMEDIA_TYPE_VIDEO, 0, nullptr);
+        ic->video_codec = find_codec_or_die(ctx, video_codec_name, AVMEDIA_TYPE_VIDEO, 0, nullptr);
     if (audio_codec_name)
-        ic->audio_codec =
-            find_codec_or_die(ctx, audio_codec_name, AVMEDIA_TYPE_AUDIO, 0, nullptr);
+        ic->audio_codec = find_codec_or_die(ctx, audio_codec_name, AVMEDIA_TYPE_AUDIO, 0, nullptr);
     if (subtitle_codec_name)
         ic->subtitle_codec =
             find_codec_or_die(ctx, subtitle_codec_name, AVMEDIA_TYPE_SUBTITLE, 0, nullptr);
@@ -384,13 +426,15 @@ int open_input_file(TranscodeContext *ctx, FileOptions *o, const char *filename)
     if (o->bitexact)
         ic->flags |= AVFMT_FLAG_BITEXACT;
 
-    if (!av_dict_get(o->g->format_opts, "scan_all_pmts", nullptr, AV_DICT_MATCH_CASE)) {
+    if (!av_dict_get(o->g->format_opts, "scan_all_pmts", nullptr, AV_DICT_MATCH_CASE))
+    {
         av_dict_set(&o->g->format_opts, "scan_all_pmts", "1", AV_DICT_DONT_OVERWRITE);
         scan_all_pmts_set = 1;
     }
     // open the input file with generic avformat function
     err = avformat_open_input(&ic, filename, file_iformat, &o->g->format_opts);
-    if (err < 0) {
+    if (err < 0)
+    {
         print_error(filename, err);
         if (err == AVERROR_PROTOCOL_NOT_FOUND)
             av_log(nullptr, AV_LOG_ERROR, "Did you mean file:%s?\n", filename);
@@ -410,7 +454,8 @@ int open_input_file(TranscodeContext *ctx, FileOptions *o, const char *filename)
     for (i = 0; i < ic->nb_streams; i++)
         choose_decoder(ctx, o, ic, ic->streams[i]);
 
-    if (ctx->opt.find_stream_info) {
+    if (ctx->opt.find_stream_info)
+    {
         AVDictionary **opts = setup_find_stream_info_opts(ctx, ic, o->g->codec_opts);
         int orig_nb_streams = ic->nb_streams;
 
@@ -421,32 +466,40 @@ int open_input_file(TranscodeContext *ctx, FileOptions *o, const char *filename)
             av_dict_free(&opts[k]);
         av_freep(&opts);
 
-        if (ret < 0) {
+        if (ret < 0)
+        {
             av_log(nullptr, AV_LOG_FATAL, "%s: could not find codec parameters\n", filename);
             if (ic->nb_streams == 0)
                 end_run(ctx, 1);
         }
     }
 
-    if (o->start_time != AV_NOPTS_VALUE && o->start_time_eof != AV_NOPTS_VALUE) {
+    if (o->start_time != AV_NOPTS_VALUE && o->start_time_eof != AV_NOPTS_VALUE)
+    {
         av_log(nullptr, AV_LOG_WARNING, "Cannot use -ss and -sseof both, using -ss for %s\n",
                filename);
         o->start_time_eof = AV_NOPTS_VALUE;
     }
 
-    if (o->start_time_eof != AV_NOPTS_VALUE) {
-        if (o->start_time_eof >= 0) {
+    if (o->start_time_eof != AV_NOPTS_VALUE)
+    {
+        if (o->start_time_eof >= 0)
+        {
             av_log(nullptr, AV_LOG_ERROR, "-sseof value must be negative; aborting\n");
             end_run(ctx, 1);
         }
-        if (ic->duration > 0) {
+        if (ic->duration > 0)
+        {
             o->start_time = o->start_time_eof + ic->duration;
-            if (o->start_time < 0) {
+            if (o->start_time < 0)
+            {
                 av_log(nullptr, AV_LOG_WARNING,
                        "-sseof value seeks to before start of file %s; ignored\n", filename);
                 o->start_time = AV_NOPTS_VALUE;
             }
-        } else {
+        }
+        else
+        {
             av_log(nullptr, AV_LOG_WARNING, "Cannot use -sseof, duration of %s not known\n",
                    filename);
         }
@@ -457,14 +510,18 @@ int open_input_file(TranscodeContext *ctx, FileOptions *o, const char *filename)
         timestamp += ic->start_time;
 
     // if seeking requested, we execute it
-    if (o->start_time != AV_NOPTS_VALUE) {
+    if (o->start_time != AV_NOPTS_VALUE)
+    {
         int64_t seek_timestamp = timestamp;
 
-        if (!(ic->iformat->flags & AVFMT_SEEK_TO_PTS)) {
+        if (!(ic->iformat->flags & AVFMT_SEEK_TO_PTS))
+        {
             int dts_heuristic = 0;
-            for (i = 0; i < ic->nb_streams; i++) {
+            for (i = 0; i < ic->nb_streams; i++)
+            {
                 const AVCodecParameters *par = ic->streams[i]->codecpar;
-                if (par->video_delay) {
+                if (par->video_delay)
+                {
                     dts_heuristic = 1;
                     break;
                 }
@@ -473,7 +530,8 @@ int open_input_file(TranscodeContext *ctx, FileOptions *o, const char *filename)
                 seek_timestamp -= 3 * AV_TIME_BASE / 23;
         }
         ret = avformat_seek_file(ic, -1, INT64_MIN, seek_timestamp, seek_timestamp, 0);
-        if (ret < 0) {
+        if (ret < 0)
+        {
             av_log(nullptr, AV_LOG_WARNING, "%s: could not seek to position %0.3f\n", filename,
                    (double)timestamp / AV_TIME_BASE);
         }
@@ -489,10 +547,11 @@ int open_input_file(TranscodeContext *ctx, FileOptions *o, const char *filename)
     f->start_time = o->start_time;
     f->recording_time = o->recording_time;
     f->input_ts_offset = o->input_ts_offset;
-    f->ts_offset = o->input_ts_offset -
-                   (ctx->opt.copy_ts
-                        ? (ctx->opt.start_at_zero && ic->start_time != AV_NOPTS_VALUE ? ic->start_time : 0)
-                        : timestamp);
+    f->ts_offset =
+        o->input_ts_offset -
+        (ctx->opt.copy_ts
+             ? (ctx->opt.start_at_zero && ic->start_time != AV_NOPTS_VALUE ? ic->start_time : 0)
+             : timestamp);
     f->nb_streams = ic->nb_streams;
     f->rate_emu = o->rate_emu;
     f->accurate_seek = o->accurate_seek;
@@ -505,22 +564,25 @@ int open_input_file(TranscodeContext *ctx, FileOptions *o, const char *filename)
 
     // check if all codec options have been used
     unused_opts = strip_specifiers(o->g->codec_opts);
-    for (i = f->ist_index; i < (unsigned)ctx->nb_input_streams; i++) {
+    for (i = f->ist_index; i < (unsigned)ctx->nb_input_streams; i++)
+    {
         e = nullptr;
         while ((e = av_dict_get(ctx->input_streams[i]->decoder_opts, "", e, AV_DICT_IGNORE_SUFFIX)))
             av_dict_set(&unused_opts, e->key, nullptr, 0);
     }
     e = nullptr;
-    while ((e = av_dict_get(unused_opts, "", e, AV_DICT_IGNORE_SUFFIX))) {
+    while ((e = av_dict_get(unused_opts, "", e, AV_DICT_IGNORE_SUFFIX)))
+    {
         const AVClass *klass = avcodec_get_class();
-        const AVOption *option =
-            av_opt_find(&klass, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
+        const AVOption *option = av_opt_find(&klass, e->key, nullptr, 0,
+                                             AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
         const AVClass *fclass = avformat_get_class();
-        const AVOption *foption =
-            av_opt_find(&fclass, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
+        const AVOption *foption = av_opt_find(&fclass, e->key, nullptr, 0,
+                                              AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
         if (!option || foption)
             continue;
-        if (!(option->flags & AV_OPT_FLAG_DECODING_PARAM)) {
+        if (!(option->flags & AV_OPT_FLAG_DECODING_PARAM))
+        {
             av_log(nullptr, AV_LOG_FATAL,
                    "Codec AVOption %s (%s) specified for input file #%d (%s) is not a decoding "
                    "option.\n",
@@ -537,8 +599,10 @@ int open_input_file(TranscodeContext *ctx, FileOptions *o, const char *filename)
     }
     av_dict_free(&unused_opts);
 
-    for (int k = 0; k < o->nb_dump_attachment; k++) {
-        for (unsigned j = 0; j < ic->nb_streams; j++) {
+    for (int k = 0; k < o->nb_dump_attachment; k++)
+    {
+        for (unsigned j = 0; j < ic->nb_streams; j++)
+        {
             AVStream *st = ic->streams[j];
             if (check_stream_specifier(ic, st, o->dump_attachment[k].specifier) == 1)
                 dump_attachment(ctx, st, (const char *)o->dump_attachment[k].u.str);

@@ -61,7 +61,8 @@ struct EngineExit
     av_printf_format(4, 5);
 
 // ---- option machinery ------------------------------------------------------
-enum OptFlags {
+enum OptFlags
+{
     OPT_NEEDS_ARG = 0x1,
     OPT_BOOL = 0x2,
     OPT_EXPERT = 0x4,
@@ -169,8 +170,8 @@ struct ChannelMapEntry
     int ofile_idx, ostream_idx;
 };
 
-#define SPEC_LIST(name) \
-    SpecifiedValue *name; \
+#define SPEC_LIST(name)                                                                            \
+    SpecifiedValue *name;                                                                          \
     int nb_##name
 
 struct FileOptions
@@ -256,7 +257,8 @@ struct FileOptions
 };
 
 // ---- records ---------------------------------------------------------------
-enum HWAccelID {
+enum HWAccelID
+{
     HWACCEL_NONE = 0,
     HWACCEL_AUTO = 1,
     HWACCEL_GENERIC = 2,
@@ -314,12 +316,14 @@ struct InputStream
     int guess_layout_max;
     int autorotate;
     int fix_sub_duration;
-    struct {
+    struct
+    {
         int got_output;
         int ret;
         AVSubtitle subtitle;
     } prev_sub;
-    struct {
+    struct
+    {
         int64_t last_pts;
         int64_t end_pts;
         AVFifo *sub_queue;
@@ -372,7 +376,8 @@ struct InputFile
     AVPacket *pkt;
 };
 
-enum OSTFinished {
+enum OSTFinished
+{
     ENCODER_FINISHED = 1,
     MUXER_FINISHED = 2,
 };
@@ -522,7 +527,7 @@ struct OutputFilter
 
 // ---- shared helpers (EngineUtil.cpp) -----------------------------------------
 void *grow_array_impl(TranscodeContext *ctx, void *array, int elem_size, int *size, int new_size);
-#define GROW_ARRAY(ctx, array, nb_elems) \
+#define GROW_ARRAY(ctx, array, nb_elems)                                                           \
     (array = (decltype(array))grow_array_impl(ctx, array, sizeof(*array), &nb_elems, nb_elems + 1))
 template <typename T> T *alloc_record(TranscodeContext *ctx)
 {
@@ -557,23 +562,27 @@ int64_t getmaxrss(void);
 int read_key(TranscodeContext *ctx);
 
 // per-stream option lookup: the last matching entry wins
-#define MATCH_PER_STREAM_OPT(ctx, name, type, outvar, fmtctx, st) \
-    do { \
-        for (int i_ = 0; i_ < o->nb_##name; i_++) { \
-            char *spec_ = o->name[i_].specifier; \
-            int r_ = check_stream_specifier(fmtctx, st, spec_); \
-            if (r_ > 0) \
-                outvar = o->name[i_].u.type; \
-            else if (r_ < 0) \
-                end_run(ctx, 1); \
-        } \
+#define MATCH_PER_STREAM_OPT(ctx, name, type, outvar, fmtctx, st)                                  \
+    do                                                                                             \
+    {                                                                                              \
+        for (int i_ = 0; i_ < o->nb_##name; i_++)                                                  \
+        {                                                                                          \
+            char *spec_ = o->name[i_].specifier;                                                   \
+            int r_ = check_stream_specifier(fmtctx, st, spec_);                                    \
+            if (r_ > 0)                                                                            \
+                outvar = o->name[i_].u.type;                                                       \
+            else if (r_ < 0)                                                                       \
+                end_run(ctx, 1);                                                                   \
+        }                                                                                          \
     } while (0)
-#define MATCH_PER_TYPE_OPT(name, type, outvar, mediatype) \
-    do { \
-        for (int i_ = 0; i_ < o->nb_##name; i_++) { \
-            if (!strcmp(o->name[i_].specifier, mediatype)) \
-                outvar = o->name[i_].u.type; \
-        } \
+#define MATCH_PER_TYPE_OPT(name, type, outvar, mediatype)                                          \
+    do                                                                                             \
+    {                                                                                              \
+        for (int i_ = 0; i_ < o->nb_##name; i_++)                                                  \
+        {                                                                                          \
+            if (!strcmp(o->name[i_].specifier, mediatype))                                         \
+                outvar = o->name[i_].u.type;                                                       \
+        }                                                                                          \
     } while (0)
 
 // ---- command line (EngineCmdline.cpp) ----------------------------------------
@@ -660,18 +669,22 @@ int init_output_stream(TranscodeContext *ctx, OutputStream *ost, AVFrame *frame,
 int init_output_stream_wrapper(TranscodeContext *ctx, OutputStream *ost, AVFrame *frame,
                                unsigned int fatal);
 int process_input_packet(TranscodeContext *ctx, InputStream *ist, const AVPacket *pkt, int no_eof);
-int ifilter_send_frame(TranscodeContext *ctx, InputFilter *ifilter, AVFrame *frame, int keep_reference);
+int ifilter_send_frame(TranscodeContext *ctx, InputFilter *ifilter, AVFrame *frame,
+                       int keep_reference);
 int ifilter_send_eof(TranscodeContext *ctx, InputFilter *ifilter, int64_t pts);
 void sub2video_heartbeat(TranscodeContext *ctx, InputStream *ist, int64_t pts);
 int reap_filters(TranscodeContext *ctx, int flush);
 void flush_encoders(TranscodeContext *ctx);
 void close_output_stream(TranscodeContext *ctx, OutputStream *ost);
 void finish_output_stream(TranscodeContext *ctx, OutputStream *ost);
-void close_all_output_streams(TranscodeContext *ctx, OutputStream *ost, int this_stream, int others);
+void close_all_output_streams(TranscodeContext *ctx, OutputStream *ost, int this_stream,
+                              int others);
 void do_streamcopy(TranscodeContext *ctx, InputStream *ist, OutputStream *ost, const AVPacket *pkt);
 void do_subtitle_out(TranscodeContext *ctx, OutputFile *of, OutputStream *ost, AVSubtitle *sub);
-void output_packet(TranscodeContext *ctx, OutputFile *of, AVPacket *pkt, OutputStream *ost, int eof);
-void write_packet(TranscodeContext *ctx, OutputFile *of, AVPacket *pkt, OutputStream *ost, int unqueue);
+void output_packet(TranscodeContext *ctx, OutputFile *of, AVPacket *pkt, OutputStream *ost,
+                   int eof);
+void write_packet(TranscodeContext *ctx, OutputFile *of, AVPacket *pkt, OutputStream *ost,
+                  int unqueue);
 int check_init_output_file(TranscodeContext *ctx, OutputFile *of, int file_index);
 int check_recording_time(TranscodeContext *ctx, OutputStream *ost);
 void report_new_stream(TranscodeContext *ctx, int input_index, AVPacket *pkt);
@@ -683,8 +696,8 @@ void ffmpeg_cleanup(TranscodeContext *ctx, int ret);
 // Frame-rate fitting decision of one video frame (pure; used by do_video_out).
 struct VideoSyncDecision
 {
-    int nb;          // frames to emit
-    int nb0;         // of which repeats of the previous frame
+    int nb;  // frames to emit
+    int nb0; // of which repeats of the previous frame
     double delta0;
     double delta;
     double sync_ipts;

@@ -9,14 +9,16 @@
 
 static int need_output(TranscodeContext *ctx)
 {
-    for (int i = 0; i < ctx->nb_output_streams; i++) {
+    for (int i = 0; i < ctx->nb_output_streams; i++)
+    {
         OutputStream *ost = ctx->output_streams[i];
         OutputFile *of = ctx->output_files[ost->file_index];
         AVFormatContext *os = of->ctx;
 
         if (ost->finished || (os->pb && (uint64_t)avio_tell(os->pb) >= of->limit_filesize))
             continue;
-        if (ost->frame_number >= ost->max_frames) {
+        if (ost->frame_number >= ost->max_frames)
+        {
             for (int j = 0; j < (int)of->ctx->nb_streams; j++)
                 close_output_stream(ctx, ctx->output_streams[of->ost_index + j]);
             continue;
@@ -32,7 +34,8 @@ static OutputStream *choose_output(TranscodeContext *ctx)
     int64_t opts_min = INT64_MAX;
     OutputStream *ost_min = nullptr;
 
-    for (int i = 0; i < ctx->nb_output_streams; i++) {
+    for (int i = 0; i < ctx->nb_output_streams; i++)
+    {
         OutputStream *ost = ctx->output_streams[i];
         // the muxer's own current time is internal in 5.1: the last written time stands in
         int64_t opts = ost->last_mux_dts == AV_NOPTS_VALUE
@@ -47,7 +50,8 @@ static OutputStream *choose_output(TranscodeContext *ctx)
         if (!ost->initialized && !ost->inputs_done)
             return ost;
 
-        if (!ost->finished && opts < opts_min) {
+        if (!ost->finished && opts < opts_min)
+        {
             opts_min = opts;
             ost_min = ost->unavailable ? nullptr : ost;
         }
@@ -77,13 +81,17 @@ static int check_keyboard_interaction(TranscodeContext *ctx, int64_t cur_time)
     if (ctx->received_nb_signals)
         return AVERROR_EXIT;
     // read_key() returns 0 on EOF
-    if (cur_time - ctx->last_key_check_time >= 100000 && !ctx->run_as_daemon) {
+    if (cur_time - ctx->last_key_check_time >= 100000 && !ctx->run_as_daemon)
+    {
         key = read_key(ctx);
         ctx->last_key_check_time = cur_time;
-    } else {
+    }
+    else
+    {
         key = -1;
     }
-    if (key == 'q') {
+    if (key == 'q')
+    {
         av_log(nullptr, AV_LOG_INFO, "\n\n[q] command received. Exiting.\n\n");
         return AVERROR_EXIT;
     }
@@ -93,17 +101,24 @@ static int check_keyboard_interaction(TranscodeContext *ctx, int64_t cur_time)
         av_log_set_level(av_log_get_level() - 10);
     if (key == 's')
         ctx->opt.qp_hist ^= 1;
-    if (key == 'h') {
-        if (ctx->opt.do_hex_dump) {
+    if (key == 'h')
+    {
+        if (ctx->opt.do_hex_dump)
+        {
             ctx->opt.do_hex_dump = ctx->opt.do_pkt_dump = 0;
-        } else if (ctx->opt.do_pkt_dump) {
+        }
+        else if (ctx->opt.do_pkt_dump)
+        {
             ctx->opt.do_hex_dump = 1;
-        } else {
+        }
+        else
+        {
             ctx->opt.do_pkt_dump = 1;
         }
         av_log_set_level(AV_LOG_DEBUG);
     }
-    if (key == 'c' || key == 'C') {
+    if (key == 'c' || key == 'C')
+    {
         char buf[4096], target[64], command[256], arg[256] = {0};
         double time;
         int k, n = 0;
@@ -115,44 +130,65 @@ static int check_keyboard_interaction(TranscodeContext *ctx, int64_t cur_time)
             else if (k < 0)
                 usleep(10000);
         buf[i] = 0;
-        if (k > 0 && (n = sscanf(buf, "%63[^ ] %lf %255[^ ] %255[^\n]", target, &time, command, arg)) >= 3) {
+        if (k > 0 &&
+            (n = sscanf(buf, "%63[^ ] %lf %255[^ ] %255[^\n]", target, &time, command, arg)) >= 3)
+        {
             av_log(nullptr, AV_LOG_DEBUG, "Processing command target:%s time:%f command:%s arg:%s",
                    target, time, command, arg);
-            for (i = 0; i < ctx->nb_filtergraphs; i++) {
+            for (i = 0; i < ctx->nb_filtergraphs; i++)
+            {
                 FilterGraph *fg = ctx->filtergraphs[i];
-                if (fg->graph) {
-                    if (time < 0) {
+                if (fg->graph)
+                {
+                    if (time < 0)
+                    {
                         ret = avfilter_graph_send_command(fg->graph, target, command, arg, buf,
-                                                          sizeof(buf), key == 'c' ? AVFILTER_CMD_FLAG_ONE : 0);
-                        fprintf(stderr, "Command reply for stream %d: ret:%d res:\n%s", i, ret, buf);
-                    } else if (key == 'c') {
+                                                          sizeof(buf),
+                                                          key == 'c' ? AVFILTER_CMD_FLAG_ONE : 0);
+                        fprintf(stderr, "Command reply for stream %d: ret:%d res:\n%s", i, ret,
+                                buf);
+                    }
+                    else if (key == 'c')
+                    {
                         fprintf(stderr, "Queuing commands only on filters supporting the specific "
                                         "command is unsupported\n");
                         ret = AVERROR_PATCHWELCOME;
-                    } else {
-                        ret = avfilter_graph_queue_command(fg->graph, target, command, arg, 0, time);
-                        if (ret < 0) {
+                    }
+                    else
+                    {
+                        ret =
+                            avfilter_graph_queue_command(fg->graph, target, command, arg, 0, time);
+                        if (ret < 0)
+                        {
                             VT_ERRBUF;
-                            fprintf(stderr, "Queuing command failed with error %s\n", av_err2str(ret));
+                            fprintf(stderr, "Queuing command failed with error %s\n",
+                                    av_err2str(ret));
                         }
                     }
                 }
             }
-        } else {
-            av_log(nullptr, AV_LOG_ERROR,
-                   "Parse error, at least 3 arguments were expected, only %d given in string '%s'\n",
-                   n, buf);
+        }
+        else
+        {
+            av_log(
+                nullptr, AV_LOG_ERROR,
+                "Parse error, at least 3 arguments were expected, only %d given in string '%s'\n",
+                n, buf);
         }
     }
-    if (key == 'd' || key == 'D') {
+    if (key == 'd' || key == 'D')
+    {
         int debug = 0;
-        if (key == 'D') {
+        if (key == 'D')
+        {
             debug = ctx->input_streams[0]->dec_ctx->debug << 1;
             if (!debug)
                 debug = 1;
             while (debug & FF_DEBUG_DCT_COEFF) // unsupported, would just crash
                 debug += debug;
-        } else {
+        }
+        else
+        {
             char buf[32];
             int k = 0;
             i = 0;
@@ -173,7 +209,8 @@ static int check_keyboard_interaction(TranscodeContext *ctx, int64_t cur_time)
             av_log_set_level(AV_LOG_DEBUG);
         fprintf(stderr, "debug=%d\n", debug);
     }
-    if (key == '?') {
+    if (key == '?')
+    {
         fprintf(stderr, "key    function\n"
                         "?      show this help\n"
                         "+      increase verbosity\n"
@@ -190,8 +227,10 @@ static int check_keyboard_interaction(TranscodeContext *ctx, int64_t cur_time)
 
 static int get_input_packet(TranscodeContext *ctx, InputFile *f, AVPacket *pkt)
 {
-    if (f->rate_emu) {
-        for (int i = 0; i < f->nb_streams; i++) {
+    if (f->rate_emu)
+    {
+        for (int i = 0; i < f->nb_streams; i++)
+        {
             InputStream *ist = ctx->input_streams[f->ist_index + i];
             int64_t pts = av_rescale(ist->dts, 1000000, AV_TIME_BASE);
             int64_t now = av_gettime_relative() - ist->start;
@@ -205,11 +244,13 @@ static int get_input_packet(TranscodeContext *ctx, InputFile *f, AVPacket *pkt)
 static AVRational duration_max(int64_t tmp, int64_t *duration, AVRational tmp_time_base,
                                AVRational time_base)
 {
-    if (!*duration) {
+    if (!*duration)
+    {
         *duration = tmp;
         return tmp_time_base;
     }
-    if (av_compare_ts(*duration, time_base, tmp, tmp_time_base) < 0) {
+    if (av_compare_ts(*duration, time_base, tmp, tmp_time_base) < 0)
+    {
         *duration = tmp;
         return tmp_time_base;
     }
@@ -227,7 +268,8 @@ static int seek_to_start(TranscodeContext *ctx, InputFile *ifile, AVFormatContex
     if (ret < 0)
         return ret;
 
-    for (i = 0; i < ifile->nb_streams; i++) {
+    for (i = 0; i < ifile->nb_streams; i++)
+    {
         ist = ctx->input_streams[ifile->ist_index + i];
         avctx = ist->dec_ctx;
         // duration is the length of the last frame in a stream; when audio is present we don't
@@ -236,22 +278,34 @@ static int seek_to_start(TranscodeContext *ctx, InputFile *ifile, AVFormatContex
             has_audio = 1;
     }
 
-    for (i = 0; i < ifile->nb_streams; i++) {
+    for (i = 0; i < ifile->nb_streams; i++)
+    {
         ist = ctx->input_streams[ifile->ist_index + i];
         avctx = ist->dec_ctx;
-        if (has_audio) {
-            if (avctx->codec_type == AVMEDIA_TYPE_AUDIO && ist->nb_samples) {
+        if (has_audio)
+        {
+            if (avctx->codec_type == AVMEDIA_TYPE_AUDIO && ist->nb_samples)
+            {
                 AVRational sample_rate = {1, avctx->sample_rate};
                 duration = av_rescale_q(ist->nb_samples, sample_rate, ist->st->time_base);
-            } else {
+            }
+            else
+            {
                 continue;
             }
-        } else {
-            if (ist->framerate.num) {
+        }
+        else
+        {
+            if (ist->framerate.num)
+            {
                 duration = av_rescale_q(1, av_inv_q(ist->framerate), ist->st->time_base);
-            } else if (ist->st->avg_frame_rate.num) {
+            }
+            else if (ist->st->avg_frame_rate.num)
+            {
                 duration = av_rescale_q(1, av_inv_q(ist->st->avg_frame_rate), ist->st->time_base);
-            } else {
+            }
+            else
+            {
                 duration = 1;
             }
         }
@@ -259,9 +313,11 @@ static int seek_to_start(TranscodeContext *ctx, InputFile *ifile, AVFormatContex
             ifile->time_base = ist->st->time_base;
         // the total duration of the stream, max_pts - min_pts is the duration of the stream
         // without the last frame
-        if (ist->max_pts > ist->min_pts && ist->max_pts - (uint64_t)ist->min_pts < INT64_MAX - duration)
+        if (ist->max_pts > ist->min_pts &&
+            ist->max_pts - (uint64_t)ist->min_pts < INT64_MAX - duration)
             duration += ist->max_pts - ist->min_pts;
-        ifile->time_base = duration_max(duration, &ifile->duration, ist->st->time_base, ifile->time_base);
+        ifile->time_base =
+            duration_max(duration, &ifile->duration, ist->st->time_base, ifile->time_base);
     }
 
     if (ifile->loop > 0)
@@ -289,16 +345,20 @@ static int process_input(TranscodeContext *ctx, int file_index)
     pkt = ifile->pkt;
     ret = get_input_packet(ctx, ifile, pkt);
 
-    if (ret == AVERROR(EAGAIN)) {
+    if (ret == AVERROR(EAGAIN))
+    {
         ifile->eagain = 1;
         return ret;
     }
-    if (ret < 0 && ifile->loop) {
+    if (ret < 0 && ifile->loop)
+    {
         AVCodecContext *avctx;
-        for (i = 0; i < ifile->nb_streams; i++) {
+        for (i = 0; i < ifile->nb_streams; i++)
+        {
             ist = ctx->input_streams[ifile->ist_index + i];
             avctx = ist->dec_ctx;
-            if (ist->decoding_needed) {
+            if (ist->decoding_needed)
+            {
                 ret = process_input_packet(ctx, ist, nullptr, 1);
                 if (ret > 0)
                     return 0;
@@ -310,29 +370,35 @@ static int process_input(TranscodeContext *ctx, int file_index)
             av_log(nullptr, AV_LOG_WARNING, "Seek to start failed.\n");
         else
             ret = get_input_packet(ctx, ifile, pkt);
-        if (ret == AVERROR(EAGAIN)) {
+        if (ret == AVERROR(EAGAIN))
+        {
             ifile->eagain = 1;
             return ret;
         }
     }
     (void)thread_ret;
-    if (ret < 0) {
-        if (ret != AVERROR_EOF) {
+    if (ret < 0)
+    {
+        if (ret != AVERROR_EOF)
+        {
             print_error(is->url, ret);
             if (ctx->opt.exit_on_error)
                 end_run(ctx, 1);
         }
 
-        for (i = 0; i < ifile->nb_streams; i++) {
+        for (i = 0; i < ifile->nb_streams; i++)
+        {
             ist = ctx->input_streams[ifile->ist_index + i];
-            if (ist->decoding_needed) {
+            if (ist->decoding_needed)
+            {
                 ret = process_input_packet(ctx, ist, nullptr, 0);
                 if (ret > 0)
                     return 0;
             }
 
             // mark all outputs that don't go through lavfi as finished
-            for (j = 0; j < ctx->nb_output_streams; j++) {
+            for (j = 0; j < ctx->nb_output_streams; j++)
+            {
                 OutputStream *ost = ctx->output_streams[j];
                 if (ost->source_index == ifile->ist_index + i &&
                     (ost->stream_copy || ost->enc->type == AVMEDIA_TYPE_SUBTITLE))
@@ -347,11 +413,13 @@ static int process_input(TranscodeContext *ctx, int file_index)
     reset_eagain(ctx);
 
     if (ctx->opt.do_pkt_dump)
-        av_pkt_dump_log2(nullptr, AV_LOG_INFO, pkt, ctx->opt.do_hex_dump, is->streams[pkt->stream_index]);
+        av_pkt_dump_log2(nullptr, AV_LOG_INFO, pkt, ctx->opt.do_hex_dump,
+                         is->streams[pkt->stream_index]);
 
     // the following test is needed in case new streams appear dynamically in stream: we ignore
     // them
-    if (pkt->stream_index >= ifile->nb_streams) {
+    if (pkt->stream_index >= ifile->nb_streams)
+    {
         report_new_stream(ctx, file_index, pkt);
         goto discard_packet;
     }
@@ -364,14 +432,16 @@ static int process_input(TranscodeContext *ctx, int file_index)
     if (ist->discard)
         goto discard_packet;
 
-    if (pkt->flags & AV_PKT_FLAG_CORRUPT) {
+    if (pkt->flags & AV_PKT_FLAG_CORRUPT)
+    {
         av_log(nullptr, ctx->opt.exit_on_error ? AV_LOG_FATAL : AV_LOG_WARNING,
                "%s: corrupt input packet in stream %d\n", is->url, pkt->stream_index);
         if (ctx->opt.exit_on_error)
             end_run(ctx, 1);
     }
 
-    if (ctx->opt.debug_ts) {
+    if (ctx->opt.debug_ts)
+    {
         av_log(nullptr, AV_LOG_INFO,
                "demuxer -> ist_index:%d type:%s pkt_pts:%" PRId64 " pkt_dts:%" PRId64 "\n",
                ifile->ist_index + pkt->stream_index,
@@ -379,23 +449,27 @@ static int process_input(TranscodeContext *ctx, int file_index)
     }
 
     if (!ist->wrap_correction_done && is->start_time != AV_NOPTS_VALUE &&
-        ist->st->pts_wrap_bits < 64) {
+        ist->st->pts_wrap_bits < 64)
+    {
         int64_t stime, stime2;
         // Correcting starttime based on the enabled streams
         // FIXME this ideally should be done before the first use of starttime but we do not
         // know which are the enabled streams at that point. so we instead do it here as part
         // of discontinuity handling
         if (ist->next_dts == AV_NOPTS_VALUE && ifile->ts_offset == -is->start_time &&
-            (is->iformat->flags & AVFMT_TS_DISCONT)) {
+            (is->iformat->flags & AVFMT_TS_DISCONT))
+        {
             int64_t new_start_time = INT64_MAX;
-            for (i = 0; i < (int)is->nb_streams; i++) {
+            for (i = 0; i < (int)is->nb_streams; i++)
+            {
                 AVStream *st = is->streams[i];
                 if (st->discard == AVDISCARD_ALL || st->start_time == AV_NOPTS_VALUE)
                     continue;
-                new_start_time = FFMIN(new_start_time, av_rescale_q(st->start_time, st->time_base,
-                                                                    AV_TIME_BASE_Q));
+                new_start_time = FFMIN(new_start_time,
+                                       av_rescale_q(st->start_time, st->time_base, AV_TIME_BASE_Q));
             }
-            if (new_start_time > is->start_time) {
+            if (new_start_time > is->start_time)
+            {
                 av_log(is, AV_LOG_VERBOSE, "Correcting start time by %" PRId64 "\n",
                        new_start_time - is->start_time);
                 ifile->ts_offset = -new_start_time;
@@ -407,20 +481,24 @@ static int process_input(TranscodeContext *ctx, int file_index)
         ist->wrap_correction_done = 1;
 
         if (stime2 > stime && pkt->dts != AV_NOPTS_VALUE &&
-            pkt->dts > stime + (1LL << (ist->st->pts_wrap_bits - 1))) {
+            pkt->dts > stime + (1LL << (ist->st->pts_wrap_bits - 1)))
+        {
             pkt->dts -= 1ULL << ist->st->pts_wrap_bits;
             ist->wrap_correction_done = 0;
         }
         if (stime2 > stime && pkt->pts != AV_NOPTS_VALUE &&
-            pkt->pts > stime + (1LL << (ist->st->pts_wrap_bits - 1))) {
+            pkt->pts > stime + (1LL << (ist->st->pts_wrap_bits - 1)))
+        {
             pkt->pts -= 1ULL << ist->st->pts_wrap_bits;
             ist->wrap_correction_done = 0;
         }
     }
 
     // add the stream-global side data to the first packet
-    if (ist->nb_packets == 1) {
-        for (i = 0; i < ist->st->nb_side_data; i++) {
+    if (ist->nb_packets == 1)
+    {
+        for (i = 0; i < ist->st->nb_side_data; i++)
+        {
             AVPacketSideData *src_sd = &ist->st->side_data[i];
             uint8_t *dst_data;
 
@@ -450,10 +528,12 @@ static int process_input(TranscodeContext *ctx, int file_index)
     if ((ist->dec_ctx->codec_type == AVMEDIA_TYPE_VIDEO ||
          ist->dec_ctx->codec_type == AVMEDIA_TYPE_AUDIO) &&
         pkt_dts != AV_NOPTS_VALUE && ist->next_dts == AV_NOPTS_VALUE && !ctx->opt.copy_ts &&
-        (is->iformat->flags & AVFMT_TS_DISCONT) && ifile->last_ts != AV_NOPTS_VALUE) {
+        (is->iformat->flags & AVFMT_TS_DISCONT) && ifile->last_ts != AV_NOPTS_VALUE)
+    {
         int64_t delta = pkt_dts - ifile->last_ts;
         if (delta < -1LL * ctx->opt.dts_delta_threshold * AV_TIME_BASE ||
-            delta > 1LL * ctx->opt.dts_delta_threshold * AV_TIME_BASE) {
+            delta > 1LL * ctx->opt.dts_delta_threshold * AV_TIME_BASE)
+        {
             ifile->ts_offset -= delta;
             av_log(nullptr, AV_LOG_DEBUG,
                    "Inter stream timestamp discontinuity %" PRId64 ", new offset= %" PRId64 "\n",
@@ -465,7 +545,8 @@ static int process_input(TranscodeContext *ctx, int file_index)
     }
 
     duration = av_rescale_q(ifile->duration, ifile->time_base, ist->st->time_base);
-    if (pkt->pts != AV_NOPTS_VALUE) {
+    if (pkt->pts != AV_NOPTS_VALUE)
+    {
         pkt->pts += duration;
         ist->max_pts = FFMAX(pkt->pts, ist->max_pts);
         ist->min_pts = FFMIN(pkt->pts, ist->min_pts);
@@ -479,12 +560,15 @@ static int process_input(TranscodeContext *ctx, int file_index)
     if ((ist->dec_ctx->codec_type == AVMEDIA_TYPE_VIDEO ||
          ist->dec_ctx->codec_type == AVMEDIA_TYPE_AUDIO) &&
         pkt_dts != AV_NOPTS_VALUE && ist->next_dts != AV_NOPTS_VALUE &&
-        !disable_discontinuity_correction) {
+        !disable_discontinuity_correction)
+    {
         int64_t delta = pkt_dts - ist->next_dts;
-        if (is->iformat->flags & AVFMT_TS_DISCONT) {
+        if (is->iformat->flags & AVFMT_TS_DISCONT)
+        {
             if (delta < -1LL * ctx->opt.dts_delta_threshold * AV_TIME_BASE ||
                 delta > 1LL * ctx->opt.dts_delta_threshold * AV_TIME_BASE ||
-                pkt_dts + AV_TIME_BASE / 10 < FFMAX(ist->pts, ist->dts)) {
+                pkt_dts + AV_TIME_BASE / 10 < FFMAX(ist->pts, ist->dts))
+            {
                 ifile->ts_offset -= delta;
                 av_log(nullptr, AV_LOG_DEBUG,
                        "timestamp discontinuity for stream #%d:%d (id=%d, type=%s): %" PRId64
@@ -495,19 +579,24 @@ static int process_input(TranscodeContext *ctx, int file_index)
                 if (pkt->pts != AV_NOPTS_VALUE)
                     pkt->pts -= av_rescale_q(delta, AV_TIME_BASE_Q, ist->st->time_base);
             }
-        } else {
+        }
+        else
+        {
             if (delta < -1LL * ctx->opt.dts_error_threshold * AV_TIME_BASE ||
-                delta > 1LL * ctx->opt.dts_error_threshold * AV_TIME_BASE) {
+                delta > 1LL * ctx->opt.dts_error_threshold * AV_TIME_BASE)
+            {
                 av_log(nullptr, AV_LOG_WARNING,
                        "DTS %" PRId64 ", next:%" PRId64 " st:%d invalid dropping\n", pkt->dts,
                        ist->next_dts, pkt->stream_index);
                 pkt->dts = AV_NOPTS_VALUE;
             }
-            if (pkt->pts != AV_NOPTS_VALUE) {
+            if (pkt->pts != AV_NOPTS_VALUE)
+            {
                 int64_t pkt_pts = av_rescale_q(pkt->pts, ist->st->time_base, AV_TIME_BASE_Q);
                 delta = pkt_pts - ist->next_dts;
                 if (delta < -1LL * ctx->opt.dts_error_threshold * AV_TIME_BASE ||
-                    delta > 1LL * ctx->opt.dts_error_threshold * AV_TIME_BASE) {
+                    delta > 1LL * ctx->opt.dts_error_threshold * AV_TIME_BASE)
+                {
                     av_log(nullptr, AV_LOG_WARNING,
                            "PTS %" PRId64 ", next:%" PRId64 " invalid dropping st:%d\n", pkt->pts,
                            ist->next_dts, pkt->stream_index);
@@ -520,7 +609,8 @@ static int process_input(TranscodeContext *ctx, int file_index)
     if (pkt->dts != AV_NOPTS_VALUE)
         ifile->last_ts = av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
 
-    if (ctx->opt.debug_ts) {
+    if (ctx->opt.debug_ts)
+    {
         av_log(nullptr, AV_LOG_INFO,
                "demuxer+ffmpeg -> ist_index:%d type:%s pkt_pts:%" PRId64 " pkt_dts:%" PRId64
                " off:%" PRId64 "\n",
@@ -551,7 +641,8 @@ static int transcode_from_filter(TranscodeContext *ctx, FilterGraph *graph, Inpu
     if (ret >= 0)
         return reap_filters(ctx, 0);
 
-    if (ret == AVERROR_EOF) {
+    if (ret == AVERROR_EOF)
+    {
         ret = reap_filters(ctx, 1);
         for (i = 0; i < graph->nb_outputs; i++)
             close_output_stream(ctx, graph->outputs[i]->ost);
@@ -560,14 +651,16 @@ static int transcode_from_filter(TranscodeContext *ctx, FilterGraph *graph, Inpu
     if (ret != AVERROR(EAGAIN))
         return ret;
 
-    for (i = 0; i < graph->nb_inputs; i++) {
+    for (i = 0; i < graph->nb_inputs; i++)
+    {
         ifilter = graph->inputs[i];
         ist = ifilter->ist;
         if (ctx->input_files[ist->file_index]->eagain ||
             ctx->input_files[ist->file_index]->eof_reached)
             continue;
         nb_requests = av_buffersrc_get_nb_failed_requests(ifilter->filter);
-        if (nb_requests > nb_requests_max) {
+        if (nb_requests > nb_requests_max)
+        {
             nb_requests_max = nb_requests;
             *best_ist = ist;
         }
@@ -589,8 +682,10 @@ static int transcode_step(TranscodeContext *ctx)
     int ret;
 
     ost = choose_output(ctx);
-    if (!ost) {
-        if (got_eagain(ctx)) {
+    if (!ost)
+    {
+        if (got_eagain(ctx))
+        {
             reset_eagain(ctx);
             av_usleep(10000);
             return 0;
@@ -599,17 +694,21 @@ static int transcode_step(TranscodeContext *ctx)
         return AVERROR_EOF;
     }
 
-    if (ost->filter && !ost->filter->graph->graph) {
-        if (ifilter_has_all_input_formats(ost->filter->graph)) {
+    if (ost->filter && !ost->filter->graph->graph)
+    {
+        if (ifilter_has_all_input_formats(ost->filter->graph))
+        {
             ret = configure_filtergraph(ctx, ost->filter->graph);
-            if (ret < 0) {
+            if (ret < 0)
+            {
                 av_log(nullptr, AV_LOG_ERROR, "Error reinitializing filters!\n");
                 return ret;
             }
         }
     }
 
-    if (ost->filter && ost->filter->graph->graph) {
+    if (ost->filter && ost->filter->graph->graph)
+    {
         // It is possible, for example when using a filter graph that generates output without
         // any input, that the output stream is not initialized yet.
         init_output_stream_wrapper(ctx, ost, nullptr, 1);
@@ -618,26 +717,35 @@ static int transcode_step(TranscodeContext *ctx)
             return ret;
         if (!ist)
             return 0;
-    } else if (ost->filter) {
+    }
+    else if (ost->filter)
+    {
         int i;
-        for (i = 0; i < ost->filter->graph->nb_inputs; i++) {
+        for (i = 0; i < ost->filter->graph->nb_inputs; i++)
+        {
             InputFilter *ifilter = ost->filter->graph->inputs[i];
-            if (!ifilter->ist->got_output && !ctx->input_files[ifilter->ist->file_index]->eof_reached) {
+            if (!ifilter->ist->got_output &&
+                !ctx->input_files[ifilter->ist->file_index]->eof_reached)
+            {
                 ist = ifilter->ist;
                 break;
             }
         }
-        if (!ist) {
+        if (!ist)
+        {
             ost->inputs_done = 1;
             return 0;
         }
-    } else {
+    }
+    else
+    {
         av_assert0(ost->source_index >= 0);
         ist = ctx->input_streams[ost->source_index];
     }
 
     ret = process_input(ctx, ist->file_index);
-    if (ret == AVERROR(EAGAIN)) {
+    if (ret == AVERROR(EAGAIN))
+    {
         if (ctx->input_files[ist->file_index]->eagain)
             ost->unavailable = 1;
         return 0;
@@ -670,7 +778,8 @@ int run_transcode(TranscodeContext *ctx)
 
     timer_start = av_gettime_relative();
 
-    while (!ctx->received_sigterm.load(std::memory_order_relaxed)) {
+    while (!ctx->received_sigterm.load(std::memory_order_relaxed))
+    {
         int64_t cur_time = av_gettime_relative();
 
         // if 'q' pressed, exits
@@ -679,13 +788,15 @@ int run_transcode(TranscodeContext *ctx)
                 break;
 
         // check if there's any stream where output is still needed
-        if (!need_output(ctx)) {
+        if (!need_output(ctx))
+        {
             av_log(nullptr, AV_LOG_VERBOSE, "No more output streams to write to, finishing.\n");
             break;
         }
 
         ret = transcode_step(ctx);
-        if (ret < 0 && ret != AVERROR_EOF) {
+        if (ret < 0 && ret != AVERROR_EOF)
+        {
             av_log(nullptr, AV_LOG_ERROR, "Error while filtering: %s\n", av_err2str(ret));
             break;
         }
@@ -694,10 +805,12 @@ int run_transcode(TranscodeContext *ctx)
         print_report(ctx, 0, timer_start, cur_time);
     }
 
-    if (ret >= 0 || ret == AVERROR_EOF) {
+    if (ret >= 0 || ret == AVERROR_EOF)
+    {
         ret = 0;
         // at the end of stream, we must flush the decoder buffers
-        for (i = 0; i < ctx->nb_input_streams; i++) {
+        for (i = 0; i < ctx->nb_input_streams; i++)
+        {
             ist = ctx->input_streams[i];
             if (!ctx->input_files[ist->file_index]->eof_reached)
                 process_input_packet(ctx, ist, nullptr, 0);
@@ -707,9 +820,11 @@ int run_transcode(TranscodeContext *ctx)
         av_log(nullptr, AV_LOG_QUIET, "%s", "");
 
         // write the trailer if needed
-        for (i = 0; i < ctx->nb_output_files; i++) {
+        for (i = 0; i < ctx->nb_output_files; i++)
+        {
             os = ctx->output_files[i]->ctx;
-            if (!ctx->output_files[i]->header_written) {
+            if (!ctx->output_files[i]->header_written)
+            {
                 av_log(nullptr, AV_LOG_ERROR,
                        "Nothing was written into output file %d (%s), because at least one of its "
                        "streams received no packets.\n",
@@ -718,7 +833,8 @@ int run_transcode(TranscodeContext *ctx)
                 ctx->main_return_code = 1;
                 continue;
             }
-            if ((ret = av_write_trailer(os)) < 0) {
+            if ((ret = av_write_trailer(os)) < 0)
+            {
                 av_log(nullptr, AV_LOG_ERROR, "Error writing trailer of %s: %s\n", os->url,
                        av_err2str(ret));
                 if (ctx->opt.exit_on_error)
@@ -727,9 +843,11 @@ int run_transcode(TranscodeContext *ctx)
                 ctx->main_return_code = 1;
             }
             // the write position may still hold an I/O error from closing buffers
-            if (os->pb && !(os->oformat->flags & AVFMT_NOFILE)) {
+            if (os->pb && !(os->oformat->flags & AVFMT_NOFILE))
+            {
                 avio_flush(os->pb);
-                if (os->pb->error < 0) {
+                if (os->pb->error < 0)
+                {
                     av_log(nullptr, AV_LOG_ERROR, "Error writing trailer of %s: %s\n", os->url,
                            av_err2str(os->pb->error));
                     ctx->main_return_code = 1;
@@ -742,12 +860,14 @@ int run_transcode(TranscodeContext *ctx)
         print_report(ctx, 1, timer_start, av_gettime_relative());
 
         // close each encoder
-        for (i = 0; i < ctx->nb_output_streams; i++) {
+        for (i = 0; i < ctx->nb_output_streams; i++)
+        {
             ost = ctx->output_streams[i];
             if (ost->encoding_needed)
                 av_freep(&ost->enc_ctx->stats_in);
             total_packets_written += ost->packets_written;
-            if (!ost->packets_written && (ctx->opt.abort_on_flags & ABORT_ON_FLAG_EMPTY_OUTPUT)) {
+            if (!ost->packets_written && (ctx->opt.abort_on_flags & ABORT_ON_FLAG_EMPTY_OUTPUT))
+            {
                 av_log(nullptr, AV_LOG_FATAL, "Empty output\n");
                 end_run(ctx, 1);
             }
@@ -755,9 +875,11 @@ int run_transcode(TranscodeContext *ctx)
         (void)total_packets_written;
 
         // close each decoder
-        for (i = 0; i < ctx->nb_input_streams; i++) {
+        for (i = 0; i < ctx->nb_input_streams; i++)
+        {
             ist = ctx->input_streams[i];
-            if (ist->decoding_needed) {
+            if (ist->decoding_needed)
+            {
                 avcodec_close(ist->dec_ctx);
                 if (ist->hwaccel_uninit)
                     ist->hwaccel_uninit(ist->dec_ctx);
@@ -770,10 +892,13 @@ int run_transcode(TranscodeContext *ctx)
     }
 
 fail:
-    for (i = 0; i < ctx->nb_output_streams; i++) {
+    for (i = 0; i < ctx->nb_output_streams; i++)
+    {
         ost = ctx->output_streams[i];
-        if (ost) {
-            if (ost->logfile) {
+        if (ost)
+        {
+            if (ost->logfile)
+            {
                 if (fclose(ost->logfile))
                     av_log(nullptr, AV_LOG_ERROR,
                            "Error closing logfile, loss of information possible: %s\n",

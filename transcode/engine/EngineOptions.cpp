@@ -29,19 +29,24 @@ void init_options(FileOptions *o)
 
 void uninit_options(FileOptions *o)
 {
-    for (const OptionDef *po = engine_options; po->name; po++) {
+    for (const OptionDef *po = engine_options; po->name; po++)
+    {
         void *dst = (uint8_t *)o + po->off;
-        if (po->flags & OPT_SPEC) {
+        if (po->flags & OPT_SPEC)
+        {
             SpecifiedValue **so = (SpecifiedValue **)dst;
             int *count = (int *)(so + 1);
-            for (int i = 0; i < *count; i++) {
+            for (int i = 0; i < *count; i++)
+            {
                 av_freep(&(*so)[i].specifier);
                 if (po->flags & OPT_STRING)
                     av_freep(&(*so)[i].u.str);
             }
             av_freep(so);
             *count = 0;
-        } else if (po->flags & OPT_OFFSET && po->flags & OPT_STRING) {
+        }
+        else if (po->flags & OPT_OFFSET && po->flags & OPT_STRING)
+        {
             av_freep(dst);
         }
     }
@@ -77,8 +82,23 @@ void init_run_options(RunOptions *r)
 static int opt_abort_on(TranscodeContext *ctx, void *, const char *opt, const char *arg)
 {
     static const AVOption opts[] = {
-        {"abort_on", nullptr, 0, AV_OPT_TYPE_FLAGS, {.i64 = 0}, (double)INT64_MIN, (double)INT64_MAX, 0, "flags"},
-        {"empty_output", nullptr, 0, AV_OPT_TYPE_CONST, {.i64 = ABORT_ON_FLAG_EMPTY_OUTPUT}, 0, 0, 0,
+        {"abort_on",
+         nullptr,
+         0,
+         AV_OPT_TYPE_FLAGS,
+         {.i64 = 0},
+         (double)INT64_MIN,
+         (double)INT64_MAX,
+         0,
+         "flags"},
+        {"empty_output",
+         nullptr,
+         0,
+         AV_OPT_TYPE_CONST,
+         {.i64 = ABORT_ON_FLAG_EMPTY_OUTPUT},
+         0,
+         0,
+         0,
          "flags"},
         {nullptr},
     };
@@ -162,7 +182,8 @@ static int opt_old2new(TranscodeContext *ctx, void *o, const char *opt, const ch
 
 static int opt_qscale(TranscodeContext *ctx, void *o, const char *opt, const char *arg)
 {
-    if (!strcmp(opt, "qscale")) {
+    if (!strcmp(opt, "qscale"))
+    {
         av_log(nullptr, AV_LOG_WARNING, "Please use -q:a or -q:v, -qscale is ambiguous\n");
         return parse_option(ctx, o, "q:v", arg, engine_options);
     }
@@ -191,10 +212,13 @@ static int opt_default_file(TranscodeContext *ctx, FileOptions *o, const char *o
 static int opt_bitrate(TranscodeContext *, void *optctx, const char *opt, const char *arg)
 {
     FileOptions *o = (FileOptions *)optctx;
-    if (!strcmp(opt, "ab")) {
+    if (!strcmp(opt, "ab"))
+    {
         av_dict_set(&o->g->codec_opts, "b:a", arg, 0);
         return 0;
-    } else if (!strcmp(opt, "b")) {
+    }
+    else if (!strcmp(opt, "b"))
+    {
         av_log(nullptr, AV_LOG_WARNING, "Please use -b:a or -b:v, -b is ambiguous\n");
         av_dict_set(&o->g->codec_opts, "b:v", arg, 0);
         return 0;
@@ -206,7 +230,8 @@ static int opt_bitrate(TranscodeContext *, void *optctx, const char *opt, const 
 static int opt_profile(TranscodeContext *, void *optctx, const char *opt, const char *arg)
 {
     FileOptions *o = (FileOptions *)optctx;
-    if (!strcmp(opt, "profile")) {
+    if (!strcmp(opt, "profile"))
+    {
         av_log(nullptr, AV_LOG_WARNING,
                "Please use -profile:a or -profile:v, -profile is ambiguous\n");
         av_dict_set(&o->g->codec_opts, "profile:v", arg, 0);
@@ -262,7 +287,8 @@ static int opt_channel_layout(TranscodeContext *ctx, void *optctx, const char *o
     char layout_str[32];
     AVChannelLayout layout = {};
     int ret = av_channel_layout_from_string(&layout, arg);
-    if (ret < 0) {
+    if (ret < 0)
+    {
         av_log(nullptr, AV_LOG_ERROR, "Unknown channel layout: %s\n", arg);
         return AVERROR(EINVAL);
     }
@@ -277,7 +303,8 @@ static int opt_channel_layout(TranscodeContext *ctx, void *optctx, const char *o
     av_channel_layout_describe(&layout, desc, sizeof(desc));
     ret = name ? opt_default_file(ctx, o, name, desc) : AVERROR(ENOMEM);
     av_free(name);
-    if (ret < 0) {
+    if (ret < 0)
+    {
         av_channel_layout_uninit(&layout);
         return ret;
     }
@@ -298,7 +325,8 @@ static int opt_streamid(TranscodeContext *ctx, void *optctx, const char *opt, co
     char idx_str[16];
     av_strlcpy(idx_str, arg, sizeof(idx_str));
     char *p = strchr(idx_str, ':');
-    if (!p) {
+    if (!p)
+    {
         av_log(nullptr, AV_LOG_FATAL,
                "Invalid value '%s' for option '%s', required syntax is 'index:value'\n", arg, opt);
         end_run(ctx, 1);
@@ -307,9 +335,8 @@ static int opt_streamid(TranscodeContext *ctx, void *optctx, const char *opt, co
     int idx = (int)parse_number_or_die(ctx, opt, idx_str, OPT_INT, 0, 1023);
     int n = idx + 1;
     if (o->nb_streamid_map < n)
-        o->streamid_map =
-            (int *)grow_array_impl(ctx, o->streamid_map, sizeof(*o->streamid_map),
-                                   &o->nb_streamid_map, n);
+        o->streamid_map = (int *)grow_array_impl(ctx, o->streamid_map, sizeof(*o->streamid_map),
+                                                 &o->nb_streamid_map, n);
     o->streamid_map[idx] = (int)parse_number_or_die(ctx, opt, p, OPT_INT, 0, INT_MAX);
     return 0;
 }
@@ -339,7 +366,8 @@ static int opt_progress(TranscodeContext *ctx, void *, const char *, const char 
     if (!strcmp(arg, "-"))
         arg = "pipe:";
     int ret = avio_open2(&avio, arg, AVIO_FLAG_WRITE, nullptr, nullptr);
-    if (ret < 0) {
+    if (ret < 0)
+    {
         av_log(nullptr, AV_LOG_ERROR, "Failed to open progress URL \"%s\": %s\n", arg,
                av_err2str(ret));
         return ret;
@@ -354,7 +382,8 @@ static int add_complex_graph(TranscodeContext *ctx, char *desc)
 {
     GROW_ARRAY(ctx, ctx->filtergraphs, ctx->nb_filtergraphs);
     FilterGraph *fg = (FilterGraph *)av_mallocz(sizeof(*fg));
-    if (!fg) {
+    if (!fg)
+    {
         av_free(desc);
         ctx->nb_filtergraphs--;
         return AVERROR(ENOMEM);
@@ -395,9 +424,11 @@ static int opt_vstats(TranscodeContext *ctx, void *optctx, const char *opt, cons
     time_t today2 = time(nullptr);
     struct tm tmbuf;
     struct tm *today = localtime_r(&today2, &tmbuf);
-    if (!today) {
+    if (!today)
+    {
         VT_ERRBUF;
-        av_log(nullptr, AV_LOG_FATAL, "Unable to get current time: %s\n", av_err2str(AVERROR(errno)));
+        av_log(nullptr, AV_LOG_FATAL, "Unable to get current time: %s\n",
+               av_err2str(AVERROR(errno)));
         end_run(ctx, 1);
     }
     snprintf(filename, sizeof(filename), "vstats_%02d%02d%02d.log", today->tm_hour, today->tm_min,
@@ -435,7 +466,8 @@ int opt_map(TranscodeContext *ctx, void *optctx, const char *opt, const char *ar
     char *map;
     char *allow_unused;
 
-    if (*arg == '-') {
+    if (*arg == '-')
+    {
         negative = 1;
         arg++;
     }
@@ -444,10 +476,12 @@ int opt_map(TranscodeContext *ctx, void *optctx, const char *opt, const char *ar
         return AVERROR(ENOMEM);
 
     // parse sync stream first, just pick first matching stream
-    if ((sync = strchr(map, ','))) {
+    if ((sync = strchr(map, ',')))
+    {
         *sync = 0;
         sync_file_idx = (int)strtol(sync + 1, &sync, 0);
-        if (sync_file_idx >= ctx->nb_input_files || sync_file_idx < 0) {
+        if (sync_file_idx >= ctx->nb_input_files || sync_file_idx < 0)
+        {
             av_free(map);
             fatal(ctx, "Invalid sync file index: %d.\n", sync_file_idx);
         }
@@ -455,18 +489,21 @@ int opt_map(TranscodeContext *ctx, void *optctx, const char *opt, const char *ar
             sync++;
         for (i = 0; i < ctx->input_files[sync_file_idx]->nb_streams; i++)
             if (check_stream_specifier(ctx->input_files[sync_file_idx]->ctx,
-                                       ctx->input_files[sync_file_idx]->ctx->streams[i], sync) == 1) {
+                                       ctx->input_files[sync_file_idx]->ctx->streams[i], sync) == 1)
+            {
                 sync_stream_idx = i;
                 break;
             }
-        if (i == ctx->input_files[sync_file_idx]->nb_streams) {
+        if (i == ctx->input_files[sync_file_idx]->nb_streams)
+        {
             av_log(nullptr, AV_LOG_FATAL,
                    "Sync stream specification in map %s does not match any streams.\n", arg);
             av_free(map);
             end_run(ctx, 1);
         }
         if (ctx->input_streams[ctx->input_files[sync_file_idx]->ist_index + sync_stream_idx]
-                ->user_set_discard == AVDISCARD_ALL) {
+                ->user_set_discard == AVDISCARD_ALL)
+        {
             av_log(nullptr, AV_LOG_FATAL,
                    "Sync stream specification in map %s matches a disabled input stream.\n", arg);
             av_free(map);
@@ -474,44 +511,56 @@ int opt_map(TranscodeContext *ctx, void *optctx, const char *opt, const char *ar
         }
     }
 
-    if (map[0] == '[') {
+    if (map[0] == '[')
+    {
         // this mapping refers to lavfi output
         const char *c = map + 1;
         GROW_ARRAY(ctx, o->stream_maps, o->nb_stream_maps);
         m = &o->stream_maps[o->nb_stream_maps - 1];
         m->linklabel = av_get_token(&c, "]");
-        if (!m->linklabel) {
+        if (!m->linklabel)
+        {
             av_log(nullptr, AV_LOG_ERROR, "Invalid output link label: %s.\n", map);
             av_free(map);
             end_run(ctx, 1);
         }
-    } else {
+    }
+    else
+    {
         if ((allow_unused = strchr(map, '?')))
             *allow_unused = 0;
         file_idx = (int)strtol(map, &p, 0);
-        if (file_idx >= ctx->nb_input_files || file_idx < 0) {
+        if (file_idx >= ctx->nb_input_files || file_idx < 0)
+        {
             av_log(nullptr, AV_LOG_FATAL, "Invalid input file index: %d.\n", file_idx);
             av_free(map);
             end_run(ctx, 1);
         }
-        if (negative) {
+        if (negative)
+        {
             // disable some already defined maps
-            for (i = 0; i < o->nb_stream_maps; i++) {
+            for (i = 0; i < o->nb_stream_maps; i++)
+            {
                 m = &o->stream_maps[i];
                 if (file_idx == m->file_index &&
-                    check_stream_specifier(ctx->input_files[m->file_index]->ctx,
-                                           ctx->input_files[m->file_index]->ctx->streams[m->stream_index],
-                                           *p == ':' ? p + 1 : p) > 0)
+                    check_stream_specifier(
+                        ctx->input_files[m->file_index]->ctx,
+                        ctx->input_files[m->file_index]->ctx->streams[m->stream_index],
+                        *p == ':' ? p + 1 : p) > 0)
                     m->disabled = 1;
             }
-        } else {
-            for (i = 0; i < ctx->input_files[file_idx]->nb_streams; i++) {
+        }
+        else
+        {
+            for (i = 0; i < ctx->input_files[file_idx]->nb_streams; i++)
+            {
                 if (check_stream_specifier(ctx->input_files[file_idx]->ctx,
                                            ctx->input_files[file_idx]->ctx->streams[i],
                                            *p == ':' ? p + 1 : p) <= 0)
                     continue;
-                if (ctx->input_streams[ctx->input_files[file_idx]->ist_index + i]->user_set_discard ==
-                    AVDISCARD_ALL) {
+                if (ctx->input_streams[ctx->input_files[file_idx]->ist_index + i]
+                        ->user_set_discard == AVDISCARD_ALL)
+                {
                     disabled = 1;
                     continue;
                 }
@@ -519,10 +568,13 @@ int opt_map(TranscodeContext *ctx, void *optctx, const char *opt, const char *ar
                 m = &o->stream_maps[o->nb_stream_maps - 1];
                 m->file_index = file_idx;
                 m->stream_index = i;
-                if (sync_file_idx >= 0) {
+                if (sync_file_idx >= 0)
+                {
                     m->sync_file_index = sync_file_idx;
                     m->sync_stream_index = sync_stream_idx;
-                } else {
+                }
+                else
+                {
                     m->sync_file_index = file_idx;
                     m->sync_stream_index = i;
                 }
@@ -530,17 +582,23 @@ int opt_map(TranscodeContext *ctx, void *optctx, const char *opt, const char *ar
         }
     }
 
-    if (!m) {
-        if (allow_unused) {
+    if (!m)
+    {
+        if (allow_unused)
+        {
             av_log(nullptr, AV_LOG_VERBOSE, "Stream map '%s' matches no streams; ignoring.\n", arg);
-        } else if (disabled) {
+        }
+        else if (disabled)
+        {
             av_log(nullptr, AV_LOG_FATAL,
                    "Stream map '%s' matches disabled streams.\n"
                    "To ignore this, add a trailing '?' to the map.\n",
                    arg);
             av_free(map);
             end_run(ctx, 1);
-        } else {
+        }
+        else
+        {
             av_log(nullptr, AV_LOG_FATAL,
                    "Stream map '%s' matches no streams.\n"
                    "To ignore this, add a trailing '?' to the map.\n",
@@ -570,7 +628,8 @@ int opt_map_channel(TranscodeContext *ctx, void *optctx, const char *, const cha
 
     // muted channel syntax
     n = sscanf(arg, "%d:%d.%d", &m->channel_idx, &m->ofile_idx, &m->ostream_idx);
-    if ((n == 1 || n == 3) && m->channel_idx == -1) {
+    if ((n == 1 || n == 3) && m->channel_idx == -1)
+    {
         m->file_idx = m->stream_idx = -1;
         if (n == 1)
             m->ofile_idx = m->ostream_idx = -1;
@@ -581,23 +640,27 @@ int opt_map_channel(TranscodeContext *ctx, void *optctx, const char *, const cha
     // normal syntax
     n = sscanf(arg, "%d.%d.%d:%d.%d", &m->file_idx, &m->stream_idx, &m->channel_idx, &m->ofile_idx,
                &m->ostream_idx);
-    if (n != 3 && n != 5) {
+    if (n != 3 && n != 5)
+    {
         av_free(mapchan);
         fatal(ctx, "Syntax error, mapchan usage: [file.stream.channel|-1][:syncfile:syncstream]\n");
     }
     if (n != 5) // only file.stream.channel specified
         m->ofile_idx = m->ostream_idx = -1;
 
-    if (m->file_idx < 0 || m->file_idx >= ctx->nb_input_files) {
+    if (m->file_idx < 0 || m->file_idx >= ctx->nb_input_files)
+    {
         av_free(mapchan);
         fatal(ctx, "mapchan: invalid input file index: %d\n", m->file_idx);
     }
-    if (m->stream_idx < 0 || m->stream_idx >= ctx->input_files[m->file_idx]->nb_streams) {
+    if (m->stream_idx < 0 || m->stream_idx >= ctx->input_files[m->file_idx]->nb_streams)
+    {
         av_free(mapchan);
         fatal(ctx, "mapchan: invalid input file stream index #%d.%d\n", m->file_idx, m->stream_idx);
     }
     st = ctx->input_files[m->file_idx]->ctx->streams[m->stream_idx];
-    if (st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
+    if (st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+    {
         av_free(mapchan);
         fatal(ctx, "mapchan: stream #%d.%d is not an audio stream.\n", m->file_idx, m->stream_idx);
     }
@@ -606,11 +669,15 @@ int opt_map_channel(TranscodeContext *ctx, void *optctx, const char *, const cha
         *allow_unused = 0;
     if (m->channel_idx < 0 || m->channel_idx >= st->codecpar->ch_layout.nb_channels ||
         ctx->input_streams[ctx->input_files[m->file_idx]->ist_index + m->stream_idx]
-                ->user_set_discard == AVDISCARD_ALL) {
-        if (allow_unused) {
+                ->user_set_discard == AVDISCARD_ALL)
+    {
+        if (allow_unused)
+        {
             av_log(nullptr, AV_LOG_VERBOSE, "mapchan: invalid audio channel #%d.%d.%d\n",
                    m->file_idx, m->stream_idx, m->channel_idx);
-        } else {
+        }
+        else
+        {
             av_free(mapchan);
             fatal(ctx,
                   "mapchan: invalid audio channel #%d.%d.%d\n"
@@ -632,13 +699,15 @@ const AVCodec *find_codec_or_die(TranscodeContext *ctx, const char *name, enum A
 
     if (hvc_stand_in)
         *hvc_stand_in = 0;
-    if (encoder && (codec = hvcFindEncoder(name))) {
+    if (encoder && (codec = hvcFindEncoder(name)))
+    {
         if (hvc_stand_in)
             *hvc_stand_in = 1;
         return codec;
     }
     codec = encoder ? avcodec_find_encoder_by_name(name) : avcodec_find_decoder_by_name(name);
-    if (!codec && (desc = avcodec_descriptor_get_by_name(name))) {
+    if (!codec && (desc = avcodec_descriptor_get_by_name(name)))
+    {
         codec = encoder ? avcodec_find_encoder(desc->id) : avcodec_find_decoder(desc->id);
         if (codec)
             av_log(nullptr, AV_LOG_VERBOSE, "Matched %s '%s' for codec '%s'.\n", codec_string,
@@ -655,33 +724,43 @@ void assert_file_overwrite(TranscodeContext *ctx, const char *filename)
 {
     const char *proto_name = avio_find_protocol_name(filename);
 
-    if (ctx->opt.file_overwrite && ctx->opt.no_file_overwrite) {
+    if (ctx->opt.file_overwrite && ctx->opt.no_file_overwrite)
+    {
         fprintf(stderr, "Error, both -y and -n supplied. Exiting.\n");
         end_run(ctx, 1);
     }
 
-    if (!ctx->opt.file_overwrite) {
-        if (proto_name && !strcmp(proto_name, "file") && avio_check(filename, 0) == 0) {
-            if (ctx->opt.stdin_interaction && !ctx->opt.no_file_overwrite) {
+    if (!ctx->opt.file_overwrite)
+    {
+        if (proto_name && !strcmp(proto_name, "file") && avio_check(filename, 0) == 0)
+        {
+            if (ctx->opt.stdin_interaction && !ctx->opt.no_file_overwrite)
+            {
                 fprintf(stderr, "File '%s' already exists. Overwrite ? [y/N] ", filename);
                 fflush(stderr);
-                if (!read_yesno()) {
+                if (!read_yesno())
+                {
                     av_log(nullptr, AV_LOG_FATAL, "Not overwriting - exiting\n");
                     end_run(ctx, 1);
                 }
-            } else {
+            }
+            else
+            {
                 av_log(nullptr, AV_LOG_FATAL, "File '%s' already exists. Exiting.\n", filename);
                 end_run(ctx, 1);
             }
         }
     }
 
-    if (proto_name && !strcmp(proto_name, "file")) {
-        for (int i = 0; i < ctx->nb_input_files; i++) {
+    if (proto_name && !strcmp(proto_name, "file"))
+    {
+        for (int i = 0; i < ctx->nb_input_files; i++)
+        {
             InputFile *file = ctx->input_files[i];
             if (file->ctx->iformat->flags & AVFMT_NOFILE)
                 continue;
-            if (!strcmp(filename, file->ctx->url)) {
+            if (!strcmp(filename, file->ctx->url))
+            {
                 av_log(nullptr, AV_LOG_FATAL, "Output %s same as Input #%d - exiting\n", filename,
                        i);
                 av_log(nullptr, AV_LOG_WARNING, "FFmpeg cannot edit existing files in-place.\n");
@@ -695,32 +774,51 @@ void assert_file_overwrite(TranscodeContext *ctx, const char *filename)
 int opt_target(TranscodeContext *ctx, void *optctx, const char *, const char *arg)
 {
     FileOptions *o = (FileOptions *)optctx;
-    enum { PAL, NTSC, FILM, UNKNOWN } norm = UNKNOWN;
+    enum
+    {
+        PAL,
+        NTSC,
+        FILM,
+        UNKNOWN
+    } norm = UNKNOWN;
     static const char *const frame_rates[] = {"25", "30000/1001", "24000/1001"};
 
-    if (!strncmp(arg, "pal-", 4)) {
+    if (!strncmp(arg, "pal-", 4))
+    {
         norm = PAL;
         arg += 4;
-    } else if (!strncmp(arg, "ntsc-", 5)) {
+    }
+    else if (!strncmp(arg, "ntsc-", 5))
+    {
         norm = NTSC;
         arg += 5;
-    } else if (!strncmp(arg, "film-", 5)) {
+    }
+    else if (!strncmp(arg, "film-", 5))
+    {
         norm = FILM;
         arg += 5;
-    } else {
+    }
+    else
+    {
         // try to determine PAL/NTSC by peeking in the input files
-        if (ctx->nb_input_files) {
-            for (int j = 0; j < ctx->nb_input_files; j++) {
-                for (unsigned i = 0; i < ctx->input_files[j]->nb_streams; i++) {
+        if (ctx->nb_input_files)
+        {
+            for (int j = 0; j < ctx->nb_input_files; j++)
+            {
+                for (unsigned i = 0; i < ctx->input_files[j]->nb_streams; i++)
+                {
                     AVStream *st = ctx->input_files[j]->ctx->streams[i];
                     int64_t fr;
                     if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
                         continue;
                     fr = st->time_base.den * 1000LL / st->time_base.num;
-                    if (fr == 25000) {
+                    if (fr == 25000)
+                    {
                         norm = PAL;
                         break;
-                    } else if ((fr == 29970) || (fr == 23976)) {
+                    }
+                    else if ((fr == 29970) || (fr == 23976))
+                    {
                         norm = NTSC;
                         break;
                     }
@@ -733,14 +831,18 @@ int opt_target(TranscodeContext *ctx, void *optctx, const char *, const char *ar
             av_log(nullptr, AV_LOG_INFO, "Assuming %s for target.\n", norm == PAL ? "PAL" : "NTSC");
     }
 
-    if (norm == UNKNOWN) {
-        av_log(nullptr, AV_LOG_FATAL, "Could not determine norm (PAL/NTSC/NTSC-Film) for target.\n");
-        av_log(nullptr, AV_LOG_FATAL, "Please prefix target with \"pal-\", \"ntsc-\" or \"film-\",\n");
+    if (norm == UNKNOWN)
+    {
+        av_log(nullptr, AV_LOG_FATAL,
+               "Could not determine norm (PAL/NTSC/NTSC-Film) for target.\n");
+        av_log(nullptr, AV_LOG_FATAL,
+               "Please prefix target with \"pal-\", \"ntsc-\" or \"film-\",\n");
         av_log(nullptr, AV_LOG_FATAL, "or set a framerate with \"-r xxx\".\n");
         end_run(ctx, 1);
     }
 
-    if (!strcmp(arg, "vcd")) {
+    if (!strcmp(arg, "vcd"))
+    {
         opt_video_codec(ctx, o, "vcodec", "mpeg1video");
         opt_audio_codec(ctx, o, "vcodec", "mp2");
         parse_option(ctx, o, "f", "vcd", engine_options);
@@ -758,7 +860,9 @@ int opt_target(TranscodeContext *ctx, void *optctx, const char *, const char *ar
         opt_default(ctx, nullptr, "muxrate", "1411200");
         // clock ticks of 90 kHz: 36000 plus three packets of 1200
         o->mux_preload = (36000 + 3 * 1200) / 90000.0f;
-    } else if (!strcmp(arg, "svcd")) {
+    }
+    else if (!strcmp(arg, "svcd"))
+    {
         opt_video_codec(ctx, o, "vcodec", "mpeg2video");
         opt_audio_codec(ctx, o, "acodec", "mp2");
         parse_option(ctx, o, "f", "svcd", engine_options);
@@ -774,7 +878,9 @@ int opt_target(TranscodeContext *ctx, void *optctx, const char *, const char *ar
         opt_default(ctx, nullptr, "b:a", "224000");
         parse_option(ctx, o, "ar", "44100", engine_options);
         opt_default(ctx, nullptr, "packetsize", "2324");
-    } else if (!strcmp(arg, "dvd")) {
+    }
+    else if (!strcmp(arg, "dvd"))
+    {
         opt_video_codec(ctx, o, "vcodec", "mpeg2video");
         opt_audio_codec(ctx, o, "vcodec", "ac3");
         parse_option(ctx, o, "f", "dvd", engine_options);
@@ -790,16 +896,22 @@ int opt_target(TranscodeContext *ctx, void *optctx, const char *, const char *ar
         opt_default(ctx, nullptr, "muxrate", "10080000");
         opt_default(ctx, nullptr, "b:a", "448000");
         parse_option(ctx, o, "ar", "48000", engine_options);
-    } else if (!strncmp(arg, "dv", 2)) {
+    }
+    else if (!strncmp(arg, "dv", 2))
+    {
         parse_option(ctx, o, "f", "dv", engine_options);
         parse_option(ctx, o, "s", norm == PAL ? "720x576" : "720x480", engine_options);
         parse_option(ctx, o, "pix_fmt",
-                     !strncmp(arg, "dv50", 4) ? "yuv422p" : norm == PAL ? "yuv420p" : "yuv411p",
+                     !strncmp(arg, "dv50", 4) ? "yuv422p"
+                     : norm == PAL            ? "yuv420p"
+                                              : "yuv411p",
                      engine_options);
         parse_option(ctx, o, "r", frame_rates[norm], engine_options);
         parse_option(ctx, o, "ar", "48000", engine_options);
         parse_option(ctx, o, "ac", "2", engine_options);
-    } else {
+    }
+    else
+    {
         av_log(nullptr, AV_LOG_ERROR, "Unknown target: %s\n", arg);
         return AVERROR(EINVAL);
     }
@@ -820,7 +932,8 @@ int opt_preset(TranscodeContext *ctx, void *optctx, const char *opt, const char 
     tmp_line[1] = 0;
     MATCH_PER_TYPE_OPT(codec_names, str, codec_name, tmp_line);
 
-    if (!(f = get_preset_file(filename, sizeof(filename), arg, *opt == 'f', codec_name))) {
+    if (!(f = get_preset_file(filename, sizeof(filename), arg, *opt == 'f', codec_name)))
+    {
         if (!strncmp(arg, "libx264-lossless", strlen("libx264-lossless")))
             av_log(nullptr, AV_LOG_FATAL, "Please use -preset <speed> -qp 0\n");
         else
@@ -828,12 +941,14 @@ int opt_preset(TranscodeContext *ctx, void *optctx, const char *opt, const char 
         end_run(ctx, 1);
     }
 
-    while (fgets(line, sizeof(line), f)) {
+    while (fgets(line, sizeof(line), f))
+    {
         char *key = tmp_line, *value, *endptr;
         if (strcspn(line, "#\n\r") == 0)
             continue;
         av_strlcpy(tmp_line, line, sizeof(tmp_line));
-        if (!av_strtok(key, "=", &value) || !av_strtok(value, "\r\n", &endptr)) {
+        if (!av_strtok(key, "=", &value) || !av_strtok(value, "\r\n", &endptr))
+        {
             av_log(nullptr, AV_LOG_FATAL, "%s: Invalid syntax: '%s'\n", filename, line);
             fclose(f);
             end_run(ctx, 1);
@@ -848,7 +963,8 @@ int opt_preset(TranscodeContext *ctx, void *optctx, const char *opt, const char 
             opt_subtitle_codec(ctx, o, key, value);
         else if (!strcmp(key, "dcodec"))
             opt_data_codec(ctx, o, key, value);
-        else if (opt_default_file(ctx, o, key, value) < 0) {
+        else if (opt_default_file(ctx, o, key, value) < 0)
+        {
             av_log(nullptr, AV_LOG_FATAL,
                    "%s: Invalid option or argument: '%s', parsed as '%s' = '%s'\n", filename, line,
                    key, value);
@@ -880,15 +996,18 @@ int get_preset_file_2(const char *preset_name, const char *codec_name, AVIOConte
     char filename[1000];
     const char *base[3] = {getenv("AVCONV_DATADIR"), getenv("HOME"), VT_ENGINE_DATADIR};
 
-    for (i = 0; i < (int)FF_ARRAY_ELEMS(base) && ret < 0; i++) {
+    for (i = 0; i < (int)FF_ARRAY_ELEMS(base) && ret < 0; i++)
+    {
         if (!base[i])
             continue;
-        if (codec_name) {
+        if (codec_name)
+        {
             snprintf(filename, sizeof(filename), "%s%s/%s-%s.avpreset", base[i],
                      i != 1 ? "" : "/.avconv", codec_name, preset_name);
             ret = avio_open2(s, filename, AVIO_FLAG_READ, nullptr, nullptr);
         }
-        if (ret < 0) {
+        if (ret < 0)
+        {
             snprintf(filename, sizeof(filename), "%s%s/%s.avpreset", base[i],
                      i != 1 ? "" : "/.avconv", preset_name);
             ret = avio_open2(s, filename, AVIO_FLAG_READ, nullptr, nullptr);
@@ -1242,7 +1361,8 @@ int engine_option_count()
 }
 
 // ---- parsing driver --------------------------------------------------------------
-enum OptGroup {
+enum OptGroup
+{
     GROUP_OUTFILE,
     GROUP_INFILE,
 };
@@ -1272,20 +1392,23 @@ struct FileOptionsScope
 static int open_files(TranscodeContext *ctx, OptionGroupList *l, const char *inout,
                       int (*open_file)(TranscodeContext *, FileOptions *, const char *))
 {
-    for (int i = 0; i < l->nb_groups; i++) {
+    for (int i = 0; i < l->nb_groups; i++)
+    {
         OptionGroup *g = &l->groups[i];
         FileOptionsScope scope;
         FileOptions *o = &scope.o;
         o->g = g;
 
         int ret = parse_optgroup(ctx, o, g);
-        if (ret < 0) {
+        if (ret < 0)
+        {
             av_log(nullptr, AV_LOG_ERROR, "Error parsing options for %s file %s.\n", inout, g->arg);
             return ret;
         }
         av_log(nullptr, AV_LOG_DEBUG, "Opening an %s file: %s.\n", inout, g->arg);
         ret = open_file(ctx, o, g->arg);
-        if (ret < 0) {
+        if (ret < 0)
+        {
             av_log(nullptr, AV_LOG_ERROR, "Error opening %s file %s.\n", inout, g->arg);
             return ret;
         }
@@ -1305,29 +1428,34 @@ int ffmpeg_parse_options(TranscodeContext *ctx, int argc, char **argv)
 
     // split the commandline into an internal representation
     ret = split_commandline(ctx, octx, argc, argv, engine_options, groups, FF_ARRAY_ELEMS(groups));
-    if (ret < 0) {
+    if (ret < 0)
+    {
         av_log(nullptr, AV_LOG_FATAL, "Error splitting the argument list: ");
         goto fail;
     }
 
     // apply global options
     ret = parse_optgroup(ctx, nullptr, &octx->global_opts);
-    if (ret < 0) {
+    if (ret < 0)
+    {
         av_log(nullptr, AV_LOG_FATAL, "Error parsing global options: ");
         goto fail;
     }
 
     // open input files
     ret = open_files(ctx, &octx->groups[GROUP_INFILE], "input", open_input_file);
-    if (ret < 0) {
+    if (ret < 0)
+    {
         av_log(nullptr, AV_LOG_FATAL, "Error opening input files: ");
         goto fail;
     }
 
     // create the complex filtergraphs
-    for (int i = 0; i < ctx->nb_filtergraphs; i++) {
+    for (int i = 0; i < ctx->nb_filtergraphs; i++)
+    {
         ret = init_complex_filtergraph(ctx, ctx->filtergraphs[i]);
-        if (ret < 0) {
+        if (ret < 0)
+        {
             av_log(nullptr, AV_LOG_FATAL, "Error initializing complex filters.\n");
             goto fail;
         }
@@ -1335,7 +1463,8 @@ int ffmpeg_parse_options(TranscodeContext *ctx, int argc, char **argv)
 
     // open output files
     ret = open_files(ctx, &octx->groups[GROUP_OUTFILE], "output", open_output_file);
-    if (ret < 0) {
+    if (ret < 0)
+    {
         av_log(nullptr, AV_LOG_FATAL, "Error opening output files: ");
         goto fail;
     }
@@ -1346,7 +1475,8 @@ fail:
     ctx->parse_state = nullptr;
     uninit_parse_context(ctx, octx);
     av_free(octx);
-    if (ret < 0) {
+    if (ret < 0)
+    {
         av_strerror(ret, error, sizeof(error));
         av_log(nullptr, AV_LOG_FATAL, "%s\n", error);
     }
@@ -1359,7 +1489,8 @@ void show_help_default(TranscodeContext *, const char *opt, const char *)
     const int per_file = OPT_SPEC | OPT_OFFSET | OPT_PERFILE;
     int show_advanced = 0, show_avoptions = 0;
 
-    if (opt && *opt) {
+    if (opt && *opt)
+    {
         if (!strcmp(opt, "long"))
             show_advanced = 1;
         else if (!strcmp(opt, "full"))
@@ -1407,15 +1538,15 @@ void show_help_default(TranscodeContext *, const char *opt, const char *)
     show_help_options(engine_options, "Subtitle options:", OPT_SUBTITLE, 0, 0);
     printf("\n");
 
-    if (show_avoptions) {
+    if (show_avoptions)
+    {
         int flags = AV_OPT_FLAG_DECODING_PARAM | AV_OPT_FLAG_ENCODING_PARAM;
         show_help_children(avcodec_get_class(), flags);
         show_help_children(avformat_get_class(), flags);
         show_help_children(sws_get_class(), flags);
         show_help_children(swr_get_class(), AV_OPT_FLAG_AUDIO_PARAM);
-        show_help_children(avfilter_get_class(),
-                           AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_AUDIO_PARAM |
-                               AV_OPT_FLAG_FILTERING_PARAM);
+        show_help_children(avfilter_get_class(), AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_AUDIO_PARAM |
+                                                     AV_OPT_FLAG_FILTERING_PARAM);
         show_help_children(av_bsf_get_class(), AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_AUDIO_PARAM |
                                                    AV_OPT_FLAG_BSF_PARAM);
     }

@@ -18,13 +18,16 @@ static void choose_encoder(TranscodeContext *ctx, FileOptions *o, AVFormatContex
     enum AVMediaType type = ost->st->codecpar->codec_type;
     char *codec_name = nullptr;
 
-    if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_SUBTITLE) {
+    if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_SUBTITLE)
+    {
         MATCH_PER_STREAM_OPT(ctx, codec_names, str, codec_name, s, ost->st);
-        if (!codec_name) {
+        if (!codec_name)
+        {
             ost->st->codecpar->codec_id =
                 av_guess_codec(s->oformat, nullptr, s->url, nullptr, ost->st->codecpar->codec_type);
             ost->enc = avcodec_find_encoder(ost->st->codecpar->codec_id);
-            if (!ost->enc) {
+            if (!ost->enc)
+            {
                 VT_ERRBUF;
                 av_log(nullptr, AV_LOG_FATAL,
                        "Automatic encoder selection failed for output stream #%d:%d. Default "
@@ -36,15 +39,21 @@ static void choose_encoder(TranscodeContext *ctx, FileOptions *o, AVFormatContex
                 fatal(ctx, "Error selecting an encoder for stream %d:%d\n", ost->file_index,
                       ost->index);
             }
-        } else if (!strcmp(codec_name, "copy")) {
+        }
+        else if (!strcmp(codec_name, "copy"))
+        {
             ost->stream_copy = 1;
-        } else {
+        }
+        else
+        {
             ost->enc = find_codec_or_die(ctx, codec_name, ost->st->codecpar->codec_type, 1,
                                          &ost->hvc_stand_in);
             ost->st->codecpar->codec_id = ost->enc->id;
         }
         ost->encoding_needed = !ost->stream_copy;
-    } else {
+    }
+    else
+    {
         // no encoding supported for other media types
         ost->stream_copy = 1;
         ost->encoding_needed = 0;
@@ -97,7 +106,8 @@ static OutputStream *new_output_stream(TranscodeContext *ctx, FileOptions *o, AV
     if (!ost->pkt)
         end_run(ctx, 1);
 
-    if (ost->enc) {
+    if (ost->enc)
+    {
         AVIOContext *s = nullptr;
         char *buf = nullptr, *arg = nullptr, *preset = nullptr;
 
@@ -106,14 +116,18 @@ static OutputStream *new_output_stream(TranscodeContext *ctx, FileOptions *o, AV
 
         MATCH_PER_STREAM_OPT(ctx, presets, str, preset, oc, st);
         if (preset &&
-            (!(ret = get_preset_file_3(preset, ost->hvc_stand_in ? "hvc" : ost->enc->name, &s)))) {
-            do {
+            (!(ret = get_preset_file_3(preset, ost->hvc_stand_in ? "hvc" : ost->enc->name, &s))))
+        {
+            do
+            {
                 buf = (char *)get_line_dup(ctx, s);
-                if (!buf[0] || buf[0] == '#') {
+                if (!buf[0] || buf[0] == '#')
+                {
                     av_free(buf);
                     continue;
                 }
-                if (!(arg = strchr(buf, '='))) {
+                if (!(arg = strchr(buf, '=')))
+                {
                     av_free(buf);
                     avio_closep(&s);
                     fatal(ctx, "Invalid line found in the preset file.\n");
@@ -124,19 +138,24 @@ static OutputStream *new_output_stream(TranscodeContext *ctx, FileOptions *o, AV
             } while (!s->eof_reached);
             avio_closep(&s);
         }
-        if (ret) {
+        if (ret)
+        {
             fatal(ctx, "Preset %s specified for stream %d:%d, but could not be opened.\n", preset,
                   ost->file_index, ost->index);
         }
-    } else {
-        ost->encoder_opts = filter_codec_opts(ctx, o->g->codec_opts, AV_CODEC_ID_NONE, oc, st, nullptr);
+    }
+    else
+    {
+        ost->encoder_opts =
+            filter_codec_opts(ctx, o->g->codec_opts, AV_CODEC_ID_NONE, oc, st, nullptr);
     }
 
     if (o->bitexact)
         ost->enc_ctx->flags |= AV_CODEC_FLAG_BITEXACT;
 
     MATCH_PER_STREAM_OPT(ctx, time_bases, str, time_base, oc, st);
-    if (time_base) {
+    if (time_base)
+    {
         AVRational q;
         if (av_parse_ratio(&q, time_base, INT_MAX, 0, nullptr) < 0 || q.num <= 0 || q.den <= 0)
             fatal(ctx, "Invalid time base: %s\n", time_base);
@@ -144,7 +163,8 @@ static OutputStream *new_output_stream(TranscodeContext *ctx, FileOptions *o, AV
     }
 
     MATCH_PER_STREAM_OPT(ctx, enc_time_bases, str, time_base, oc, st);
-    if (time_base) {
+    if (time_base)
+    {
         AVRational q;
         if (av_parse_ratio(&q, time_base, INT_MAX, 0, nullptr) < 0 || q.den <= 0)
             fatal(ctx, "Invalid time base: %s\n", time_base);
@@ -153,11 +173,14 @@ static OutputStream *new_output_stream(TranscodeContext *ctx, FileOptions *o, AV
 
     ost->max_frames = INT64_MAX;
     MATCH_PER_STREAM_OPT(ctx, max_frames, i64, ost->max_frames, oc, st);
-    for (int i = 0; i < o->nb_max_frames; i++) {
+    for (int i = 0; i < o->nb_max_frames; i++)
+    {
         char *p = o->max_frames[i].specifier;
-        if (!*p && type != AVMEDIA_TYPE_VIDEO) {
-            av_log(nullptr, AV_LOG_WARNING,
-                   "Applying unspecific -frames to non video streams, maybe you meant -vframes ?\n");
+        if (!*p && type != AVMEDIA_TYPE_VIDEO)
+        {
+            av_log(
+                nullptr, AV_LOG_WARNING,
+                "Applying unspecific -frames to non video streams, maybe you meant -vframes ?\n");
             break;
         }
     }
@@ -166,7 +189,8 @@ static OutputStream *new_output_stream(TranscodeContext *ctx, FileOptions *o, AV
     MATCH_PER_STREAM_OPT(ctx, copy_prior_start, i, ost->copy_prior_start, oc, st);
 
     MATCH_PER_STREAM_OPT(ctx, bitstream_filters, str, bsfs, oc, st);
-    while (bsfs && *bsfs) {
+    while (bsfs && *bsfs)
+    {
         const AVBitStreamFilter *filter;
         char *bsf, *bsf_options_str, *bsf_name;
 
@@ -174,36 +198,43 @@ static OutputStream *new_output_stream(TranscodeContext *ctx, FileOptions *o, AV
         if (!bsf)
             end_run(ctx, 1);
         bsf_name = av_strtok(bsf, "=", &bsf_options_str);
-        if (!bsf_name) {
+        if (!bsf_name)
+        {
             av_free(bsf);
             end_run(ctx, 1);
         }
         filter = av_bsf_get_by_name(bsf_name);
-        if (!filter) {
+        if (!filter)
+        {
             av_log(nullptr, AV_LOG_FATAL, "Unknown bitstream filter %s\n", bsf_name);
             av_free(bsf);
             end_run(ctx, 1);
         }
-        ost->bsf_ctx = (AVBSFContext **)av_realloc_array(ost->bsf_ctx, ost->nb_bitstream_filters + 1,
-                                                         sizeof(*ost->bsf_ctx));
-        if (!ost->bsf_ctx) {
+        ost->bsf_ctx = (AVBSFContext **)av_realloc_array(
+            ost->bsf_ctx, ost->nb_bitstream_filters + 1, sizeof(*ost->bsf_ctx));
+        if (!ost->bsf_ctx)
+        {
             av_free(bsf);
             end_run(ctx, 1);
         }
         ret = av_bsf_alloc(filter, &ost->bsf_ctx[ost->nb_bitstream_filters]);
-        if (ret < 0) {
+        if (ret < 0)
+        {
             av_free(bsf);
             fatal(ctx, "Error allocating a bitstream filter context\n");
         }
         ost->nb_bitstream_filters++;
-        if (bsf_options_str && filter->priv_class) {
-            const AVOption *opt = av_opt_next(ost->bsf_ctx[ost->nb_bitstream_filters - 1]->priv_data, nullptr);
+        if (bsf_options_str && filter->priv_class)
+        {
+            const AVOption *opt =
+                av_opt_next(ost->bsf_ctx[ost->nb_bitstream_filters - 1]->priv_data, nullptr);
             const char *shorthand[2] = {nullptr};
             if (opt)
                 shorthand[0] = opt->name;
             ret = av_opt_set_from_string(ost->bsf_ctx[ost->nb_bitstream_filters - 1]->priv_data,
                                          bsf_options_str, shorthand, "=", ":");
-            if (ret < 0) {
+            if (ret < 0)
+            {
                 av_log(nullptr, AV_LOG_FATAL, "Error parsing options for bitstream filter %s\n",
                        bsf_name);
                 av_free(bsf);
@@ -216,17 +247,21 @@ static OutputStream *new_output_stream(TranscodeContext *ctx, FileOptions *o, AV
     }
 
     MATCH_PER_STREAM_OPT(ctx, codec_tags, str, codec_tag, oc, st);
-    if (codec_tag) {
+    if (codec_tag)
+    {
         uint32_t tag = (uint32_t)strtol(codec_tag, &next, 0);
         if (*next)
             tag = AV_RL32(codec_tag);
         ost->st->codecpar->codec_tag = ost->enc_ctx->codec_tag = tag;
-    } else if (ost->hvc_stand_in) {
+    }
+    else if (ost->hvc_stand_in)
+    {
         ost->st->codecpar->codec_tag = ost->enc_ctx->codec_tag = hvcCodecTag();
     }
 
     MATCH_PER_STREAM_OPT(ctx, qscale, dbl, qscale, oc, st);
-    if (qscale >= 0) {
+    if (qscale >= 0)
+    {
         ost->enc_ctx->flags |= AV_CODEC_FLAG_QSCALE;
         ost->enc_ctx->global_quality = (int)(FF_QP2LAMBDA * qscale);
     }
@@ -247,7 +282,8 @@ static OutputStream *new_output_stream(TranscodeContext *ctx, FileOptions *o, AV
     av_dict_copy(&ost->resample_opts, o->g->resample_opts, 0);
 
     ost->source_index = source_index;
-    if (source_index >= 0) {
+    if (source_index >= 0)
+    {
         ost->sync_ist = ctx->input_streams[source_index];
         ctx->input_streams[source_index]->discard = 0;
         ctx->input_streams[source_index]->st->discard =
@@ -265,7 +301,8 @@ static OutputStream *new_output_stream(TranscodeContext *ctx, FileOptions *o, AV
 static void parse_matrix_coeffs(TranscodeContext *ctx, uint16_t *dest, const char *str)
 {
     const char *p = str;
-    for (int i = 0;; i++) {
+    for (int i = 0;; i++)
+    {
         dest[i] = (uint16_t)atoi(p);
         if (i == 63)
             break;
@@ -299,7 +336,8 @@ static char *get_ost_filters(TranscodeContext *ctx, FileOptions *, AVFormatConte
 static void check_streamcopy_filters(TranscodeContext *ctx, FileOptions *, AVFormatContext *,
                                      const OutputStream *ost, enum AVMediaType type)
 {
-    if (ost->filters_script || ost->filters) {
+    if (ost->filters_script || ost->filters)
+    {
         fatal_at(ctx, nullptr, AV_LOG_ERROR,
                  "%s '%s' was defined for %s output stream %d:%d but codec copy was selected.\n"
                  "Filtering and streamcopy cannot be used together.\n",
@@ -328,7 +366,8 @@ static OutputStream *new_video_stream(TranscodeContext *ctx, FileOptions *o, AVF
         av_log(nullptr, AV_LOG_ERROR, "Using -vsync 0 and -r can produce invalid output files\n");
 
     MATCH_PER_STREAM_OPT(ctx, frame_aspect_ratios, str, frame_aspect_ratio, oc, st);
-    if (frame_aspect_ratio) {
+    if (frame_aspect_ratio)
+    {
         AVRational q;
         if (av_parse_ratio(&q, frame_aspect_ratio, 255, 0, nullptr) < 0 || q.num <= 0 || q.den <= 0)
             fatal(ctx, "Invalid aspect ratio: %s\n", frame_aspect_ratio);
@@ -344,7 +383,8 @@ static OutputStream *new_video_stream(TranscodeContext *ctx, FileOptions *o, AVF
                "Only '-vf %s' read, ignoring remaining -vf options: Use ',' to separate filters\n",
                ost->filters);
 
-    if (!ost->stream_copy) {
+    if (!ost->stream_copy)
+    {
         const char *p = nullptr;
         char *frame_size = nullptr;
         char *frame_pix_fmt = nullptr;
@@ -354,12 +394,14 @@ static OutputStream *new_video_stream(TranscodeContext *ctx, FileOptions *o, AVF
         int i;
 
         MATCH_PER_STREAM_OPT(ctx, frame_sizes, str, frame_size, oc, st);
-        if (frame_size && av_parse_video_size(&video_enc->width, &video_enc->height, frame_size) < 0)
+        if (frame_size &&
+            av_parse_video_size(&video_enc->width, &video_enc->height, frame_size) < 0)
             fatal(ctx, "Invalid frame size: %s.\n", frame_size);
 
         video_enc->bits_per_raw_sample = ctx->opt.frame_bits_per_raw_sample;
         MATCH_PER_STREAM_OPT(ctx, frame_pix_fmts, str, frame_pix_fmt, oc, st);
-        if (frame_pix_fmt && *frame_pix_fmt == '+') {
+        if (frame_pix_fmt && *frame_pix_fmt == '+')
+        {
             ost->keep_pix_fmt = 1;
             if (!*++frame_pix_fmt)
                 frame_pix_fmt = nullptr;
@@ -372,13 +414,16 @@ static OutputStream *new_video_stream(TranscodeContext *ctx, FileOptions *o, AVF
         if (ctx->opt.intra_only)
             video_enc->gop_size = 0;
         MATCH_PER_STREAM_OPT(ctx, intra_matrices, str, intra_matrix, oc, st);
-        if (intra_matrix) {
-            if (!(video_enc->intra_matrix = (uint16_t *)av_mallocz(sizeof(*video_enc->intra_matrix) * 64)))
+        if (intra_matrix)
+        {
+            if (!(video_enc->intra_matrix =
+                      (uint16_t *)av_mallocz(sizeof(*video_enc->intra_matrix) * 64)))
                 fatal(ctx, "Could not allocate memory for intra matrix.\n");
             parse_matrix_coeffs(ctx, video_enc->intra_matrix, intra_matrix);
         }
         MATCH_PER_STREAM_OPT(ctx, chroma_intra_matrices, str, chroma_intra_matrix, oc, st);
-        if (chroma_intra_matrix) {
+        if (chroma_intra_matrix)
+        {
             uint16_t *p2 = (uint16_t *)av_mallocz(sizeof(*video_enc->chroma_intra_matrix) * 64);
             if (!p2)
                 fatal(ctx, "Could not allocate memory for intra matrix.\n");
@@ -386,28 +431,34 @@ static OutputStream *new_video_stream(TranscodeContext *ctx, FileOptions *o, AVF
             parse_matrix_coeffs(ctx, p2, chroma_intra_matrix);
         }
         MATCH_PER_STREAM_OPT(ctx, inter_matrices, str, inter_matrix, oc, st);
-        if (inter_matrix) {
-            if (!(video_enc->inter_matrix = (uint16_t *)av_mallocz(sizeof(*video_enc->inter_matrix) * 64)))
+        if (inter_matrix)
+        {
+            if (!(video_enc->inter_matrix =
+                      (uint16_t *)av_mallocz(sizeof(*video_enc->inter_matrix) * 64)))
                 fatal(ctx, "Could not allocate memory for inter matrix.\n");
             parse_matrix_coeffs(ctx, video_enc->inter_matrix, inter_matrix);
         }
 
         MATCH_PER_STREAM_OPT(ctx, rc_overrides, str, p, oc, st);
-        for (i = 0; p; i++) {
+        for (i = 0; p; i++)
+        {
             int start, end, q;
             int e = sscanf(p, "%d,%d,%d", &start, &end, &q);
             if (e != 3)
                 fatal(ctx, "error parsing rc_override\n");
-            video_enc->rc_override = (RcOverride *)av_realloc_array(video_enc->rc_override, i + 1,
-                                                                    sizeof(RcOverride));
+            video_enc->rc_override =
+                (RcOverride *)av_realloc_array(video_enc->rc_override, i + 1, sizeof(RcOverride));
             if (!video_enc->rc_override)
                 fatal(ctx, "Could not (re)allocate memory for rc_override.\n");
             video_enc->rc_override[i].start_frame = start;
             video_enc->rc_override[i].end_frame = end;
-            if (q > 0) {
+            if (q > 0)
+            {
                 video_enc->rc_override[i].qscale = q;
                 video_enc->rc_override[i].quality_factor = 1.0;
-            } else {
+            }
+            else
+            {
                 video_enc->rc_override[i].qscale = 0;
                 video_enc->rc_override[i].quality_factor = -q / 100.0;
             }
@@ -422,12 +473,15 @@ static OutputStream *new_video_stream(TranscodeContext *ctx, FileOptions *o, AVF
 
         // two pass mode
         MATCH_PER_STREAM_OPT(ctx, passes, i, do_pass, oc, st);
-        if (do_pass) {
-            if (do_pass & 1) {
+        if (do_pass)
+        {
+            if (do_pass & 1)
+            {
                 video_enc->flags |= AV_CODEC_FLAG_PASS1;
                 av_dict_set(&ost->encoder_opts, "flags", "+pass1", AV_DICT_APPEND);
             }
-            if (do_pass & 2) {
+            if (do_pass & 2)
+            {
                 video_enc->flags |= AV_CODEC_FLAG_PASS2;
                 av_dict_set(&ost->encoder_opts, "flags", "+pass2", AV_DICT_APPEND);
             }
@@ -437,22 +491,29 @@ static OutputStream *new_video_stream(TranscodeContext *ctx, FileOptions *o, AVF
         if (ost->logfile_prefix && !(ost->logfile_prefix = av_strdup(ost->logfile_prefix)))
             end_run(ctx, 1);
 
-        if (do_pass) {
+        if (do_pass)
+        {
             char logfilename[1024];
             FILE *f;
             snprintf(logfilename, sizeof(logfilename), "%s-%d.log",
                      ost->logfile_prefix ? ost->logfile_prefix : "ffmpeg2pass",
                      video_enc->rc_override_count);
-            if (!strcmp(ost->enc->name, "libx264")) {
+            if (!strcmp(ost->enc->name, "libx264"))
+            {
                 av_dict_set(&ost->encoder_opts, "stats", logfilename, AV_DICT_DONT_OVERWRITE);
-            } else {
-                if (video_enc->flags & AV_CODEC_FLAG_PASS2) {
+            }
+            else
+            {
+                if (video_enc->flags & AV_CODEC_FLAG_PASS2)
+                {
                     char *logbuffer = (char *)read_file(logfilename);
                     if (!logbuffer)
-                        fatal(ctx, "Error reading log file '%s' for pass-2 encoding\n", logfilename);
+                        fatal(ctx, "Error reading log file '%s' for pass-2 encoding\n",
+                              logfilename);
                     video_enc->stats_in = logbuffer;
                 }
-                if (video_enc->flags & AV_CODEC_FLAG_PASS1) {
+                if (video_enc->flags & AV_CODEC_FLAG_PASS1)
+                {
                     f = fopen(logfilename, "wb");
                     if (!f)
                         fatal(ctx, "Cannot write log file '%s' for pass-1 encoding: %s\n",
@@ -474,8 +535,11 @@ static OutputStream *new_video_stream(TranscodeContext *ctx, FileOptions *o, AVF
         ost->avfilter = get_ost_filters(ctx, o, oc, ost);
         if (!ost->avfilter)
             end_run(ctx, 1);
-    } else {
-        MATCH_PER_STREAM_OPT(ctx, copy_initial_nonkeyframes, i, ost->copy_initial_nonkeyframes, oc, st);
+    }
+    else
+    {
+        MATCH_PER_STREAM_OPT(ctx, copy_initial_nonkeyframes, i, ost->copy_initial_nonkeyframes, oc,
+                             st);
     }
 
     if (ost->stream_copy)
@@ -504,19 +568,22 @@ static OutputStream *new_audio_stream(TranscodeContext *ctx, FileOptions *o, AVF
                "Only '-af %s' read, ignoring remaining -af options: Use ',' to separate filters\n",
                ost->filters);
 
-    if (!ost->stream_copy) {
+    if (!ost->stream_copy)
+    {
         char *sample_fmt = nullptr;
         int channels = 0;
 
         MATCH_PER_STREAM_OPT(ctx, audio_channels, i, channels, oc, st);
-        if (channels) {
+        if (channels)
+        {
             av_channel_layout_uninit(&audio_enc->ch_layout);
             audio_enc->ch_layout.order = AV_CHANNEL_ORDER_UNSPEC;
             audio_enc->ch_layout.nb_channels = channels;
         }
 
         MATCH_PER_STREAM_OPT(ctx, sample_fmts, str, sample_fmt, oc, st);
-        if (sample_fmt && (audio_enc->sample_fmt = av_get_sample_fmt(sample_fmt)) == AV_SAMPLE_FMT_NONE)
+        if (sample_fmt &&
+            (audio_enc->sample_fmt = av_get_sample_fmt(sample_fmt)) == AV_SAMPLE_FMT_NONE)
             fatal(ctx, "Invalid sample format '%s'\n", sample_fmt);
 
         MATCH_PER_STREAM_OPT(ctx, audio_sample_rate, i, audio_enc->sample_rate, oc, st);
@@ -529,22 +596,30 @@ static OutputStream *new_audio_stream(TranscodeContext *ctx, FileOptions *o, AVF
             end_run(ctx, 1);
 
         // check for channel mapping for this audio stream
-        for (int n = 0; n < o->nb_audio_channel_maps; n++) {
+        for (int n = 0; n < o->nb_audio_channel_maps; n++)
+        {
             ChannelMapEntry *map = &o->audio_channel_maps[n];
             if ((map->ofile_idx == -1 || ctx->nb_output_files - 1 == map->ofile_idx) &&
-                (map->ostream_idx == -1 || ost->st->index == map->ostream_idx)) {
+                (map->ostream_idx == -1 || ost->st->index == map->ostream_idx))
+            {
                 InputStream *ist;
-                if (map->channel_idx == -1) {
+                if (map->channel_idx == -1)
+                {
                     ist = nullptr;
-                } else if (ost->source_index < 0) {
+                }
+                else if (ost->source_index < 0)
+                {
                     av_log(nullptr, AV_LOG_FATAL,
                            "Cannot determine input stream for channel mapping %d.%d\n",
                            ost->file_index, ost->st->index);
                     continue;
-                } else {
+                }
+                else
+                {
                     ist = ctx->input_streams[ost->source_index];
                 }
-                if (!ist || (ist->file_index == map->file_idx && ist->st->index == map->stream_idx)) {
+                if (!ist || (ist->file_index == map->file_idx && ist->st->index == map->stream_idx))
+                {
                     ost->audio_channels_map = (int *)grow_array_impl(
                         ctx, ost->audio_channels_map, sizeof(*ost->audio_channels_map),
                         &ost->audio_channels_mapped, ost->audio_channels_mapped + 1);
@@ -600,7 +675,8 @@ static OutputStream *new_subtitle_stream(TranscodeContext *ctx, FileOptions *o, 
 
     MATCH_PER_STREAM_OPT(ctx, copy_initial_nonkeyframes, i, ost->copy_initial_nonkeyframes, oc, st);
 
-    if (!ost->stream_copy) {
+    if (!ost->stream_copy)
+    {
         char *frame_size = nullptr;
         MATCH_PER_STREAM_OPT(ctx, frame_sizes, str, frame_size, oc, st);
         if (frame_size &&
@@ -615,7 +691,8 @@ static void init_output_filter(TranscodeContext *ctx, OutputFilter *ofilter, Fil
 {
     OutputStream *ost;
 
-    switch (ofilter->type) {
+    switch (ofilter->type)
+    {
     case AVMEDIA_TYPE_VIDEO:
         ost = new_video_stream(ctx, o, oc, -1);
         break;
@@ -636,7 +713,8 @@ static void init_output_filter(TranscodeContext *ctx, OutputFilter *ofilter, Fil
               "filtergraph. Filtering and streamcopy cannot be used together.\n",
               ost->file_index, ost->index);
 
-    if (ost->avfilter && (ost->filters || ost->filters_script)) {
+    if (ost->avfilter && (ost->filters || ost->filters_script))
+    {
         const char *opt = ost->filters ? "-vf/-af/-filter" : "-filter_script";
         fatal_at(ctx, nullptr, AV_LOG_ERROR,
                  "%s '%s' was specified through the %s option for output stream %d:%d, which is "
@@ -650,13 +728,16 @@ static void init_output_filter(TranscodeContext *ctx, OutputFilter *ofilter, Fil
     avfilter_inout_free(&ofilter->out_tmp);
 }
 
-static int copy_chapters(InputFile *ifile, OutputFile *ofile, AVFormatContext *os, int copy_metadata)
+static int copy_chapters(InputFile *ifile, OutputFile *ofile, AVFormatContext *os,
+                         int copy_metadata)
 {
     AVFormatContext *is = ifile->ctx;
-    for (unsigned i = 0; i < is->nb_chapters; i++) {
+    for (unsigned i = 0; i < is->nb_chapters; i++)
+    {
         AVChapter *in_ch = is->chapters[i], *out_ch;
         int64_t start_time = (ofile->start_time == AV_NOPTS_VALUE) ? 0 : ofile->start_time;
-        int64_t ts_off = av_rescale_q(start_time - ifile->ts_offset, AV_TIME_BASE_Q, in_ch->time_base);
+        int64_t ts_off =
+            av_rescale_q(start_time - ifile->ts_offset, AV_TIME_BASE_Q, in_ch->time_base);
         int64_t rt = (ofile->recording_time == INT64_MAX)
                          ? INT64_MAX
                          : av_rescale_q(ofile->recording_time, AV_TIME_BASE_Q, in_ch->time_base);
@@ -678,7 +759,8 @@ static int copy_chapters(InputFile *ifile, OutputFile *ofile, AVFormatContext *o
 
         AVChapter **tmp = (AVChapter **)av_realloc_array(os->chapters, os->nb_chapters + 1,
                                                          sizeof(*os->chapters));
-        if (!tmp) {
+        if (!tmp)
+        {
             av_dict_free(&out_ch->metadata);
             av_free(out_ch);
             return AVERROR(ENOMEM);
@@ -692,9 +774,11 @@ static int copy_chapters(InputFile *ifile, OutputFile *ofile, AVFormatContext *o
 static void parse_meta_type(TranscodeContext *ctx, char *arg, char *type, int *index,
                             const char **stream_spec)
 {
-    if (*arg) {
+    if (*arg)
+    {
         *type = *arg;
-        switch (*arg) {
+        switch (*arg)
+        {
         case 'g':
             break;
         case 's':
@@ -710,7 +794,9 @@ static void parse_meta_type(TranscodeContext *ctx, char *arg, char *type, int *i
         default:
             fatal(ctx, "Invalid metadata type %c.\n", *arg);
         }
-    } else {
+    }
+    else
+    {
         *type = 'g';
     }
 }
@@ -728,7 +814,8 @@ static int copy_metadata(TranscodeContext *ctx, char *outspec, char *inspec, AVF
     parse_meta_type(ctx, inspec, &type_in, &idx_in, &istream_spec);
     parse_meta_type(ctx, outspec, &type_out, &idx_out, &ostream_spec);
 
-    if (!ic) {
+    if (!ic)
+    {
         if (type_out == 'g' || !*outspec)
             o->metadata_global_manual = 1;
         if (type_out == 's' || !*outspec)
@@ -745,39 +832,45 @@ static int copy_metadata(TranscodeContext *ctx, char *outspec, char *inspec, AVF
     if (type_in == 'c' || type_out == 'c')
         o->metadata_chapters_manual = 1;
 
-#define METADATA_CHECK_INDEX(index, nb_elems, desc) \
-    if ((index) < 0 || (index) >= (nb_elems)) \
+#define METADATA_CHECK_INDEX(index, nb_elems, desc)                                                \
+    if ((index) < 0 || (index) >= (nb_elems))                                                      \
         fatal(ctx, "Invalid %s index %d while processing metadata maps.\n", (desc), (index));
 
-#define SET_DICT(type, meta, context, index) \
-    switch (type) { \
-    case 'g': \
-        meta = &context->metadata; \
-        break; \
-    case 'c': \
-        METADATA_CHECK_INDEX(index, (int)context->nb_chapters, "chapter") \
-        meta = &context->chapters[index]->metadata; \
-        break; \
-    case 'p': \
-        METADATA_CHECK_INDEX(index, (int)context->nb_programs, "program") \
-        meta = &context->programs[index]->metadata; \
-        break; \
-    case 's': \
-        break; /* handled separately below */ \
-    default: \
-        av_assert0(0); \
+#define SET_DICT(type, meta, context, index)                                                       \
+    switch (type)                                                                                  \
+    {                                                                                              \
+    case 'g':                                                                                      \
+        meta = &context->metadata;                                                                 \
+        break;                                                                                     \
+    case 'c':                                                                                      \
+        METADATA_CHECK_INDEX(index, (int)context->nb_chapters, "chapter")                          \
+        meta = &context->chapters[index]->metadata;                                                \
+        break;                                                                                     \
+    case 'p':                                                                                      \
+        METADATA_CHECK_INDEX(index, (int)context->nb_programs, "program")                          \
+        meta = &context->programs[index]->metadata;                                                \
+        break;                                                                                     \
+    case 's':                                                                                      \
+        break; /* handled separately below */                                                      \
+    default:                                                                                       \
+        av_assert0(0);                                                                             \
     }
 
     SET_DICT(type_in, meta_in, ic, idx_in);
     SET_DICT(type_out, meta_out, oc, idx_out);
 
     // for input streams choose first matching stream
-    if (type_in == 's') {
-        for (i = 0; i < (int)ic->nb_streams; i++) {
-            if ((ret = check_stream_specifier(ic, ic->streams[i], istream_spec)) > 0) {
+    if (type_in == 's')
+    {
+        for (i = 0; i < (int)ic->nb_streams; i++)
+        {
+            if ((ret = check_stream_specifier(ic, ic->streams[i], istream_spec)) > 0)
+            {
                 meta_in = &ic->streams[i]->metadata;
                 break;
-            } else if (ret < 0) {
+            }
+            else if (ret < 0)
+            {
                 end_run(ctx, 1);
             }
         }
@@ -785,16 +878,23 @@ static int copy_metadata(TranscodeContext *ctx, char *outspec, char *inspec, AVF
             fatal(ctx, "Stream specifier %s does not match  any streams.\n", istream_spec);
     }
 
-    if (type_out == 's') {
-        for (i = 0; i < (int)oc->nb_streams; i++) {
-            if ((ret = check_stream_specifier(oc, oc->streams[i], ostream_spec)) > 0) {
+    if (type_out == 's')
+    {
+        for (i = 0; i < (int)oc->nb_streams; i++)
+        {
+            if ((ret = check_stream_specifier(oc, oc->streams[i], ostream_spec)) > 0)
+            {
                 meta_out = &oc->streams[i]->metadata;
                 av_dict_copy(meta_out, *meta_in, AV_DICT_DONT_OVERWRITE);
-            } else if (ret < 0) {
+            }
+            else if (ret < 0)
+            {
                 end_run(ctx, 1);
             }
         }
-    } else {
+    }
+    else
+    {
         av_dict_copy(meta_out, *meta_in, AV_DICT_DONT_OVERWRITE);
     }
     return 0;
@@ -805,7 +905,8 @@ static void map_auto_video(TranscodeContext *ctx, FileOptions *o, AVFormatContex
     int best_score = 0, idx = -1;
     int qcr = avformat_query_codec(oc->oformat, oc->oformat->video_codec, 0);
     // the highest score over all streams, earlier streams win ties
-    for (int i = 0; i < ctx->nb_input_streams; i++) {
+    for (int i = 0; i < ctx->nb_input_streams; i++)
+    {
         InputStream *ist = ctx->input_streams[i];
         if (ist->user_set_discard == AVDISCARD_ALL ||
             ist->st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
@@ -815,11 +916,14 @@ static void map_auto_video(TranscodeContext *ctx, FileOptions *o, AVFormatContex
         int probed = ist->st->codecpar->width > 0 && ist->st->codecpar->height > 0;
         int score = ist->st->codecpar->width * ist->st->codecpar->height + 100000000 * probed +
                     5000000 * !!(ist->st->disposition & AV_DISPOSITION_DEFAULT);
-        if (qcr != MKTAG('A', 'P', 'I', 'C') && (ist->st->disposition & AV_DISPOSITION_ATTACHED_PIC))
+        if (qcr != MKTAG('A', 'P', 'I', 'C') &&
+            (ist->st->disposition & AV_DISPOSITION_ATTACHED_PIC))
             score = 1;
-        if (qcr == MKTAG('A', 'P', 'I', 'C') && !(ist->st->disposition & AV_DISPOSITION_ATTACHED_PIC))
+        if (qcr == MKTAG('A', 'P', 'I', 'C') &&
+            !(ist->st->disposition & AV_DISPOSITION_ATTACHED_PIC))
             continue;
-        if (score > best_score) {
+        if (score > best_score)
+        {
             best_score = score;
             idx = i;
         }
@@ -831,7 +935,8 @@ static void map_auto_video(TranscodeContext *ctx, FileOptions *o, AVFormatContex
 static void map_auto_audio(TranscodeContext *ctx, FileOptions *o, AVFormatContext *oc)
 {
     int best_score = 0, idx = -1;
-    for (int i = 0; i < ctx->nb_input_streams; i++) {
+    for (int i = 0; i < ctx->nb_input_streams; i++)
+    {
         InputStream *ist = ctx->input_streams[i];
         if (ist->user_set_discard == AVDISCARD_ALL ||
             ist->st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
@@ -839,7 +944,8 @@ static void map_auto_audio(TranscodeContext *ctx, FileOptions *o, AVFormatContex
         int probed = ist->st->codecpar->sample_rate > 0;
         int score = ist->st->codecpar->ch_layout.nb_channels + 100000000 * probed +
                     5000000 * !!(ist->st->disposition & AV_DISPOSITION_DEFAULT);
-        if (score > best_score) {
+        if (score > best_score)
+        {
             best_score = score;
             idx = i;
         }
@@ -860,17 +966,22 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
     const AVDictionaryEntry *e = nullptr;
     int format_flags = 0;
 
-    if (o->stop_time != INT64_MAX && o->recording_time != INT64_MAX) {
+    if (o->stop_time != INT64_MAX && o->recording_time != INT64_MAX)
+    {
         o->stop_time = INT64_MAX;
         av_log(nullptr, AV_LOG_WARNING, "-t and -to cannot be used together; using -t.\n");
     }
 
-    if (o->stop_time != INT64_MAX && o->recording_time == INT64_MAX) {
+    if (o->stop_time != INT64_MAX && o->recording_time == INT64_MAX)
+    {
         int64_t start_time = o->start_time == AV_NOPTS_VALUE ? 0 : o->start_time;
-        if (o->stop_time <= start_time) {
+        if (o->stop_time <= start_time)
+        {
             av_log(nullptr, AV_LOG_ERROR, "-to value smaller than -ss; aborting.\n");
             end_run(ctx, 1);
-        } else {
+        }
+        else
+        {
             o->recording_time = o->stop_time - start_time;
         }
     }
@@ -890,7 +1001,8 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
         filename = "pipe:";
 
     err = avformat_alloc_output_context2(&oc, nullptr, o->format, filename);
-    if (!oc) {
+    if (!oc)
+    {
         print_error(filename, err);
         end_run(ctx, 1);
     }
@@ -899,25 +1011,30 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
         oc->duration = o->recording_time;
 
     e = av_dict_get(o->g->format_opts, "fflags", nullptr, 0);
-    if (e) {
+    if (e)
+    {
         const AVClass *fc = avformat_get_class();
         const AVOption *opt = av_opt_find(&fc, "fflags", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ);
         if (opt)
             av_opt_eval_flags(oc, opt, e->value, &format_flags);
     }
-    if (o->bitexact) {
+    if (o->bitexact)
+    {
         format_flags |= AVFMT_FLAG_BITEXACT;
         oc->flags |= AVFMT_FLAG_BITEXACT;
     }
 
     // create streams for all unlabeled output pads
-    for (i = 0; i < ctx->nb_filtergraphs; i++) {
+    for (i = 0; i < ctx->nb_filtergraphs; i++)
+    {
         FilterGraph *fg = ctx->filtergraphs[i];
-        for (j = 0; j < fg->nb_outputs; j++) {
+        for (j = 0; j < fg->nb_outputs; j++)
+        {
             OutputFilter *ofilter = fg->outputs[j];
             if (!ofilter->out_tmp || ofilter->out_tmp->name)
                 continue;
-            switch (ofilter->type) {
+            switch (ofilter->type)
+            {
             case AVMEDIA_TYPE_VIDEO:
                 o->video_disable = 1;
                 break;
@@ -934,28 +1051,29 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
         }
     }
 
-    if (!o->nb_stream_maps) {
+    if (!o->nb_stream_maps)
+    {
         char *subtitle_codec_name = nullptr;
         // pick the "best" stream of each type
 
         // video: highest resolution
-        if (!o->video_disable &&
-            av_guess_codec(oc->oformat, nullptr, filename, nullptr, AVMEDIA_TYPE_VIDEO) !=
-                AV_CODEC_ID_NONE)
+        if (!o->video_disable && av_guess_codec(oc->oformat, nullptr, filename, nullptr,
+                                                AVMEDIA_TYPE_VIDEO) != AV_CODEC_ID_NONE)
             map_auto_video(ctx, o, oc);
 
         // audio: most channels
-        if (!o->audio_disable &&
-            av_guess_codec(oc->oformat, nullptr, filename, nullptr, AVMEDIA_TYPE_AUDIO) !=
-                AV_CODEC_ID_NONE)
+        if (!o->audio_disable && av_guess_codec(oc->oformat, nullptr, filename, nullptr,
+                                                AVMEDIA_TYPE_AUDIO) != AV_CODEC_ID_NONE)
             map_auto_audio(ctx, o, oc);
 
         // subtitles: pick first
         MATCH_PER_TYPE_OPT(codec_names, str, subtitle_codec_name, "s");
         if (!o->subtitle_disable &&
-            (avcodec_find_encoder(oc->oformat->subtitle_codec) || subtitle_codec_name)) {
+            (avcodec_find_encoder(oc->oformat->subtitle_codec) || subtitle_codec_name))
+        {
             for (i = 0; i < ctx->nb_input_streams; i++)
-                if (ctx->input_streams[i]->st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE) {
+                if (ctx->input_streams[i]->st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE)
+                {
                     const AVCodecDescriptor *input_descriptor =
                         avcodec_descriptor_get(ctx->input_streams[i]->st->codecpar->codec_id);
                     const AVCodecDescriptor *output_descriptor = nullptr;
@@ -975,17 +1093,20 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
                         // Map dvb teletext which has neither property to any output subtitle
                         // encoder
                         (input_descriptor && output_descriptor &&
-                         (!input_descriptor->props || !output_descriptor->props))) {
+                         (!input_descriptor->props || !output_descriptor->props)))
+                    {
                         new_subtitle_stream(ctx, o, oc, i);
                         break;
                     }
                 }
         }
         // Data only if codec id match
-        if (!o->data_disable) {
+        if (!o->data_disable)
+        {
             enum AVCodecID codec_id =
                 av_guess_codec(oc->oformat, nullptr, filename, nullptr, AVMEDIA_TYPE_DATA);
-            for (i = 0; codec_id != AV_CODEC_ID_NONE && i < ctx->nb_input_streams; i++) {
+            for (i = 0; codec_id != AV_CODEC_ID_NONE && i < ctx->nb_input_streams; i++)
+            {
                 if (ctx->input_streams[i]->user_set_discard == AVDISCARD_ALL)
                     continue;
                 if (ctx->input_streams[i]->st->codecpar->codec_type == AVMEDIA_TYPE_DATA &&
@@ -993,21 +1114,28 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
                     new_data_stream(ctx, o, oc, i);
             }
         }
-    } else {
-        for (i = 0; i < o->nb_stream_maps; i++) {
+    }
+    else
+    {
+        for (i = 0; i < o->nb_stream_maps; i++)
+        {
             StreamMapEntry *map = &o->stream_maps[i];
             if (map->disabled)
                 continue;
 
-            if (map->linklabel) {
+            if (map->linklabel)
+            {
                 FilterGraph *fg;
                 OutputFilter *ofilter = nullptr;
                 int k;
-                for (j = 0; j < ctx->nb_filtergraphs; j++) {
+                for (j = 0; j < ctx->nb_filtergraphs; j++)
+                {
                     fg = ctx->filtergraphs[j];
-                    for (k = 0; k < fg->nb_outputs; k++) {
+                    for (k = 0; k < fg->nb_outputs; k++)
+                    {
                         AVFilterInOut *out = fg->outputs[k]->out_tmp;
-                        if (out && !strcmp(out->name, map->linklabel)) {
+                        if (out && !strcmp(out->name, map->linklabel))
+                        {
                             ofilter = fg->outputs[k];
                             goto loop_end;
                         }
@@ -1020,7 +1148,9 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
                           "was already used elsewhere.\n",
                           map->linklabel);
                 init_output_filter(ctx, ofilter, o, oc);
-            } else {
+            }
+            else
+            {
                 int src_idx = ctx->input_files[map->file_index]->ist_index + map->stream_index;
                 ist = ctx->input_streams[src_idx];
                 if (ist->user_set_discard == AVDISCARD_ALL)
@@ -1036,7 +1166,8 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
                     continue;
 
                 ost = nullptr;
-                switch (ist->st->codecpar->codec_type) {
+                switch (ist->st->codecpar->codec_type)
+                {
                 case AVMEDIA_TYPE_VIDEO:
                     ost = new_video_stream(ctx, o, oc, src_idx);
                     break;
@@ -1053,7 +1184,8 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
                     ost = new_attachment_stream(ctx, o, oc, src_idx);
                     break;
                 case AVMEDIA_TYPE_UNKNOWN:
-                    if (ctx->opt.copy_unknown_streams) {
+                    if (ctx->opt.copy_unknown_streams)
+                    {
                         ost = new_unknown_stream(ctx, o, oc, src_idx);
                         break;
                     }
@@ -1062,7 +1194,8 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
                     av_log(nullptr, ctx->opt.ignore_unknown_streams ? AV_LOG_WARNING : AV_LOG_FATAL,
                            "Cannot map stream #%d:%d - unsupported type.\n", map->file_index,
                            map->stream_index);
-                    if (!ctx->opt.ignore_unknown_streams) {
+                    if (!ctx->opt.ignore_unknown_streams)
+                    {
                         av_log(nullptr, AV_LOG_FATAL,
                                "If you want unsupported types ignored instead of failing, please "
                                "use the -ignore_unknown option\n"
@@ -1071,14 +1204,16 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
                     }
                 }
                 if (ost)
-                    ost->sync_ist = ctx->input_streams[ctx->input_files[map->sync_file_index]->ist_index +
-                                                       map->sync_stream_index];
+                    ost->sync_ist =
+                        ctx->input_streams[ctx->input_files[map->sync_file_index]->ist_index +
+                                           map->sync_stream_index];
             }
         }
     }
 
     // handle attached files
-    for (i = 0; i < o->nb_attachments; i++) {
+    for (i = 0; i < o->nb_attachments; i++)
+    {
         AVIOContext *pb;
         uint8_t *attachment;
         const char *p;
@@ -1086,12 +1221,14 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
 
         if ((err = avio_open2(&pb, o->attachments[i], AVIO_FLAG_READ, nullptr, nullptr)) < 0)
             fatal(ctx, "Could not open attachment file %s.\n", o->attachments[i]);
-        if ((len = avio_size(pb)) <= 0) {
+        if ((len = avio_size(pb)) <= 0)
+        {
             avio_closep(&pb);
             fatal(ctx, "Could not get size of the attachment %s.\n", o->attachments[i]);
         }
         if (len > INT_MAX - AV_INPUT_BUFFER_PADDING_SIZE ||
-            !(attachment = (uint8_t *)av_malloc(len + AV_INPUT_BUFFER_PADDING_SIZE))) {
+            !(attachment = (uint8_t *)av_malloc(len + AV_INPUT_BUFFER_PADDING_SIZE)))
+        {
             avio_closep(&pb);
             fatal(ctx, "Attachment %s too large to fit into memory.\n", o->attachments[i]);
         }
@@ -1110,7 +1247,8 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
         avio_closep(&pb);
     }
 
-    for (i = ctx->nb_output_streams - oc->nb_streams; i < ctx->nb_output_streams; i++) {
+    for (i = ctx->nb_output_streams - oc->nb_streams; i < ctx->nb_output_streams; i++)
+    {
         // for all streams of this output file
         const AVDictionaryEntry *e2;
         ost = ctx->output_streams[i];
@@ -1121,7 +1259,8 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
                 end_run(ctx, 1);
     }
 
-    if (!oc->nb_streams && !(oc->oformat->flags & AVFMT_NOSTREAMS)) {
+    if (!oc->nb_streams && !(oc->oformat->flags & AVFMT_NOSTREAMS))
+    {
         av_dump_format(oc, ctx->nb_output_files - 1, oc->url, 1);
         av_log(nullptr, AV_LOG_ERROR, "Output file #%d does not contain any stream\n",
                ctx->nb_output_files - 1);
@@ -1130,26 +1269,31 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
 
     // check if all codec options have been used
     unused_opts = strip_specifiers(o->g->codec_opts);
-    for (i = of->ost_index; i < ctx->nb_output_streams; i++) {
+    for (i = of->ost_index; i < ctx->nb_output_streams; i++)
+    {
         e = nullptr;
-        while ((e = av_dict_get(ctx->output_streams[i]->encoder_opts, "", e, AV_DICT_IGNORE_SUFFIX)))
+        while (
+            (e = av_dict_get(ctx->output_streams[i]->encoder_opts, "", e, AV_DICT_IGNORE_SUFFIX)))
             av_dict_set(&unused_opts, e->key, nullptr, 0);
     }
     e = nullptr;
-    while ((e = av_dict_get(unused_opts, "", e, AV_DICT_IGNORE_SUFFIX))) {
+    while ((e = av_dict_get(unused_opts, "", e, AV_DICT_IGNORE_SUFFIX)))
+    {
         const AVClass *klass = avcodec_get_class();
-        const AVOption *option =
-            av_opt_find(&klass, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
+        const AVOption *option = av_opt_find(&klass, e->key, nullptr, 0,
+                                             AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
         const AVClass *fclass = avformat_get_class();
-        const AVOption *foption =
-            av_opt_find(&fclass, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
-        if (!option) {
+        const AVOption *foption = av_opt_find(&fclass, e->key, nullptr, 0,
+                                              AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
+        if (!option)
+        {
             const AVClass *hc = hvcEncoderClass();
             option = av_opt_find(&hc, e->key, nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ);
         }
         if (!option || foption)
             continue;
-        if (!(option->flags & AV_OPT_FLAG_ENCODING_PARAM)) {
+        if (!(option->flags & AV_OPT_FLAG_ENCODING_PARAM))
+        {
             av_log(nullptr, AV_LOG_ERROR,
                    "Codec AVOption %s (%s) specified for output file #%d (%s) is not an encoding "
                    "option.\n",
@@ -1170,34 +1314,41 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
     av_dict_free(&unused_opts);
 
     // set the decoding_needed flags and create simple filtergraphs
-    for (i = of->ost_index; i < ctx->nb_output_streams; i++) {
+    for (i = of->ost_index; i < ctx->nb_output_streams; i++)
+    {
         ost = ctx->output_streams[i];
 
-        if (ost->encoding_needed && ost->source_index >= 0) {
+        if (ost->encoding_needed && ost->source_index >= 0)
+        {
             InputStream *ist2 = ctx->input_streams[ost->source_index];
             ist2->decoding_needed |= 1;
 
             if (ost->st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ||
-                ost->st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+                ost->st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            {
                 err = init_simple_filtergraph(ctx, ist2, ost);
                 if (err < 0)
-                    fatal_at(ctx, nullptr, AV_LOG_ERROR,
-                             "Error initializing a simple filtergraph between streams %d:%d->%d:%d\n",
-                             ist2->file_index, ost->source_index, ctx->nb_output_files - 1,
-                             ost->st->index);
+                    fatal_at(
+                        ctx, nullptr, AV_LOG_ERROR,
+                        "Error initializing a simple filtergraph between streams %d:%d->%d:%d\n",
+                        ist2->file_index, ost->source_index, ctx->nb_output_files - 1,
+                        ost->st->index);
             }
         }
 
         // set the filter output constraints
-        if (ost->filter) {
+        if (ost->filter)
+        {
             OutputFilter *f = ost->filter;
-            switch (ost->enc_ctx->codec_type) {
+            switch (ost->enc_ctx->codec_type)
+            {
             case AVMEDIA_TYPE_VIDEO:
                 f->frame_rate = ost->frame_rate;
                 f->format = ost->enc_ctx->pix_fmt;
                 f->width = ost->enc_ctx->width;
                 f->height = ost->enc_ctx->height;
-                if (ost->enc_ctx->pix_fmt == AV_PIX_FMT_NONE && ost->enc && ost->enc->pix_fmts) {
+                if (ost->enc_ctx->pix_fmt == AV_PIX_FMT_NONE && ost->enc && ost->enc->pix_fmts)
+                {
                     int count = 0;
                     while (ost->enc->pix_fmts[count] != AV_PIX_FMT_NONE)
                         count++;
@@ -1210,7 +1361,9 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
                 break;
             case AVMEDIA_TYPE_AUDIO:
                 f->format = ost->enc_ctx->sample_fmt;
-                if (ost->enc_ctx->sample_fmt == AV_SAMPLE_FMT_NONE && ost->enc && ost->enc->sample_fmts) {
+                if (ost->enc_ctx->sample_fmt == AV_SAMPLE_FMT_NONE && ost->enc &&
+                    ost->enc->sample_fmts)
+                {
                     int count = 0;
                     while (ost->enc->sample_fmts[count] != AV_SAMPLE_FMT_NONE)
                         count++;
@@ -1220,9 +1373,12 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
                     for (int k = 0; k <= count; k++)
                         f->formats[k] = ost->enc->sample_fmts[k];
                 }
-                if (ost->enc_ctx->sample_rate) {
+                if (ost->enc_ctx->sample_rate)
+                {
                     f->sample_rate = ost->enc_ctx->sample_rate;
-                } else if (ost->enc && ost->enc->supported_samplerates) {
+                }
+                else if (ost->enc && ost->enc->supported_samplerates)
+                {
                     int count = 0;
                     while (ost->enc->supported_samplerates[count])
                         count++;
@@ -1232,9 +1388,12 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
                     memcpy(f->sample_rates, ost->enc->supported_samplerates,
                            (count + 1) * sizeof(*f->sample_rates));
                 }
-                if (ost->enc_ctx->ch_layout.nb_channels) {
+                if (ost->enc_ctx->ch_layout.nb_channels)
+                {
                     av_channel_layout_default(&f->ch_layout, ost->enc_ctx->ch_layout.nb_channels);
-                } else if (ost->enc && ost->enc->ch_layouts) {
+                }
+                else if (ost->enc && ost->enc->ch_layouts)
+                {
                     int count = 0;
                     while (ost->enc->ch_layouts[count].nb_channels)
                         count++;
@@ -1252,29 +1411,36 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
     }
 
     // check filename in case of an image number is expected
-    if (oc->oformat->flags & AVFMT_NEEDNUMBER) {
-        if (!av_filename_number_test(oc->url)) {
+    if (oc->oformat->flags & AVFMT_NEEDNUMBER)
+    {
+        if (!av_filename_number_test(oc->url))
+        {
             print_error(oc->url, AVERROR(EINVAL));
             end_run(ctx, 1);
         }
     }
 
-    if (!(oc->oformat->flags & AVFMT_NOSTREAMS) && !ctx->opt.input_stream_potentially_available) {
+    if (!(oc->oformat->flags & AVFMT_NOSTREAMS) && !ctx->opt.input_stream_potentially_available)
+    {
         av_log(nullptr, AV_LOG_ERROR, "No input streams but output needs an input stream\n");
         end_run(ctx, 1);
     }
 
-    if (!(oc->oformat->flags & AVFMT_NOFILE)) {
+    if (!(oc->oformat->flags & AVFMT_NOFILE))
+    {
         // test if it already exists to avoid losing precious files
         assert_file_overwrite(ctx, filename);
 
         // open the file
         if ((err = avio_open2(&oc->pb, filename, AVIO_FLAG_WRITE, &oc->interrupt_callback,
-                              &of->opts)) < 0) {
+                              &of->opts)) < 0)
+        {
             print_error(filename, err);
             end_run(ctx, 1);
         }
-    } else if (strcmp(oc->oformat->name, "image2") == 0 && !av_filename_number_test(filename)) {
+    }
+    else if (strcmp(oc->oformat->name, "image2") == 0 && !av_filename_number_test(filename))
+    {
         assert_file_overwrite(ctx, filename);
     }
 
@@ -1283,42 +1449,52 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
     oc->max_delay = (int)(o->mux_max_delay * AV_TIME_BASE);
 
     // copy metadata
-    for (i = 0; i < o->nb_metadata_map; i++) {
+    for (i = 0; i < o->nb_metadata_map; i++)
+    {
         char *p;
         int in_file_index = (int)strtol((char *)o->metadata_map[i].u.str, &p, 0);
 
         if (in_file_index >= ctx->nb_input_files)
-            fatal(ctx, "Invalid input file index %d while processing metadata maps\n", in_file_index);
+            fatal(ctx, "Invalid input file index %d while processing metadata maps\n",
+                  in_file_index);
         copy_metadata(ctx, o->metadata_map[i].specifier, *p ? p + 1 : p, oc,
                       in_file_index >= 0 ? ctx->input_files[in_file_index]->ctx : nullptr, o);
     }
 
     // copy chapters
-    if (o->chapters_input_file >= ctx->nb_input_files) {
-        if (o->chapters_input_file == INT_MAX) {
+    if (o->chapters_input_file >= ctx->nb_input_files)
+    {
+        if (o->chapters_input_file == INT_MAX)
+        {
             // copy chapters from the first input file that has them
             o->chapters_input_file = -1;
             for (i = 0; i < ctx->nb_input_files; i++)
-                if (ctx->input_files[i]->ctx->nb_chapters) {
+                if (ctx->input_files[i]->ctx->nb_chapters)
+                {
                     o->chapters_input_file = i;
                     break;
                 }
-        } else {
+        }
+        else
+        {
             fatal(ctx, "Invalid input file index %d in chapter mapping.\n", o->chapters_input_file);
         }
     }
     if (o->chapters_input_file >= 0)
-        copy_chapters(ctx->input_files[o->chapters_input_file], of, oc, !o->metadata_chapters_manual);
+        copy_chapters(ctx->input_files[o->chapters_input_file], of, oc,
+                      !o->metadata_chapters_manual);
 
     // copy global metadata by default
-    if (!o->metadata_global_manual && ctx->nb_input_files) {
+    if (!o->metadata_global_manual && ctx->nb_input_files)
+    {
         av_dict_copy(&oc->metadata, ctx->input_files[0]->ctx->metadata, AV_DICT_DONT_OVERWRITE);
         if (o->recording_time != INT64_MAX)
             av_dict_set(&oc->metadata, "duration", nullptr, 0);
         av_dict_set(&oc->metadata, "creation_time", nullptr, 0);
     }
     if (!o->metadata_streams_manual)
-        for (i = of->ost_index; i < ctx->nb_output_streams; i++) {
+        for (i = of->ost_index; i < ctx->nb_output_streams; i++)
+        {
             InputStream *ist2;
             if (ctx->output_streams[i]->source_index < 0) // this is true e.g. for attached files
                 continue;
@@ -1330,12 +1506,14 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
         }
 
     // process manually set programs
-    for (i = 0; i < o->nb_program; i++) {
+    for (i = 0; i < o->nb_program; i++)
+    {
         const char *p = (const char *)o->program[i].u.str;
         int progid = i + 1;
         AVProgram *program;
 
-        while (*p) {
+        while (*p)
+        {
             const char *p2 = av_get_token(&p, ":");
             const char *to_dealloc = p2;
             char *key;
@@ -1344,7 +1522,8 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
             if (*p)
                 p++;
             key = av_get_token(&p2, "=");
-            if (!key || !*p2) {
+            if (!key || !*p2)
+            {
                 av_freep(&to_dealloc);
                 av_freep(&key);
                 break;
@@ -1361,7 +1540,8 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
             end_run(ctx, 1);
 
         p = (const char *)o->program[i].u.str;
-        while (*p) {
+        while (*p)
+        {
             const char *p2 = av_get_token(&p, ":");
             const char *to_dealloc = p2;
             char *key;
@@ -1370,24 +1550,32 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
             if (*p)
                 p++;
             key = av_get_token(&p2, "=");
-            if (!key) {
+            if (!key)
+            {
                 av_freep(&to_dealloc);
                 fatal(ctx, "No '=' character in program string %s.\n", p2);
             }
-            if (!*p2) {
+            if (!*p2)
+            {
                 av_freep(&to_dealloc);
                 av_freep(&key);
                 end_run(ctx, 1);
             }
             p2++;
 
-            if (!strcmp(key, "title")) {
+            if (!strcmp(key, "title"))
+            {
                 av_dict_set(&program->metadata, "title", p2, 0);
-            } else if (!strcmp(key, "program_num")) {
-            } else if (!strcmp(key, "st")) {
+            }
+            else if (!strcmp(key, "program_num"))
+            {}
+            else if (!strcmp(key, "st"))
+            {
                 int st_num = (int)strtol(p2, nullptr, 0);
                 av_program_add_stream_index(oc, progid, st_num);
-            } else {
+            }
+            else
+            {
                 av_log(nullptr, AV_LOG_FATAL, "Unknown program key %s.\n", key);
                 av_freep(&to_dealloc);
                 av_freep(&key);
@@ -1399,7 +1587,8 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
     }
 
     // process manually set metadata
-    for (i = 0; i < o->nb_metadata; i++) {
+    for (i = 0; i < o->nb_metadata; i++)
+    {
         AVDictionary **m;
         char type, *val;
         const char *stream_spec;
@@ -1411,29 +1600,43 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
         *val++ = 0;
 
         parse_meta_type(ctx, o->metadata[i].specifier, &type, &index, &stream_spec);
-        if (type == 's') {
-            for (j = 0; j < (int)oc->nb_streams; j++) {
+        if (type == 's')
+        {
+            for (j = 0; j < (int)oc->nb_streams; j++)
+            {
                 ost = ctx->output_streams[ctx->nb_output_streams - oc->nb_streams + j];
-                if ((ret = check_stream_specifier(oc, oc->streams[j], stream_spec)) > 0) {
-                    if (!strcmp((char *)o->metadata[i].u.str, "rotate")) {
+                if ((ret = check_stream_specifier(oc, oc->streams[j], stream_spec)) > 0)
+                {
+                    if (!strcmp((char *)o->metadata[i].u.str, "rotate"))
+                    {
                         char *tail;
                         double theta = av_strtod(val, &tail);
-                        if (!*tail) {
+                        if (!*tail)
+                        {
                             ost->rotate_overridden = 1;
                             ost->rotate_override_value = theta;
-                        } else {
+                        }
+                        else
+                        {
                             av_dict_set(&oc->streams[j]->metadata, "rotate", val, 0);
                         }
-                    } else {
+                    }
+                    else
+                    {
                         av_dict_set(&oc->streams[j]->metadata, (char *)o->metadata[i].u.str,
                                     *val ? val : nullptr, 0);
                     }
-                } else if (ret < 0) {
+                }
+                else if (ret < 0)
+                {
                     end_run(ctx, 1);
                 }
             }
-        } else {
-            switch (type) {
+        }
+        else
+        {
+            switch (type)
+            {
             case 'g':
                 m = &oc->metadata;
                 break;

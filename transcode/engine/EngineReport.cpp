@@ -7,18 +7,21 @@
 
 void update_benchmark(TranscodeContext *ctx, const char *fmt, ...)
 {
-    if (ctx->opt.do_benchmark_all) {
+    if (ctx->opt.do_benchmark_all)
+    {
         BenchmarkTimeStamps t = get_benchmark_time_stamps();
         va_list va;
         char buf[1024];
 
-        if (fmt) {
+        if (fmt)
+        {
             va_start(va, fmt);
             vsnprintf(buf, sizeof(buf), fmt, va);
             va_end(va);
             av_log(nullptr, AV_LOG_INFO,
                    "bench: %8" PRIu64 " user %8" PRIu64 " sys %8" PRIu64 " real %s \n",
-                   t.user_usec - ctx->current_time.user_usec, t.sys_usec - ctx->current_time.sys_usec,
+                   t.user_usec - ctx->current_time.user_usec,
+                   t.sys_usec - ctx->current_time.sys_usec,
                    t.real_usec - ctx->current_time.real_usec, buf);
         }
         ctx->current_time = t;
@@ -34,9 +37,11 @@ static void print_final_stats(TranscodeContext *ctx, int64_t total_size)
     int i, j;
     int pass1_used = 1;
 
-    for (i = 0; i < ctx->nb_output_streams; i++) {
+    for (i = 0; i < ctx->nb_output_streams; i++)
+    {
         OutputStream *ost = ctx->output_streams[i];
-        switch (ost->enc_ctx->codec_type) {
+        switch (ost->enc_ctx->codec_type)
+        {
         case AVMEDIA_TYPE_VIDEO:
             video_size += ost->data_size;
             break;
@@ -52,7 +57,8 @@ static void print_final_stats(TranscodeContext *ctx, int64_t total_size)
         }
         extra_size += ost->enc_ctx->extradata_size;
         data_size += ost->data_size;
-        if ((ost->enc_ctx->flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2)) != AV_CODEC_FLAG_PASS1)
+        if ((ost->enc_ctx->flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2)) !=
+            AV_CODEC_FLAG_PASS1)
             pass1_used = 0;
     }
 
@@ -71,13 +77,15 @@ static void print_final_stats(TranscodeContext *ctx, int64_t total_size)
     av_log(nullptr, AV_LOG_INFO, "\n");
 
     // print verbose per-stream stats
-    for (i = 0; i < ctx->nb_input_files; i++) {
+    for (i = 0; i < ctx->nb_input_files; i++)
+    {
         InputFile *f = ctx->input_files[i];
         uint64_t total_packets = 0, total_size2 = 0;
 
         av_log(nullptr, AV_LOG_VERBOSE, "Input file #%d (%s):\n", i, f->ctx->url);
 
-        for (j = 0; j < f->nb_streams; j++) {
+        for (j = 0; j < f->nb_streams; j++)
+        {
             InputStream *ist = ctx->input_streams[f->ist_index + j];
             enum AVMediaType type = ist->dec_ctx->codec_type;
 
@@ -89,7 +97,8 @@ static void print_final_stats(TranscodeContext *ctx, int64_t total_size)
             av_log(nullptr, AV_LOG_VERBOSE, "%" PRIu64 " packets read (%" PRIu64 " bytes); ",
                    ist->nb_packets, ist->data_size);
 
-            if (ist->decoding_needed) {
+            if (ist->decoding_needed)
+            {
                 av_log(nullptr, AV_LOG_VERBOSE, "%" PRIu64 " frames decoded", ist->frames_decoded);
                 if (type == AVMEDIA_TYPE_AUDIO)
                     av_log(nullptr, AV_LOG_VERBOSE, " (%" PRIu64 " samples)", ist->samples_decoded);
@@ -97,17 +106,20 @@ static void print_final_stats(TranscodeContext *ctx, int64_t total_size)
             }
             av_log(nullptr, AV_LOG_VERBOSE, "\n");
         }
-        av_log(nullptr, AV_LOG_VERBOSE, "  Total: %" PRIu64 " packets (%" PRIu64 " bytes) demuxed\n",
-               total_packets, total_size2);
+        av_log(nullptr, AV_LOG_VERBOSE,
+               "  Total: %" PRIu64 " packets (%" PRIu64 " bytes) demuxed\n", total_packets,
+               total_size2);
     }
 
-    for (i = 0; i < ctx->nb_output_files; i++) {
+    for (i = 0; i < ctx->nb_output_files; i++)
+    {
         OutputFile *of = ctx->output_files[i];
         uint64_t total_packets = 0, total_size2 = 0;
 
         av_log(nullptr, AV_LOG_VERBOSE, "Output file #%d (%s):\n", i, of->ctx->url);
 
-        for (j = 0; j < (int)of->ctx->nb_streams; j++) {
+        for (j = 0; j < (int)of->ctx->nb_streams; j++)
+        {
             OutputStream *ost = ctx->output_streams[of->ost_index + j];
             enum AVMediaType type = ost->enc_ctx->codec_type;
 
@@ -116,7 +128,8 @@ static void print_final_stats(TranscodeContext *ctx, int64_t total_size)
 
             av_log(nullptr, AV_LOG_VERBOSE, "  Output stream #%d:%d (%s): ", i, j,
                    av_get_media_type_string(type));
-            if (ost->encoding_needed) {
+            if (ost->encoding_needed)
+            {
                 av_log(nullptr, AV_LOG_VERBOSE, "%" PRIu64 " frames encoded", ost->frames_encoded);
                 if (type == AVMEDIA_TYPE_AUDIO)
                     av_log(nullptr, AV_LOG_VERBOSE, " (%" PRIu64 " samples)", ost->samples_encoded);
@@ -129,7 +142,8 @@ static void print_final_stats(TranscodeContext *ctx, int64_t total_size)
         av_log(nullptr, AV_LOG_VERBOSE, "  Total: %" PRIu64 " packets (%" PRIu64 " bytes) muxed\n",
                total_packets, total_size2);
     }
-    if (video_size + data_size + audio_size + subtitle_size + extra_size == 0) {
+    if (video_size + data_size + audio_size + subtitle_size + extra_size == 0)
+    {
         av_log(nullptr, AV_LOG_WARNING, "Output file is empty, nothing was encoded ");
         if (pass1_used)
             av_log(nullptr, AV_LOG_WARNING, "\n");
@@ -157,8 +171,10 @@ void print_report(TranscodeContext *ctx, int is_last_report, int64_t timer_start
     if (!ctx->opt.print_stats && !is_last_report && !ctx->progress_avio)
         return;
 
-    if (!is_last_report) {
-        if (ctx->last_report_time == -1) {
+    if (!is_last_report)
+    {
+        if (ctx->last_report_time == -1)
+        {
             ctx->last_report_time = cur_time;
             return;
         }
@@ -171,24 +187,28 @@ void print_report(TranscodeContext *ctx, int is_last_report, int64_t timer_start
 
     oc = ctx->nb_output_files ? ctx->output_files[0]->ctx : nullptr;
     total_size = oc && oc->pb ? avio_size(oc->pb) : 0;
-    if (total_size <= 0 && oc && oc->pb) // FIXME improve avio_size() so it works with non seekable output too
+    if (total_size <= 0 && oc &&
+        oc->pb) // FIXME improve avio_size() so it works with non seekable output too
         total_size = avio_tell(oc->pb);
 
     vid = 0;
     av_bprint_init(&buf, 0, AV_BPRINT_SIZE_AUTOMATIC);
     av_bprint_init(&buf_script, 0, AV_BPRINT_SIZE_AUTOMATIC);
-    for (i = 0; i < ctx->nb_output_streams; i++) {
+    for (i = 0; i < ctx->nb_output_streams; i++)
+    {
         float q = -1;
         ost = ctx->output_streams[i];
         enc = ost->enc_ctx;
         if (!ost->stream_copy)
             q = ost->quality / (float)FF_QP2LAMBDA;
 
-        if (vid && enc->codec_type == AVMEDIA_TYPE_VIDEO) {
+        if (vid && enc->codec_type == AVMEDIA_TYPE_VIDEO)
+        {
             av_bprintf(&buf, "q=%2.1f ", q);
             av_bprintf(&buf_script, "stream_%d_%d_q=%.1f\n", ost->file_index, ost->index, q);
         }
-        if (!vid && enc->codec_type == AVMEDIA_TYPE_VIDEO) {
+        if (!vid && enc->codec_type == AVMEDIA_TYPE_VIDEO)
+        {
             float fps;
 
             frame_number = ost->frame_number;
@@ -199,7 +219,8 @@ void print_report(TranscodeContext *ctx, int is_last_report, int64_t timer_start
             av_bprintf(&buf_script, "stream_%d_%d_q=%.1f\n", ost->file_index, ost->index, q);
             if (is_last_report)
                 av_bprintf(&buf, "L");
-            if (ctx->opt.qp_hist) {
+            if (ctx->opt.qp_hist)
+            {
                 int j;
                 int qp = (int)lrintf(q);
                 if (qp >= 0 && qp < (int)FF_ARRAY_ELEMS(ctx->qp_histogram))
@@ -208,18 +229,24 @@ void print_report(TranscodeContext *ctx, int is_last_report, int64_t timer_start
                     av_bprintf(&buf, "%X", av_log2(ctx->qp_histogram[j] + 1));
             }
 
-            if ((enc->flags & AV_CODEC_FLAG_PSNR) && (ost->pict_type != AV_PICTURE_TYPE_NONE || is_last_report)) {
+            if ((enc->flags & AV_CODEC_FLAG_PSNR) &&
+                (ost->pict_type != AV_PICTURE_TYPE_NONE || is_last_report))
+            {
                 int j;
                 double error, error_sum = 0;
                 double scale, scale_sum = 0;
                 double p;
                 char type[3] = {'Y', 'U', 'V'};
                 av_bprintf(&buf, "PSNR=");
-                for (j = 0; j < 3; j++) {
-                    if (is_last_report) {
+                for (j = 0; j < 3; j++)
+                {
+                    if (is_last_report)
+                    {
                         error = enc->error[j];
                         scale = enc->width * enc->height * 255.0 * 255.0 * frame_number;
-                    } else {
+                    }
+                    else
+                    {
                         error = ost->error[j];
                         scale = enc->width * enc->height * 255.0 * 255.0;
                     }
@@ -265,17 +292,23 @@ void print_report(TranscodeContext *ctx, int is_last_report, int64_t timer_start
         av_bprintf(&buf, "size=N/A time=");
     else
         av_bprintf(&buf, "size=%8.0fkB time=", total_size / 1024.0);
-    if (pts == INT64_MIN + 1) {
+    if (pts == INT64_MIN + 1)
+    {
         av_bprintf(&buf, "N/A ");
-    } else {
+    }
+    else
+    {
         av_bprintf(&buf, "%s%02d:%02d:%02d.%02d ", hours_sign, hours, mins, secs,
                    (100 * us) / AV_TIME_BASE);
     }
 
-    if (pts == INT64_MIN + 1 || bitrate < 0) {
+    if (pts == INT64_MIN + 1 || bitrate < 0)
+    {
         av_bprintf(&buf, "bitrate=N/A");
         av_bprintf(&buf_script, "bitrate=N/A\n");
-    } else {
+    }
+    else
+    {
         av_bprintf(&buf, "bitrate=%6.1fkbits/s", bitrate);
         av_bprintf(&buf_script, "bitrate=%6.1fkbits/s\n", bitrate);
     }
@@ -284,14 +317,18 @@ void print_report(TranscodeContext *ctx, int is_last_report, int64_t timer_start
         av_bprintf(&buf_script, "total_size=N/A\n");
     else
         av_bprintf(&buf_script, "total_size=%" PRId64 "\n", total_size);
-    if (pts == INT64_MIN + 1) {
+    if (pts == INT64_MIN + 1)
+    {
         av_bprintf(&buf_script, "out_time_us=N/A\n");
         av_bprintf(&buf_script, "out_time_ms=N/A\n");
         av_bprintf(&buf_script, "out_time=N/A\n");
-    } else {
+    }
+    else
+    {
         av_bprintf(&buf_script, "out_time_us=%" PRId64 "\n", pts);
         av_bprintf(&buf_script, "out_time_ms=%" PRId64 "\n", pts);
-        av_bprintf(&buf_script, "out_time=%s%02d:%02d:%02d.%06d\n", hours_sign, hours, mins, secs, us);
+        av_bprintf(&buf_script, "out_time=%s%02d:%02d:%02d.%06d\n", hours_sign, hours, mins, secs,
+                   us);
     }
 
     if (ctx->nb_frames_dup || ctx->nb_frames_drop)
@@ -299,40 +336,52 @@ void print_report(TranscodeContext *ctx, int is_last_report, int64_t timer_start
     av_bprintf(&buf_script, "dup_frames=%d\n", ctx->nb_frames_dup);
     av_bprintf(&buf_script, "drop_frames=%d\n", ctx->nb_frames_drop);
 
-    if (pts == INT64_MIN + 1 || speed < 0) {
+    if (pts == INT64_MIN + 1 || speed < 0)
+    {
         av_bprintf(&buf, " speed=N/A");
         av_bprintf(&buf_script, "speed=N/A\n");
-    } else {
+    }
+    else
+    {
         av_bprintf(&buf, " speed=%4.3gx", speed);
         av_bprintf(&buf_script, "speed=%4.3gx\n", speed);
     }
 
-    if (ctx->opt.print_stats || is_last_report) {
+    if (ctx->opt.print_stats || is_last_report)
+    {
         const char end = is_last_report ? '\n' : '\r';
-        if (ctx->opt.print_stats == 1 && AV_LOG_INFO > av_log_get_level()) {
+        if (ctx->opt.print_stats == 1 && AV_LOG_INFO > av_log_get_level())
+        {
             fprintf(stderr, "%s    %c", buf.str, end);
-        } else {
+        }
+        else
+        {
             av_log(nullptr, AV_LOG_INFO, "%s    %c", buf.str, end);
         }
         fflush(stderr);
     }
     av_bprint_finalize(&buf, nullptr);
 
-    if (ctx->progress_avio) {
+    if (ctx->progress_avio)
+    {
         av_bprintf(&buf_script, "progress=%s\n", is_last_report ? "end" : "continue");
         avio_write(ctx->progress_avio, (const unsigned char *)buf_script.str,
                    FFMIN(buf_script.len, buf_script.size - 1));
         avio_flush(ctx->progress_avio);
         av_bprint_finalize(&buf_script, nullptr);
-        if (is_last_report) {
-            if ((ret = avio_closep(&ctx->progress_avio)) < 0) {
+        if (is_last_report)
+        {
+            if ((ret = avio_closep(&ctx->progress_avio)) < 0)
+            {
                 VT_ERRBUF;
                 av_log(nullptr, AV_LOG_ERROR,
                        "Error closing progress log, loss of information possible: %s\n",
                        av_err2str(ret));
             }
         }
-    } else {
+    }
+    else
+    {
         av_bprint_finalize(&buf_script, nullptr);
     }
 

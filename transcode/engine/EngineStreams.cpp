@@ -12,7 +12,8 @@ static enum AVPixelFormat get_format(AVCodecContext *s, const enum AVPixelFormat
     const enum AVPixelFormat *p;
     int ret;
 
-    for (p = pix_fmts; *p != AV_PIX_FMT_NONE; p++) {
+    for (p = pix_fmts; *p != AV_PIX_FMT_NONE; p++)
+    {
         const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(*p);
         const AVCodecHWConfig *config = nullptr;
         int i;
@@ -20,8 +21,10 @@ static enum AVPixelFormat get_format(AVCodecContext *s, const enum AVPixelFormat
         if (!(desc->flags & AV_PIX_FMT_FLAG_HWACCEL))
             break;
 
-        if (ist->hwaccel_id == HWACCEL_GENERIC || ist->hwaccel_id == HWACCEL_AUTO) {
-            for (i = 0;; i++) {
+        if (ist->hwaccel_id == HWACCEL_GENERIC || ist->hwaccel_id == HWACCEL_AUTO)
+        {
+            for (i = 0;; i++)
+            {
                 config = avcodec_get_hw_config(s->codec, i);
                 if (!config)
                     break;
@@ -31,14 +34,18 @@ static enum AVPixelFormat get_format(AVCodecContext *s, const enum AVPixelFormat
                     break;
             }
         }
-        if (config) {
-            if (config->device_type != ist->hwaccel_device_type) {
+        if (config)
+        {
+            if (config->device_type != ist->hwaccel_device_type)
+            {
                 // Different hwaccel offered, ignore.
                 continue;
             }
             ret = hwaccel_decode_init(s);
-            if (ret < 0) {
-                if (ist->hwaccel_id == HWACCEL_GENERIC) {
+            if (ret < 0)
+            {
+                if (ist->hwaccel_id == HWACCEL_GENERIC)
+                {
                     av_log(nullptr, AV_LOG_FATAL,
                            "%s hwaccel requested for input stream #%d:%d, but cannot be "
                            "initialized.\n",
@@ -48,24 +55,31 @@ static enum AVPixelFormat get_format(AVCodecContext *s, const enum AVPixelFormat
                 }
                 continue;
             }
-        } else {
+        }
+        else
+        {
             const HWAccel *hwaccel = nullptr;
-            for (i = 0; hwaccels[i].name; i++) {
-                if (hwaccels[i].pix_fmt == *p) {
+            for (i = 0; hwaccels[i].name; i++)
+            {
+                if (hwaccels[i].pix_fmt == *p)
+                {
                     hwaccel = &hwaccels[i];
                     break;
                 }
             }
-            if (!hwaccel) {
+            if (!hwaccel)
+            {
                 // No hwaccel supporting this pixfmt.
                 continue;
             }
-            if (hwaccel->id != ist->hwaccel_id) {
+            if (hwaccel->id != ist->hwaccel_id)
+            {
                 // Does not match requested hwaccel.
                 continue;
             }
             ret = hwaccel->init(s);
-            if (ret < 0) {
+            if (ret < 0)
+            {
                 av_log(nullptr, AV_LOG_FATAL,
                        "%s hwaccel requested for input stream #%d:%d, but cannot be initialized.\n",
                        hwaccel->name, ist->file_index, ist->st->index);
@@ -73,7 +87,8 @@ static enum AVPixelFormat get_format(AVCodecContext *s, const enum AVPixelFormat
             }
         }
 
-        if (ist->hw_frames_ctx) {
+        if (ist->hw_frames_ctx)
+        {
             s->hw_frames_ctx = av_buffer_ref(ist->hw_frames_ctx);
             if (!s->hw_frames_ctx)
                 return AV_PIX_FMT_NONE;
@@ -98,9 +113,11 @@ static int init_input_stream(TranscodeContext *ctx, int ist_index, char *error, 
     int ret;
     InputStream *ist = ctx->input_streams[ist_index];
 
-    if (ist->decoding_needed) {
+    if (ist->decoding_needed)
+    {
         const AVCodec *codec = ist->dec;
-        if (!codec) {
+        if (!codec)
+        {
             snprintf(error, error_len, "Decoder (codec %s) not found for input stream #%d:%d",
                      avcodec_get_name(ist->dec_ctx->codec_id), ist->file_index, ist->st->index);
             return AVERROR(EINVAL);
@@ -113,7 +130,8 @@ static int init_input_stream(TranscodeContext *ctx, int ist_index, char *error, 
         // "refcounted_frames" is gone in 5.1: decoded frames are always reference counted
         ist->dec_ctx->pkt_timebase = ist->st->time_base;
 
-        if (ist->dec_ctx->codec_id == AV_CODEC_ID_DVB_SUBTITLE && (ist->decoding_needed & 1)) {
+        if (ist->dec_ctx->codec_id == AV_CODEC_ID_DVB_SUBTITLE && (ist->decoding_needed & 1))
+        {
             av_dict_set(&ist->decoder_opts, "compute_edt", "1", AV_DICT_DONT_OVERWRITE);
             if (ist->decoding_needed & 2)
                 av_log(nullptr, AV_LOG_WARNING,
@@ -129,14 +147,16 @@ static int init_input_stream(TranscodeContext *ctx, int ist_index, char *error, 
             av_dict_set(&ist->decoder_opts, "threads", "1", 0);
 
         ret = hw_device_setup_for_decode(ctx, ist);
-        if (ret < 0) {
+        if (ret < 0)
+        {
             snprintf(error, error_len,
                      "Device setup failed for decoder on input stream #%d:%d : %s", ist->file_index,
                      ist->st->index, av_err2str(ret));
             return ret;
         }
 
-        if ((ret = avcodec_open2(ist->dec_ctx, codec, &ist->decoder_opts)) < 0) {
+        if ((ret = avcodec_open2(ist->dec_ctx, codec, &ist->decoder_opts)) < 0)
+        {
             if (ret == AVERROR_EXPERIMENTAL)
                 abort_codec_experimental(ctx, codec, 0);
             snprintf(error, error_len, "Error while opening decoder for input stream #%d:%d : %s",
@@ -170,14 +190,16 @@ static void set_encoder_id(TranscodeContext *ctx, OutputFile *of, OutputStream *
         return;
 
     e = av_dict_get(of->opts, "fflags", nullptr, 0);
-    if (e) {
+    if (e)
+    {
         const AVOption *o = av_opt_find(of->ctx, "fflags", nullptr, 0, 0);
         if (!o)
             return;
         av_opt_eval_flags(of->ctx, o, e->value, &format_flags);
     }
     e = av_dict_get(ost->encoder_opts, "flags", nullptr, 0);
-    if (e) {
+    if (e)
+    {
         const AVOption *o = av_opt_find(ost->enc_ctx, "flags", nullptr, 0, 0);
         if (!o)
             return;
@@ -222,12 +244,14 @@ static void parse_forced_key_frames(TranscodeContext *ctx, char *kf, OutputStrea
         fatal(ctx, "Could not allocate forced key frames array.\n");
 
     p = kf;
-    for (i = 0; i < n; i++) {
+    for (i = 0; i < n; i++)
+    {
         char *next = strchr(p, ',');
         if (next)
             *next++ = 0;
 
-        if (!memcmp(p, "chapters", 8)) {
+        if (!memcmp(p, "chapters", 8))
+        {
             AVFormatContext *avf = ctx->output_files[ost->file_index]->ctx;
             int j;
             if ((unsigned)avf->nb_chapters > INT_MAX - size ||
@@ -235,12 +259,15 @@ static void parse_forced_key_frames(TranscodeContext *ctx, char *kf, OutputStrea
                 fatal(ctx, "Could not allocate forced key frames array.\n");
             t = p[8] ? parse_time_or_die(ctx, "force_key_frames", p + 8, 1) : 0;
             t = av_rescale_q(t, AV_TIME_BASE_Q, avctx->time_base);
-            for (j = 0; j < (int)avf->nb_chapters; j++) {
+            for (j = 0; j < (int)avf->nb_chapters; j++)
+            {
                 AVChapter *c = avf->chapters[j];
                 av_assert1(index < size);
                 pts[index++] = av_rescale_q(c->start, c->time_base, avctx->time_base) + t;
             }
-        } else {
+        }
+        else
+        {
             t = parse_time_or_die(ctx, "force_key_frames", p, 1);
             av_assert1(index < size);
             pts[index++] = av_rescale_q(t, AV_TIME_BASE_Q, avctx->time_base);
@@ -254,15 +281,19 @@ static void parse_forced_key_frames(TranscodeContext *ctx, char *kf, OutputStrea
     ost->forced_kf_pts = pts;
 }
 
-static void init_encoder_time_base(OutputStream *ost, AVRational default_time_base, InputStream *ist)
+static void init_encoder_time_base(OutputStream *ost, AVRational default_time_base,
+                                   InputStream *ist)
 {
     AVCodecContext *enc_ctx = ost->enc_ctx;
-    if (ost->enc_timebase.num > 0) {
+    if (ost->enc_timebase.num > 0)
+    {
         enc_ctx->time_base = ost->enc_timebase;
         return;
     }
-    if (ost->enc_timebase.num < 0) {
-        if (ist) {
+    if (ost->enc_timebase.num < 0)
+    {
+        if (ist)
+        {
             enc_ctx->time_base = ist->st->time_base;
             return;
         }
@@ -286,12 +317,16 @@ static int init_output_stream_encode(TranscodeContext *ctx, OutputStream *ost, A
     // tag is not applied to the encoded stream any more.
     av_dict_set(&ost->st->metadata, "rotate", nullptr, 0);
 
-    if (ist) {
+    if (ist)
+    {
         ost->st->disposition = ist->st->disposition;
         dec_ctx = ist->dec_ctx;
         enc_ctx->chroma_sample_location = dec_ctx->chroma_sample_location;
-    } else {
-        for (j = 0; j < (int)oc->nb_streams; j++) {
+    }
+    else
+    {
+        for (j = 0; j < (int)oc->nb_streams; j++)
+        {
             AVStream *st = oc->streams[j];
             if (st != ost->st && st->codecpar->codec_type == ost->st->codecpar->codec_type)
                 break;
@@ -302,14 +337,16 @@ static int init_output_stream_encode(TranscodeContext *ctx, OutputStream *ost, A
                 ost->st->disposition = AV_DISPOSITION_DEFAULT;
     }
 
-    if (enc_ctx->codec_type == AVMEDIA_TYPE_VIDEO) {
+    if (enc_ctx->codec_type == AVMEDIA_TYPE_VIDEO)
+    {
         if (!ost->frame_rate.num)
             ost->frame_rate = av_buffersink_get_frame_rate(ost->filter->filter);
         if (ist && !ost->frame_rate.num)
             ost->frame_rate = ist->framerate;
         if (ist && !ost->frame_rate.num)
             ost->frame_rate = ist->st->r_frame_rate;
-        if (ist && !ost->frame_rate.num) {
+        if (ist && !ost->frame_rate.num)
+        {
             ost->frame_rate = AVRational{25, 1};
             av_log(nullptr, AV_LOG_WARNING,
                    "No information about the input framerate is available. Falling back to a "
@@ -317,7 +354,8 @@ static int init_output_stream_encode(TranscodeContext *ctx, OutputStream *ost, A
                    "a different framerate.\n",
                    ost->file_index, ost->index);
         }
-        if (!ost->frame_rate.num) {
+        if (!ost->frame_rate.num)
+        {
             ost->frame_rate = AVRational{25, 1};
             av_log(nullptr, AV_LOG_WARNING,
                    "No information about the input framerate is available. Falling back to a "
@@ -325,23 +363,26 @@ static int init_output_stream_encode(TranscodeContext *ctx, OutputStream *ost, A
                    "a different framerate.\n",
                    ost->file_index, ost->index);
         }
-        if (ost->enc->supported_framerates && !ost->force_fps) {
+        if (ost->enc->supported_framerates && !ost->force_fps)
+        {
             int idx = av_find_nearest_q_idx(ost->frame_rate, ost->enc->supported_framerates);
             ost->frame_rate = ost->enc->supported_framerates[idx];
         }
         // reduce frame rate for mpeg4 to be within the spec limits
-        if (enc_ctx->codec_id == AV_CODEC_ID_MPEG4) {
+        if (enc_ctx->codec_id == AV_CODEC_ID_MPEG4)
+        {
             av_reduce(&ost->frame_rate.num, &ost->frame_rate.den, ost->frame_rate.num,
                       ost->frame_rate.den, 65535);
         }
     }
 
-    switch (enc_ctx->codec_type) {
+    switch (enc_ctx->codec_type)
+    {
     case AVMEDIA_TYPE_AUDIO:
         enc_ctx->sample_fmt = (enum AVSampleFormat)av_buffersink_get_format(ost->filter->filter);
         if (dec_ctx)
-            enc_ctx->bits_per_raw_sample =
-                FFMIN(dec_ctx->bits_per_raw_sample, av_get_bytes_per_sample(enc_ctx->sample_fmt) << 3);
+            enc_ctx->bits_per_raw_sample = FFMIN(dec_ctx->bits_per_raw_sample,
+                                                 av_get_bytes_per_sample(enc_ctx->sample_fmt) << 3);
         enc_ctx->sample_rate = av_buffersink_get_sample_rate(ost->filter->filter);
         av_channel_layout_uninit(&enc_ctx->ch_layout);
         ret = av_buffersink_get_ch_layout(ost->filter->filter, &enc_ctx->ch_layout);
@@ -357,7 +398,8 @@ static int init_output_stream_encode(TranscodeContext *ctx, OutputStream *ost, A
         if (av_q2d(enc_ctx->time_base) < 0.001 && ctx->opt.video_sync_method != VSYNC_PASSTHROUGH &&
             (ctx->opt.video_sync_method == VSYNC_CFR || ctx->opt.video_sync_method == VSYNC_VSCFR ||
              (ctx->opt.video_sync_method == VSYNC_AUTO &&
-              !(oc->oformat->flags & AVFMT_VARIABLE_FPS)))) {
+              !(oc->oformat->flags & AVFMT_VARIABLE_FPS))))
+        {
             av_log(oc, AV_LOG_WARNING,
                    "Frame rate very high for a muxer not efficiently supporting it.\n"
                    "Please consider specifying a lower framerate, a different muxer or -vsync 2\n");
@@ -375,10 +417,11 @@ static int init_output_stream_encode(TranscodeContext *ctx, OutputStream *ost, A
 
         enc_ctx->pix_fmt = (enum AVPixelFormat)av_buffersink_get_format(ost->filter->filter);
         if (dec_ctx)
-            enc_ctx->bits_per_raw_sample =
-                FFMIN(dec_ctx->bits_per_raw_sample, av_pix_fmt_desc_get(enc_ctx->pix_fmt)->comp[0].depth);
+            enc_ctx->bits_per_raw_sample = FFMIN(
+                dec_ctx->bits_per_raw_sample, av_pix_fmt_desc_get(enc_ctx->pix_fmt)->comp[0].depth);
 
-        if (frame) {
+        if (frame)
+        {
             enc_ctx->color_range = frame->color_range;
             enc_ctx->color_primaries = frame->color_primaries;
             enc_ctx->color_trc = frame->color_trc;
@@ -390,7 +433,8 @@ static int init_output_stream_encode(TranscodeContext *ctx, OutputStream *ost, A
         ost->st->avg_frame_rate = ost->frame_rate;
 
         if (!dec_ctx || enc_ctx->width != dec_ctx->width || enc_ctx->height != dec_ctx->height ||
-            enc_ctx->pix_fmt != dec_ctx->pix_fmt) {
+            enc_ctx->pix_fmt != dec_ctx->pix_fmt)
+        {
             enc_ctx->bits_per_raw_sample = ctx->opt.frame_bits_per_raw_sample;
         }
 
@@ -399,14 +443,17 @@ static int init_output_stream_encode(TranscodeContext *ctx, OutputStream *ost, A
         else if (ost->top_field_first == 1)
             enc_ctx->field_order = AV_FIELD_TT;
 
-        if (ost->forced_keyframes) {
-            if (!strncmp(ost->forced_keyframes, "expr:", 5)) {
+        if (ost->forced_keyframes)
+        {
+            if (!strncmp(ost->forced_keyframes, "expr:", 5))
+            {
                 static const char *const forced_keyframes_const_names[] = {
                     "n", "n_forced", "prev_forced_n", "prev_forced_t", "t", nullptr};
                 ret = av_expr_parse(&ost->forced_keyframes_pexpr, ost->forced_keyframes + 5,
                                     forced_keyframes_const_names, nullptr, nullptr, nullptr,
                                     nullptr, 0, nullptr);
-                if (ret < 0) {
+                if (ret < 0)
+                {
                     av_log(nullptr, AV_LOG_ERROR, "Invalid force_key_frames expression '%s'\n",
                            ost->forced_keyframes + 5);
                     return ret;
@@ -417,14 +464,17 @@ static int init_output_stream_encode(TranscodeContext *ctx, OutputStream *ost, A
                 ost->forced_keyframes_expr_const_values[3] = NAN;
                 // Don't parse the 'forced_keyframes' in case of 'keep-source-keyframes', parse it
                 // only for static kf timings
-            } else if (strncmp(ost->forced_keyframes, "source", 6)) {
+            }
+            else if (strncmp(ost->forced_keyframes, "source", 6))
+            {
                 parse_forced_key_frames(ctx, ost->forced_keyframes, ost, ost->enc_ctx);
             }
         }
         break;
     case AVMEDIA_TYPE_SUBTITLE:
         enc_ctx->time_base = AV_TIME_BASE_Q;
-        if (!enc_ctx->width) {
+        if (!enc_ctx->width)
+        {
             enc_ctx->width = ctx->input_streams[ost->source_index]->st->codecpar->width;
             enc_ctx->height = ctx->input_streams[ost->source_index]->st->codecpar->height;
         }
@@ -448,7 +498,8 @@ static int init_output_bsfs(OutputStream *ost)
     if (!ost->nb_bitstream_filters)
         return 0;
 
-    for (i = 0; i < ost->nb_bitstream_filters; i++) {
+    for (i = 0; i < ost->nb_bitstream_filters; i++)
+    {
         ctx = ost->bsf_ctx[i];
         ret = avcodec_parameters_copy(ctx->par_in,
                                       i ? ost->bsf_ctx[i - 1]->par_out : ost->st->codecpar);
@@ -456,7 +507,8 @@ static int init_output_bsfs(OutputStream *ost)
             return ret;
         ctx->time_base_in = i ? ost->bsf_ctx[i - 1]->time_base_out : ost->st->time_base;
         ret = av_bsf_init(ctx);
-        if (ret < 0) {
+        if (ret < 0)
+        {
             av_log(nullptr, AV_LOG_ERROR, "Error initializing bitstream filter: %s\n",
                    ost->bsf_ctx[i]->filter->name);
             return ret;
@@ -486,18 +538,21 @@ static int init_output_stream_streamcopy(TranscodeContext *ctx, OutputStream *os
     ret = avcodec_parameters_to_context(ost->enc_ctx, ist->st->codecpar);
     if (ret >= 0)
         ret = av_opt_set_dict(ost->enc_ctx, &ost->encoder_opts);
-    if (ret < 0) {
+    if (ret < 0)
+    {
         av_log(nullptr, AV_LOG_FATAL, "Error setting up codec context options.\n");
         return ret;
     }
 
     ret = avcodec_parameters_from_context(par_src, ost->enc_ctx);
-    if (ret < 0) {
+    if (ret < 0)
+    {
         av_log(nullptr, AV_LOG_FATAL, "Error getting reference codec parameters.\n");
         return ret;
     }
 
-    if (!codec_tag) {
+    if (!codec_tag)
+    {
         unsigned int codec_tag_tmp;
         if (!of->ctx->oformat->codec_tag ||
             av_codec_get_id(of->ctx->oformat->codec_tag, par_src->codec_tag) == par_src->codec_id ||
@@ -531,8 +586,10 @@ static int init_output_stream_streamcopy(TranscodeContext *ctx, OutputStream *os
     // copy disposition
     ost->st->disposition = ist->st->disposition;
 
-    if (ist->st->nb_side_data) {
-        for (i = 0; i < ist->st->nb_side_data; i++) {
+    if (ist->st->nb_side_data)
+    {
+        for (i = 0; i < ist->st->nb_side_data; i++)
+        {
             const AVPacketSideData *sd_src = &ist->st->side_data[i];
             uint8_t *dst_data = av_stream_new_side_data(ost->st, sd_src->type, sd_src->size);
             if (!dst_data)
@@ -541,13 +598,16 @@ static int init_output_stream_streamcopy(TranscodeContext *ctx, OutputStream *os
         }
     }
 
-    if (ost->rotate_overridden) {
-        uint8_t *sd = av_stream_new_side_data(ost->st, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9);
+    if (ost->rotate_overridden)
+    {
+        uint8_t *sd =
+            av_stream_new_side_data(ost->st, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9);
         if (sd)
             av_display_rotation_set((int32_t *)sd, -ost->rotate_override_value);
     }
 
-    switch (par_dst->codec_type) {
+    switch (par_dst->codec_type)
+    {
     case AVMEDIA_TYPE_AUDIO:
         if (ctx->opt.audio_volume != 256)
             fatal(ctx, "-acodec copy and -vol are incompatible (frames are not decoded)\n");
@@ -559,13 +619,18 @@ static int init_output_stream_streamcopy(TranscodeContext *ctx, OutputStream *os
             par_dst->block_align = 0;
         break;
     case AVMEDIA_TYPE_VIDEO:
-        if (ost->frame_aspect_ratio.num) {
+        if (ost->frame_aspect_ratio.num)
+        {
             sar = av_mul_q(ost->frame_aspect_ratio, AVRational{par_dst->height, par_dst->width});
             av_log(nullptr, AV_LOG_WARNING,
                    "Overriding aspect ratio with stream copy may produce invalid files\n");
-        } else if (ist->st->sample_aspect_ratio.num) {
+        }
+        else if (ist->st->sample_aspect_ratio.num)
+        {
             sar = ist->st->sample_aspect_ratio;
-        } else {
+        }
+        else
+        {
             sar = par_src->sample_aspect_ratio;
         }
         ost->st->sample_aspect_ratio = par_dst->sample_aspect_ratio = sar;
@@ -585,7 +650,8 @@ int init_output_stream(TranscodeContext *ctx, OutputStream *ost, AVFrame *frame,
 {
     int ret = 0;
 
-    if (ost->encoding_needed) {
+    if (ost->encoding_needed)
+    {
         const AVCodec *codec = ost->enc;
         AVCodecContext *dec = nullptr;
         InputStream *ist;
@@ -596,7 +662,8 @@ int init_output_stream(TranscodeContext *ctx, OutputStream *ost, AVFrame *frame,
 
         if ((ist = get_input_stream(ctx, ost)))
             dec = ist->dec_ctx;
-        if (dec && dec->subtitle_header) {
+        if (dec && dec->subtitle_header)
+        {
             // ASS code assumes this buffer is null terminated so add extra byte.
             ost->enc_ctx->subtitle_header = (uint8_t *)av_mallocz(dec->subtitle_header_size + 1);
             if (!ost->enc_ctx->subtitle_header)
@@ -612,15 +679,19 @@ int init_output_stream(TranscodeContext *ctx, OutputStream *ost, AVFrame *frame,
             av_dict_set(&ost->encoder_opts, "b", "128000", 0);
 
         if (ost->filter && av_buffersink_get_hw_frames_ctx(ost->filter->filter) &&
-            ((AVHWFramesContext *)av_buffersink_get_hw_frames_ctx(ost->filter->filter)->data)->format ==
-                av_buffersink_get_format(ost->filter->filter)) {
+            ((AVHWFramesContext *)av_buffersink_get_hw_frames_ctx(ost->filter->filter)->data)
+                    ->format == av_buffersink_get_format(ost->filter->filter))
+        {
             ost->enc_ctx->hw_frames_ctx =
                 av_buffer_ref(av_buffersink_get_hw_frames_ctx(ost->filter->filter));
             if (!ost->enc_ctx->hw_frames_ctx)
                 return AVERROR(ENOMEM);
-        } else {
+        }
+        else
+        {
             ret = hw_device_setup_for_encode(ctx, ost);
-            if (ret < 0) {
+            if (ret < 0)
+            {
                 VT_ERRBUF;
                 snprintf(error, error_len,
                          "Device setup failed for encoder on output stream #%d:%d : %s",
@@ -629,15 +700,20 @@ int init_output_stream(TranscodeContext *ctx, OutputStream *ost, AVFrame *frame,
             }
         }
         if (ist && ist->dec->type == AVMEDIA_TYPE_SUBTITLE &&
-            ost->enc->type == AVMEDIA_TYPE_SUBTITLE) {
+            ost->enc->type == AVMEDIA_TYPE_SUBTITLE)
+        {
             int input_props = 0, output_props = 0;
             const AVCodecDescriptor *input_descriptor = avcodec_descriptor_get(dec->codec_id);
-            const AVCodecDescriptor *output_descriptor = avcodec_descriptor_get(ost->enc_ctx->codec_id);
+            const AVCodecDescriptor *output_descriptor =
+                avcodec_descriptor_get(ost->enc_ctx->codec_id);
             if (input_descriptor)
-                input_props = input_descriptor->props & (AV_CODEC_PROP_TEXT_SUB | AV_CODEC_PROP_BITMAP_SUB);
+                input_props =
+                    input_descriptor->props & (AV_CODEC_PROP_TEXT_SUB | AV_CODEC_PROP_BITMAP_SUB);
             if (output_descriptor)
-                output_props = output_descriptor->props & (AV_CODEC_PROP_TEXT_SUB | AV_CODEC_PROP_BITMAP_SUB);
-            if (input_props && output_props && input_props != output_props) {
+                output_props =
+                    output_descriptor->props & (AV_CODEC_PROP_TEXT_SUB | AV_CODEC_PROP_BITMAP_SUB);
+            if (input_props && output_props && input_props != output_props)
+            {
                 snprintf(error, error_len,
                          "Subtitle encoding currently only possible from text to text or bitmap to "
                          "bitmap");
@@ -648,7 +724,8 @@ int init_output_stream(TranscodeContext *ctx, OutputStream *ost, AVFrame *frame,
         if (ost->hvc_stand_in && (ret = hvcApplyOptions(ost->enc_ctx, &ost->encoder_opts)) < 0)
             return ret;
 
-        if ((ret = avcodec_open2(ost->enc_ctx, codec, &ost->encoder_opts)) < 0) {
+        if ((ret = avcodec_open2(ost->enc_ctx, codec, &ost->encoder_opts)) < 0)
+        {
             if (ret == AVERROR_EXPERIMENTAL)
                 abort_codec_experimental(ctx, codec, 1);
             snprintf(error, error_len,
@@ -671,8 +748,10 @@ int init_output_stream(TranscodeContext *ctx, OutputStream *ost, AVFrame *frame,
         if (ret < 0)
             fatal(ctx, "Error initializing the output stream codec context.\n");
 
-        if (ost->enc_ctx->nb_coded_side_data) {
-            for (int i = 0; i < ost->enc_ctx->nb_coded_side_data; i++) {
+        if (ost->enc_ctx->nb_coded_side_data)
+        {
+            for (int i = 0; i < ost->enc_ctx->nb_coded_side_data; i++)
+            {
                 const AVPacketSideData *sd_src = &ost->enc_ctx->coded_side_data[i];
                 uint8_t *dst_data = av_stream_new_side_data(ost->st, sd_src->type, sd_src->size);
                 if (!dst_data)
@@ -684,10 +763,13 @@ int init_output_stream(TranscodeContext *ctx, OutputStream *ost, AVFrame *frame,
         // Add global input side data. For now this is naive, and copies it from the input stream
         // as is. This is correct for the display matrix of an auto-rotated stream only after
         // resetting it.
-        if (ist) {
-            for (int i = 0; i < ist->st->nb_side_data; i++) {
+        if (ist)
+        {
+            for (int i = 0; i < ist->st->nb_side_data; i++)
+            {
                 AVPacketSideData *sd = &ist->st->side_data[i];
-                if (sd->type != AV_PKT_DATA_CPB_PROPERTIES) {
+                if (sd->type != AV_PKT_DATA_CPB_PROPERTIES)
+                {
                     uint8_t *dst = av_stream_new_side_data(ost->st, sd->type, sd->size);
                     if (!dst)
                         return AVERROR(ENOMEM);
@@ -704,32 +786,156 @@ int init_output_stream(TranscodeContext *ctx, OutputStream *ost, AVFrame *frame,
 
         // copy estimated duration as a hint to the muxer
         if (ost->st->duration <= 0 && ist && ist->st->duration > 0)
-            ost->st->duration = av_rescale_q(ist->st->duration, ist->st->time_base, ost->st->time_base);
-    } else if (ost->stream_copy) {
+            ost->st->duration =
+                av_rescale_q(ist->st->duration, ist->st->time_base, ost->st->time_base);
+    }
+    else if (ost->stream_copy)
+    {
         ret = init_output_stream_streamcopy(ctx, ost);
         if (ret < 0)
             return ret;
     }
 
     // parse user provided disposition, and update stream values
-    if (ost->disposition) {
+    if (ost->disposition)
+    {
         static const AVOption opts[] = {
-            {"disposition", nullptr, 0, AV_OPT_TYPE_FLAGS, {.i64 = 0}, (double)INT64_MIN, (double)INT64_MAX, 0, "flags"},
-            {"default", nullptr, 0, AV_OPT_TYPE_CONST, {.i64 = AV_DISPOSITION_DEFAULT}, 0, 0, 0, "flags"},
+            {"disposition",
+             nullptr,
+             0,
+             AV_OPT_TYPE_FLAGS,
+             {.i64 = 0},
+             (double)INT64_MIN,
+             (double)INT64_MAX,
+             0,
+             "flags"},
+            {"default",
+             nullptr,
+             0,
+             AV_OPT_TYPE_CONST,
+             {.i64 = AV_DISPOSITION_DEFAULT},
+             0,
+             0,
+             0,
+             "flags"},
             {"dub", nullptr, 0, AV_OPT_TYPE_CONST, {.i64 = AV_DISPOSITION_DUB}, 0, 0, 0, "flags"},
-            {"original", nullptr, 0, AV_OPT_TYPE_CONST, {.i64 = AV_DISPOSITION_ORIGINAL}, 0, 0, 0, "flags"},
-            {"comment", nullptr, 0, AV_OPT_TYPE_CONST, {.i64 = AV_DISPOSITION_COMMENT}, 0, 0, 0, "flags"},
-            {"lyrics", nullptr, 0, AV_OPT_TYPE_CONST, {.i64 = AV_DISPOSITION_LYRICS}, 0, 0, 0, "flags"},
-            {"karaoke", nullptr, 0, AV_OPT_TYPE_CONST, {.i64 = AV_DISPOSITION_KARAOKE}, 0, 0, 0, "flags"},
-            {"forced", nullptr, 0, AV_OPT_TYPE_CONST, {.i64 = AV_DISPOSITION_FORCED}, 0, 0, 0, "flags"},
-            {"hearing_impaired", nullptr, 0, AV_OPT_TYPE_CONST, {.i64 = AV_DISPOSITION_HEARING_IMPAIRED}, 0, 0, 0, "flags"},
-            {"visual_impaired", nullptr, 0, AV_OPT_TYPE_CONST, {.i64 = AV_DISPOSITION_VISUAL_IMPAIRED}, 0, 0, 0, "flags"},
-            {"clean_effects", nullptr, 0, AV_OPT_TYPE_CONST, {.i64 = AV_DISPOSITION_CLEAN_EFFECTS}, 0, 0, 0, "flags"},
-            {"attached_pic", nullptr, 0, AV_OPT_TYPE_CONST, {.i64 = AV_DISPOSITION_ATTACHED_PIC}, 0, 0, 0, "flags"},
-            {"captions", nullptr, 0, AV_OPT_TYPE_CONST, {.i64 = AV_DISPOSITION_CAPTIONS}, 0, 0, 0, "flags"},
-            {"descriptions", nullptr, 0, AV_OPT_TYPE_CONST, {.i64 = AV_DISPOSITION_DESCRIPTIONS}, 0, 0, 0, "flags"},
-            {"dependent", nullptr, 0, AV_OPT_TYPE_CONST, {.i64 = AV_DISPOSITION_DEPENDENT}, 0, 0, 0, "flags"},
-            {"metadata", nullptr, 0, AV_OPT_TYPE_CONST, {.i64 = AV_DISPOSITION_METADATA}, 0, 0, 0, "flags"},
+            {"original",
+             nullptr,
+             0,
+             AV_OPT_TYPE_CONST,
+             {.i64 = AV_DISPOSITION_ORIGINAL},
+             0,
+             0,
+             0,
+             "flags"},
+            {"comment",
+             nullptr,
+             0,
+             AV_OPT_TYPE_CONST,
+             {.i64 = AV_DISPOSITION_COMMENT},
+             0,
+             0,
+             0,
+             "flags"},
+            {"lyrics",
+             nullptr,
+             0,
+             AV_OPT_TYPE_CONST,
+             {.i64 = AV_DISPOSITION_LYRICS},
+             0,
+             0,
+             0,
+             "flags"},
+            {"karaoke",
+             nullptr,
+             0,
+             AV_OPT_TYPE_CONST,
+             {.i64 = AV_DISPOSITION_KARAOKE},
+             0,
+             0,
+             0,
+             "flags"},
+            {"forced",
+             nullptr,
+             0,
+             AV_OPT_TYPE_CONST,
+             {.i64 = AV_DISPOSITION_FORCED},
+             0,
+             0,
+             0,
+             "flags"},
+            {"hearing_impaired",
+             nullptr,
+             0,
+             AV_OPT_TYPE_CONST,
+             {.i64 = AV_DISPOSITION_HEARING_IMPAIRED},
+             0,
+             0,
+             0,
+             "flags"},
+            {"visual_impaired",
+             nullptr,
+             0,
+             AV_OPT_TYPE_CONST,
+             {.i64 = AV_DISPOSITION_VISUAL_IMPAIRED},
+             0,
+             0,
+             0,
+             "flags"},
+            {"clean_effects",
+             nullptr,
+             0,
+             AV_OPT_TYPE_CONST,
+             {.i64 = AV_DISPOSITION_CLEAN_EFFECTS},
+             0,
+             0,
+             0,
+             "flags"},
+            {"attached_pic",
+             nullptr,
+             0,
+             AV_OPT_TYPE_CONST,
+             {.i64 = AV_DISPOSITION_ATTACHED_PIC},
+             0,
+             0,
+             0,
+             "flags"},
+            {"captions",
+             nullptr,
+             0,
+             AV_OPT_TYPE_CONST,
+             {.i64 = AV_DISPOSITION_CAPTIONS},
+             0,
+             0,
+             0,
+             "flags"},
+            {"descriptions",
+             nullptr,
+             0,
+             AV_OPT_TYPE_CONST,
+             {.i64 = AV_DISPOSITION_DESCRIPTIONS},
+             0,
+             0,
+             0,
+             "flags"},
+            {"dependent",
+             nullptr,
+             0,
+             AV_OPT_TYPE_CONST,
+             {.i64 = AV_DISPOSITION_DEPENDENT},
+             0,
+             0,
+             0,
+             "flags"},
+            {"metadata",
+             nullptr,
+             0,
+             AV_OPT_TYPE_CONST,
+             {.i64 = AV_DISPOSITION_METADATA},
+             0,
+             0,
+             0,
+             "flags"},
             {nullptr},
         };
         static const AVClass cls = {"", av_default_item_name, opts, LIBAVUTIL_VERSION_INT};
@@ -760,7 +966,8 @@ int init_output_stream_wrapper(TranscodeContext *ctx, OutputStream *ost, AVFrame
     if (ost->initialized)
         return 0;
     int ret = init_output_stream(ctx, ost, frame, error, sizeof(error));
-    if (ret < 0) {
+    if (ret < 0)
+    {
         VT_ERRBUF;
         av_log(nullptr, AV_LOG_ERROR, "Error initializing output stream %d:%d -- %s\n",
                ost->file_index, ost->index, error[0] ? error : av_err2str(ret));
@@ -784,7 +991,8 @@ static void print_sdp(TranscodeContext *ctx)
     avc = (AVFormatContext **)av_malloc_array(ctx->nb_output_files, sizeof(*avc));
     if (!avc)
         end_run(ctx, 1);
-    for (i = 0, j = 0; i < ctx->nb_output_files; i++) {
+    for (i = 0, j = 0; i < ctx->nb_output_files; i++)
+    {
         if (!strcmp(ctx->output_files[i]->ctx->oformat->name, "rtp"))
             avc[j++] = ctx->output_files[i]->ctx;
     }
@@ -793,13 +1001,19 @@ static void print_sdp(TranscodeContext *ctx)
 
     av_sdp_create(avc, j, sdp, sizeof(sdp));
 
-    if (!ctx->opt.sdp_filename) {
+    if (!ctx->opt.sdp_filename)
+    {
         printf("SDP:\n%s\n", sdp);
         fflush(stdout);
-    } else {
-        if (avio_open2(&sdp_pb, ctx->opt.sdp_filename, AVIO_FLAG_WRITE, nullptr, nullptr) < 0) {
+    }
+    else
+    {
+        if (avio_open2(&sdp_pb, ctx->opt.sdp_filename, AVIO_FLAG_WRITE, nullptr, nullptr) < 0)
+        {
             av_log(nullptr, AV_LOG_ERROR, "Failed to open sdp file '%s'\n", ctx->opt.sdp_filename);
-        } else {
+        }
+        else
+        {
             avio_write(sdp_pb, (const unsigned char *)"SDP:\n", 5);
             avio_write(sdp_pb, (const unsigned char *)sdp, (int)strlen(sdp));
             avio_closep(&sdp_pb);
@@ -815,7 +1029,8 @@ int check_init_output_file(TranscodeContext *ctx, OutputFile *of, int file_index
     VT_ERRBUF;
     int ret, i;
 
-    for (i = 0; i < (int)of->ctx->nb_streams; i++) {
+    for (i = 0; i < (int)of->ctx->nb_streams; i++)
+    {
         OutputStream *ost = ctx->output_streams[of->ost_index + i];
         if (!ost->initialized)
             return 0;
@@ -824,7 +1039,8 @@ int check_init_output_file(TranscodeContext *ctx, OutputFile *of, int file_index
     of->ctx->interrupt_callback = AVIOInterruptCB{nullptr, nullptr};
 
     ret = avformat_write_header(of->ctx, &of->opts);
-    if (ret < 0) {
+    if (ret < 0)
+    {
         av_log(nullptr, AV_LOG_ERROR,
                "Could not write header for output file #%d (incorrect codec parameters ?): %s\n",
                file_index, av_err2str(ret));
@@ -839,7 +1055,8 @@ int check_init_output_file(TranscodeContext *ctx, OutputFile *of, int file_index
         print_sdp(ctx);
 
     // flush the muxing queues
-    for (i = 0; i < (int)of->ctx->nb_streams; i++) {
+    for (i = 0; i < (int)of->ctx->nb_streams; i++)
+    {
         OutputStream *ost = ctx->output_streams[of->ost_index + i];
         AVPacket *pkt;
 
@@ -847,7 +1064,8 @@ int check_init_output_file(TranscodeContext *ctx, OutputFile *of, int file_index
         if (!av_fifo_can_read(ost->muxing_queue))
             ost->mux_timebase = ost->st->time_base;
 
-        while (av_fifo_read(ost->muxing_queue, &pkt, 1) >= 0) {
+        while (av_fifo_read(ost->muxing_queue, &pkt, 1) >= 0)
+        {
             write_packet(ctx, of, pkt, ost, 1);
             av_packet_free(&pkt);
         }
@@ -877,9 +1095,11 @@ int transcode_init(TranscodeContext *ctx)
     InputStream *ist;
     char error[1024] = {0};
 
-    for (i = 0; i < ctx->nb_filtergraphs; i++) {
+    for (i = 0; i < ctx->nb_filtergraphs; i++)
+    {
         FilterGraph *fg = ctx->filtergraphs[i];
-        for (j = 0; j < fg->nb_outputs; j++) {
+        for (j = 0; j < fg->nb_outputs; j++)
+        {
             OutputFilter *ofilter = fg->outputs[j];
             if (!ofilter->ost || ofilter->ost->source_index >= 0)
                 continue;
@@ -893,7 +1113,8 @@ int transcode_init(TranscodeContext *ctx)
     }
 
     // init framerate emulation
-    for (i = 0; i < ctx->nb_input_files; i++) {
+    for (i = 0; i < ctx->nb_input_files; i++)
+    {
         InputFile *ifile = ctx->input_files[i];
         if (ifile->rate_emu)
             for (j = 0; j < ifile->nb_streams; j++)
@@ -902,8 +1123,10 @@ int transcode_init(TranscodeContext *ctx)
 
     // init input streams
     for (i = 0; i < ctx->nb_input_streams; i++)
-        if ((ret = init_input_stream(ctx, i, error, sizeof(error))) < 0) {
-            for (i = 0; i < ctx->nb_output_streams; i++) {
+        if ((ret = init_input_stream(ctx, i, error, sizeof(error))) < 0)
+        {
+            for (i = 0; i < ctx->nb_output_streams; i++)
+            {
                 ost = ctx->output_streams[i];
                 avcodec_close(ost->enc_ctx);
             }
@@ -911,7 +1134,8 @@ int transcode_init(TranscodeContext *ctx)
         }
 
     // open each encoder
-    for (i = 0; i < ctx->nb_output_streams; i++) {
+    for (i = 0; i < ctx->nb_output_streams; i++)
+    {
         // skip streams fed from filtergraphs until we have a frame for them
         if (ctx->output_streams[i]->filter)
             continue;
@@ -921,13 +1145,16 @@ int transcode_init(TranscodeContext *ctx)
     }
 
     // discard unused programs
-    for (i = 0; i < ctx->nb_input_files; i++) {
+    for (i = 0; i < ctx->nb_input_files; i++)
+    {
         InputFile *ifile = ctx->input_files[i];
-        for (j = 0; j < (int)ifile->ctx->nb_programs; j++) {
+        for (j = 0; j < (int)ifile->ctx->nb_programs; j++)
+        {
             AVProgram *p = ifile->ctx->programs[j];
             int discard = AVDISCARD_ALL;
             for (k = 0; k < (int)p->nb_stream_indexes; k++)
-                if (!ctx->input_streams[ifile->ist_index + p->stream_index[k]]->discard) {
+                if (!ctx->input_streams[ifile->ist_index + p->stream_index[k]]->discard)
+                {
                     discard = AVDISCARD_DEFAULT;
                     break;
                 }
@@ -936,9 +1163,11 @@ int transcode_init(TranscodeContext *ctx)
     }
 
     // write headers for files with no streams
-    for (i = 0; i < ctx->nb_output_files; i++) {
+    for (i = 0; i < ctx->nb_output_files; i++)
+    {
         oc = ctx->output_files[i]->ctx;
-        if (oc->oformat->flags & AVFMT_NOSTREAMS && oc->nb_streams == 0) {
+        if (oc->oformat->flags & AVFMT_NOSTREAMS && oc->nb_streams == 0)
+        {
             ret = check_init_output_file(ctx, ctx->output_files[i], i);
             if (ret < 0)
                 goto dump_format;
@@ -948,10 +1177,13 @@ int transcode_init(TranscodeContext *ctx)
 dump_format:
     // dump the stream mapping
     av_log(nullptr, AV_LOG_INFO, "Stream mapping:\n");
-    for (i = 0; i < ctx->nb_input_streams; i++) {
+    for (i = 0; i < ctx->nb_input_streams; i++)
+    {
         ist = ctx->input_streams[i];
-        for (j = 0; j < ist->nb_filters; j++) {
-            if (!filtergraph_is_simple(ist->filters[j]->graph)) {
+        for (j = 0; j < ist->nb_filters; j++)
+        {
+            if (!filtergraph_is_simple(ist->filters[j]->graph))
+            {
                 av_log(nullptr, AV_LOG_INFO, "  Stream #%d:%d (%s) -> %s", ist->file_index,
                        ist->st->index, ist->dec ? ist->dec->name : "?", ist->filters[j]->name);
                 if (ctx->nb_filtergraphs > 1)
@@ -961,17 +1193,20 @@ dump_format:
         }
     }
 
-    for (i = 0; i < ctx->nb_output_streams; i++) {
+    for (i = 0; i < ctx->nb_output_streams; i++)
+    {
         ost = ctx->output_streams[i];
 
-        if (ost->attachment_filename) {
+        if (ost->attachment_filename)
+        {
             // an attached file
             av_log(nullptr, AV_LOG_INFO, "  File %s -> Stream #%d:%d\n", ost->attachment_filename,
                    ost->file_index, ost->index);
             continue;
         }
 
-        if (ost->filter && !filtergraph_is_simple(ost->filter->graph)) {
+        if (ost->filter && !filtergraph_is_simple(ost->filter->graph))
+        {
             // output from a complex graph
             av_log(nullptr, AV_LOG_INFO, "  %s", ost->filter->name);
             if (ctx->nb_filtergraphs > 1)
@@ -987,9 +1222,12 @@ dump_format:
         if (ost->sync_ist != ctx->input_streams[ost->source_index])
             av_log(nullptr, AV_LOG_INFO, " [sync #%d:%d]", ost->sync_ist->file_index,
                    ost->sync_ist->st->index);
-        if (ost->stream_copy) {
+        if (ost->stream_copy)
+        {
             av_log(nullptr, AV_LOG_INFO, " (copy)");
-        } else {
+        }
+        else
+        {
             const AVCodec *in_codec = ctx->input_streams[ost->source_index]->dec;
             const AVCodec *out_codec = ost->enc;
             const char *decoder_name = "?";
@@ -998,7 +1236,8 @@ dump_format:
             const char *out_codec_name = "?";
             const AVCodecDescriptor *desc;
 
-            if (in_codec) {
+            if (in_codec)
+            {
                 decoder_name = in_codec->name;
                 desc = avcodec_descriptor_get(in_codec->id);
                 if (desc)
@@ -1006,7 +1245,8 @@ dump_format:
                 if (!strcmp(decoder_name, in_codec_name))
                     decoder_name = "native";
             }
-            if (out_codec) {
+            if (out_codec)
+            {
                 encoder_name = ost->hvc_stand_in ? "hvc" : out_codec->name;
                 desc = avcodec_descriptor_get(out_codec->id);
                 if (desc)
@@ -1020,7 +1260,8 @@ dump_format:
         av_log(nullptr, AV_LOG_INFO, "\n");
     }
 
-    if (ret) {
+    if (ret)
+    {
         VT_ERRBUF;
         av_log(nullptr, AV_LOG_ERROR, "%s\n", error[0] ? error : av_err2str(ret));
         return ret;

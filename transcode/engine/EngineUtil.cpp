@@ -23,13 +23,16 @@ const char *vt_err2str(int err, char *buf)
 
 void *grow_array_impl(TranscodeContext *ctx, void *array, int elem_size, int *size, int new_size)
 {
-    if (new_size >= INT_MAX / elem_size) {
+    if (new_size >= INT_MAX / elem_size)
+    {
         av_log(nullptr, AV_LOG_ERROR, "Array too big.\n");
         end_run(ctx, 1);
     }
-    if (*size < new_size) {
+    if (*size < new_size)
+    {
         uint8_t *tmp = (uint8_t *)av_realloc_array(array, new_size, elem_size);
-        if (!tmp) {
+        if (!tmp)
+        {
             av_log(nullptr, AV_LOG_ERROR, "Could not alloc buffer.\n");
             end_run(ctx, 1);
         }
@@ -102,7 +105,8 @@ AVDictionary *filter_codec_opts(TranscodeContext *ctx, AVDictionary *opts, enum 
     if (!codec)
         codec = s->oformat ? avcodec_find_encoder(codec_id) : avcodec_find_decoder(codec_id);
 
-    switch (st->codecpar->codec_type) {
+    switch (st->codecpar->codec_type)
+    {
     case AVMEDIA_TYPE_VIDEO:
         prefix = 'v';
         flags |= AV_OPT_FLAG_VIDEO_PARAM;
@@ -119,9 +123,11 @@ AVDictionary *filter_codec_opts(TranscodeContext *ctx, AVDictionary *opts, enum 
         break;
     }
 
-    while ((t = av_dict_get(opts, "", t, AV_DICT_IGNORE_SUFFIX))) {
+    while ((t = av_dict_get(opts, "", t, AV_DICT_IGNORE_SUFFIX)))
+    {
         char *p = strchr(t->key, ':');
-        if (p) {
+        if (p)
+        {
             int r = check_stream_specifier(s, st, p + 1);
             if (r > 0)
                 *p = 0;
@@ -149,7 +155,8 @@ AVDictionary **setup_find_stream_info_opts(TranscodeContext *ctx, AVFormatContex
     if (!s->nb_streams)
         return nullptr;
     AVDictionary **opts = (AVDictionary **)av_calloc(s->nb_streams, sizeof(*opts));
-    if (!opts) {
+    if (!opts)
+    {
         av_log(nullptr, AV_LOG_ERROR, "Could not alloc memory for stream options.\n");
         return nullptr;
     }
@@ -162,7 +169,8 @@ AVDictionary **setup_find_stream_info_opts(TranscodeContext *ctx, AVFormatContex
 void engine_exe_dir(char *buf, size_t size)
 {
     ssize_t n = readlink("/proc/self/exe", buf, size - 1);
-    if (n <= 0) {
+    if (n <= 0)
+    {
         buf[0] = 0;
         return;
     }
@@ -179,22 +187,28 @@ FILE *get_preset_file(char *filename, size_t filename_size, const char *preset_n
     const char *base[3] = {getenv("FFMPEG_DATADIR"), getenv("HOME"), nullptr};
     char datadir[PATH_MAX];
 
-    if (is_path) {
+    if (is_path)
+    {
         av_strlcpy(filename, preset_name, filename_size);
         f = fopen(filename, "r");
-    } else {
+    }
+    else
+    {
         engine_exe_dir(datadir, sizeof(datadir) - 16);
-        if (datadir[0]) {
+        if (datadir[0])
+        {
             av_strlcat(datadir, "/ffpresets", sizeof(datadir));
             base[2] = datadir;
         }
-        for (int i = 0; i < 3 && !f; i++) {
+        for (int i = 0; i < 3 && !f; i++)
+        {
             if (!base[i])
                 continue;
             snprintf(filename, filename_size, "%s%s/%s.ffpreset", base[i], i != 1 ? "" : "/.ffmpeg",
                      preset_name);
             f = fopen(filename, "r");
-            if (!f && codec_name) {
+            if (!f && codec_name)
+            {
                 snprintf(filename, filename_size, "%s%s/%s-%s.ffpreset", base[i],
                          i != 1 ? "" : "/.ffmpeg", codec_name, preset_name);
                 f = fopen(filename, "r");
@@ -229,14 +243,16 @@ uint8_t *read_file(const char *filename)
     int ret = avio_open(&pb, filename, AVIO_FLAG_READ);
     AVBPrint bprint;
     char *str;
-    if (ret < 0) {
+    if (ret < 0)
+    {
         av_log(nullptr, AV_LOG_ERROR, "Error opening file %s.\n", filename);
         return nullptr;
     }
     av_bprint_init(&bprint, 0, AV_BPRINT_SIZE_UNLIMITED);
     ret = avio_read_to_bprint(pb, &bprint, SIZE_MAX);
     avio_closep(&pb);
-    if (ret < 0) {
+    if (ret < 0)
+    {
         av_bprint_finalize(&bprint, nullptr);
         return nullptr;
     }
@@ -250,7 +266,8 @@ BenchmarkTimeStamps get_benchmark_time_stamps(void)
 {
     BenchmarkTimeStamps t = {av_gettime_relative(), 0, 0};
     struct rusage ru;
-    if (!getrusage(RUSAGE_SELF, &ru)) {
+    if (!getrusage(RUSAGE_SELF, &ru))
+    {
         t.user_usec = (ru.ru_utime.tv_sec * 1000000LL) + ru.ru_utime.tv_usec;
         t.sys_usec = (ru.ru_stime.tv_sec * 1000000LL) + ru.ru_stime.tv_usec;
     }
@@ -296,17 +313,20 @@ int cuvid_init(AVCodecContext *s)
     int ret;
 
     av_log(s, AV_LOG_VERBOSE, "Initializing cuvid hwaccel\n");
-    if (!ctx->hw_device_ctx) {
-        ret = av_hwdevice_ctx_create(&ctx->hw_device_ctx, AV_HWDEVICE_TYPE_CUDA, ist->hwaccel_device,
-                                     nullptr, 0);
-        if (ret < 0) {
+    if (!ctx->hw_device_ctx)
+    {
+        ret = av_hwdevice_ctx_create(&ctx->hw_device_ctx, AV_HWDEVICE_TYPE_CUDA,
+                                     ist->hwaccel_device, nullptr, 0);
+        if (ret < 0)
+        {
             av_log(s, AV_LOG_ERROR, "Error creating a CUDA device\n");
             return ret;
         }
     }
     av_buffer_unref(&ist->hw_frames_ctx);
     ist->hw_frames_ctx = av_hwframe_ctx_alloc(ctx->hw_device_ctx);
-    if (!ist->hw_frames_ctx) {
+    if (!ist->hw_frames_ctx)
+    {
         av_log(s, AV_LOG_ERROR, "Error creating a CUDA frames context\n");
         return AVERROR(ENOMEM);
     }
@@ -319,7 +339,8 @@ int cuvid_init(AVCodecContext *s)
            "Initializing CUDA frames context: sw_format = %s, width = %d, height = %d\n",
            av_get_pix_fmt_name(frames_ctx->sw_format), frames_ctx->width, frames_ctx->height);
     ret = av_hwframe_ctx_init(ist->hw_frames_ctx);
-    if (ret < 0) {
+    if (ret < 0)
+    {
         av_log(s, AV_LOG_ERROR, "Error initializing a CUDA frame pool\n");
         return ret;
     }
@@ -337,7 +358,8 @@ AVDictionary *strip_specifiers(AVDictionary *dict)
 {
     const AVDictionaryEntry *e = nullptr;
     AVDictionary *ret = nullptr;
-    while ((e = av_dict_get(dict, "", e, AV_DICT_IGNORE_SUFFIX))) {
+    while ((e = av_dict_get(dict, "", e, AV_DICT_IGNORE_SUFFIX)))
+    {
         char *p = strchr(e->key, ':');
         if (p)
             *p = 0;

@@ -29,39 +29,39 @@ struct BenchmarkTimeStamps
 // Run-wide option values; every run starts from these defaults.
 struct RunOptions
 {
-    int file_overwrite;      // -y
-    int no_file_overwrite;   // -n
+    int file_overwrite;    // -y
+    int no_file_overwrite; // -n
     int ignore_unknown_streams;
     int copy_unknown_streams;
     int do_benchmark;
     int do_benchmark_all;
-    int stdin_interaction;   // 1
+    int stdin_interaction; // 1
     int do_pkt_dump;
     int do_hex_dump;
-    int video_sync_method;   // -1 auto
+    int video_sync_method; // -1 auto
     float frame_drop_threshold;
     int audio_sync_method;
     float audio_drift_threshold; // 0.1
     int copy_ts;
     int start_at_zero;
-    int copy_tb;                 // -1
-    float dts_delta_threshold;   // 10
-    float dts_error_threshold;   // 108000
+    int copy_tb;               // -1
+    float dts_delta_threshold; // 10
+    float dts_error_threshold; // 108000
     int exit_on_error;
     int abort_on_flags;
     int filter_nbthreads;
     int filter_complex_nbthreads;
-    int print_stats;             // -1
+    int print_stats; // -1
     int debug_ts;
-    float max_error_rate;        // 2/3
-    int find_stream_info;        // 1
+    float max_error_rate; // 2/3
+    int find_stream_info; // 1
     int frame_bits_per_raw_sample;
     int intra_only;
     int do_deinterlace;
     int do_psnr;
-    int vstats_version;          // 2
+    int vstats_version; // 2
     int qp_hist;
-    int audio_volume;            // 256
+    int audio_volume; // 256
     int input_sync;
     char *vstats_filename;
     char *sdp_filename;
@@ -114,14 +114,14 @@ struct TranscodeContext
 
     // run-wide option values and per-run timers
     RunOptions opt;
-    int64_t last_report_time;      // -1: unset
+    int64_t last_report_time; // -1: unset
     int qp_histogram[52];
     int64_t last_key_check_time;
     HardwareDevice **hw_devices;
     int nb_hw_devices;
     HardwareDevice *filter_hw_device;
-    AVBufferRef *hw_device_ctx;    // run's CUDA device for cuvid decoding
-    void *parse_state;             // option parsing step in progress (released by clean-up)
+    AVBufferRef *hw_device_ctx; // run's CUDA device for cuvid decoding
+    void *parse_state;          // option parsing step in progress (released by clean-up)
 };
 
 // Progress hook: whole seconds of output reached; 0 for a null context.
