@@ -706,4 +706,195 @@
         <translation>Schematic:</translation>
     </message>
 </context>
+<context>
+    <name>DecodeTestChart</name>
+    <message>
+        <source>模式选择</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>色条</source>
+        <translation>Color Bar</translation>
+    </message>
+    <message>
+        <source>渐变</source>
+        <translation>Fade</translation>
+    </message>
+    <message>
+        <source>棋盘格</source>
+        <translation>Checkerboard</translation>
+    </message>
+    <message>
+        <source>奇</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>偶</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>宽</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>像素</source>
+        <translation>Pixels</translation>
+    </message>
+    <message>
+        <source>行列</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>行</source>
+        <translation>Row</translation>
+    </message>
+    <message>
+        <source>列</source>
+        <translation>Column</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>外边框</source>
+        <translation>Outside border</translation>
+    </message>
+    <message>
+        <source>线宽</source>
+        <translation>Line width</translation>
+    </message>
+    <message>
+        <source>圆</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>半径</source>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>对角线</source>
+        <translation>Diagonal</translation>
+    </message>
+    <message>
+        <source>LOGO模式</source>
+        <translation>LOGO</translation>
+    </message>
+    <message>
+        <source>上传Logo(建议使用透明背景)</source>
+        <translation>Upload Logo(recommend transparent background)</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>横向</source>
+        <translation>Horizontal</translation>
+    </message>
+    <message>
+        <source>纵向</source>
+        <translation>Vertical</translation>
+    </message>
+    <message>
+        <source>编号</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>自定义文字</source>
+        <translation>Custom text</translation>
+    </message>
+    <message>
+        <source>箱体个数</source>
+        <translation>LED boxes</translation>
+    </message>
+    <message>
+        <source>生成测试图</source>
+        <translation>Generate test picture</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>亮度50</source>
+        <translation>Brightness50</translation>
+    </message>
+    <message>
+        <source>字母模式</source>
+        <translation>Alphabet</translation>
+    </message>
+    <message>
+        <source>数字模式</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>数字左右</source>
+        <translation>Number Left-to-right</translation>
+    </message>
+    <message>
+        <source>数字上下</source>
+        <translation>Number Up-to-down</translation>
+    </message>
+    <message>
+        <source>数字反转</source>
+        <translation>Number Reverted</translation>
+    </message>
+    <message>
+        <source>数字左上右下</source>
+        <translation>Number Upper-left-to-bottom-right</translation>
+    </message>
+    <message>
+        <source>显示LOGO</source>
+        <translation>Show LOGO</translation>
+    </message>
+    <message>
+        <source>显示编号</source>
+        <translation>Show number</translation>
+    </message>
+    <message>
+        <source>选择图像</source>
+        <translation>Select Picture</translation>
+    </message>
+    <message>
+        <source>Images (*.png *.bmp *.jpg)</source>
+        <translation>Images (*.png *.bmp *.jpg)</translation>
+    </message>
+    <message>
+        <source>彩色模式</source>
+        <translation>Colours mode</translation>
+    </message>
+    <message>
+        <source>纯色模式</source>
+        <translation>Pure color mode</translation>
+    </message>
+    <message>
+        <source>DecodeTestChart</source>
+        <translation>DecodeTestChart</translation>
+    </message>
+</context>
 </TS>
