@@ -4,6 +4,7 @@
 #include "PriviewWidget.h"
 #include "QRollScene.h"
 #include "QSubItem.h"
+#include "LedTestWidgets.h"
 #include "TestEnv.h"
 #include "drawTestChart.h"
 
@@ -36,16 +37,9 @@ private:
     std::unique_ptr<TestEnv> env;
 
     static drawTestChart *chart() { return drawTestChart::instance(); }
-    template <typename T> static T *child(QWidget &w, const char *name)
-    {
-        T *c = w.findChild<T *>(QString::fromLatin1(name));
-        if (!c)
-            qFatal("missing child %s", name);
-        return c;
-    }
     static bool shown(QWidget &page, const char *name)
     {
-        return child<QWidget>(page, name)->isVisibleTo(&page);
+        return LedTestWidgets::child<QWidget>(page, name)->isVisibleTo(&page);
     }
     // Answers the next modal dialog of type D once it runs.
     template <typename D> static void answer(std::function<void(D *)> act)
@@ -99,40 +93,47 @@ private slots:
         DecodeTestChart page;
         page.show();
         QCOMPARE(page.windowTitle(), QString("DecodeTestChart"));
-        QVERIFY(child<QRadioButton>(page, "radioColorBar")->isChecked());
-        QCOMPARE(child<QSlider>(page, "horizontalSlider_Brightness")->value(), 50);
-        QCOMPARE(child<QLabel>(page, "label_22")->text(), QString("亮度50"));
+        QVERIFY(LedTestWidgets::child<QRadioButton>(page, "radioColorBar")->isChecked());
+        QCOMPARE(LedTestWidgets::child<QSlider>(page, "horizontalSlider_Brightness")->value(), 50);
+        QCOMPARE(LedTestWidgets::child<QLabel>(page, "label_22")->text(), QString("亮度50"));
         QVERIFY(shown(page, "widget"));
         QVERIFY(!shown(page, "widget_mode")); // checkerboard and gradient panels
         QVERIFY(!shown(page, "widget_3"));
         QVERIFY(shown(page, "widget_Logo"));
-        QCOMPARE(child<QLineEdit>(page, "lineEdit_curName")->text(),
+        QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_curName")->text(),
                  QString("https://vantrel.test"));
         QCOMPARE(chart()->customText, QString("https://vantrel.test"));
-        QCOMPARE(child<QSpinBox>(page, "spinBox_PixWidth")->value(), 1920);
-        QCOMPARE(child<QSpinBox>(page, "spinBox_PixHeight")->value(), 1080);
-        QCOMPARE(child<QSpinBox>(page, "spinBox_Column")->value(), 9);
-        QCOMPARE(child<QSpinBox>(page, "spinBox_Row")->value(), 16);
-        QCOMPARE(child<QSpinBox>(page, "spinBox_Radius")->value(), 535);
-        QCOMPARE(child<QSpinBox>(page, "spinBox_LetterSize")->value(), 600);
-        QCOMPARE(child<QSpinBox>(page, "spinBox_LogoX")->value(), 550);
-        QCOMPARE(child<QComboBox>(page, "comboBoxNumberMode")->currentIndex(), 5);
-        QCOMPARE(child<QComboBox>(page, "comboBoxNumberMode")->currentText(),
+        QCOMPARE(LedTestWidgets::child<QSpinBox>(page, "spinBox_PixWidth")->value(), 1920);
+        QCOMPARE(LedTestWidgets::child<QSpinBox>(page, "spinBox_PixHeight")->value(), 1080);
+        QCOMPARE(LedTestWidgets::child<QSpinBox>(page, "spinBox_Column")->value(), 9);
+        QCOMPARE(LedTestWidgets::child<QSpinBox>(page, "spinBox_Row")->value(), 16);
+        QCOMPARE(LedTestWidgets::child<QSpinBox>(page, "spinBox_Radius")->value(), 535);
+        QCOMPARE(LedTestWidgets::child<QSpinBox>(page, "spinBox_LetterSize")->value(), 600);
+        QCOMPARE(LedTestWidgets::child<QSpinBox>(page, "spinBox_LogoX")->value(), 550);
+        QCOMPARE(LedTestWidgets::child<QComboBox>(page, "comboBoxNumberMode")->currentIndex(), 5);
+        QCOMPARE(LedTestWidgets::child<QComboBox>(page, "comboBoxNumberMode")->currentText(),
                  QString("数字左上右下"));
-        QCOMPARE(child<QComboBox>(page, "comboBox_LogoMode")->currentText(), QString("显示LOGO"));
-        QCOMPARE(child<QLineEdit>(page, "lineEdit_LogoLetter")->text(), QString("A"));
-        QVERIFY(child<QCheckBox>(page, "checkBox_BoxNum")->isChecked());
-        QCOMPARE(child<QToolButton>(page, "toolButton_CircleCol")->styleSheet(),
+        QCOMPARE(LedTestWidgets::child<QComboBox>(page, "comboBox_LogoMode")->currentText(),
+                 QString("显示LOGO"));
+        QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_LogoLetter")->text(),
+                 QString("A"));
+        QVERIFY(LedTestWidgets::child<QCheckBox>(page, "checkBox_BoxNum")->isChecked());
+        QCOMPARE(LedTestWidgets::child<QToolButton>(page, "toolButton_CircleCol")->styleSheet(),
                  style(QColor("#00FF36")));
-        QCOMPARE(child<QToolButton>(page, "toolButton_BackgroundColOdd")->styleSheet(),
-                 style(QColor("#ffb0e8")));
-        QCOMPARE(child<QToolButton>(page, "toolButton_LetterCol")->styleSheet(), QString());
-        auto *strip = child<QRollScene>(page, "frameGradients");
+        QCOMPARE(
+            LedTestWidgets::child<QToolButton>(page, "toolButton_BackgroundColOdd")->styleSheet(),
+            style(QColor("#ffb0e8")));
+        QCOMPARE(LedTestWidgets::child<QToolButton>(page, "toolButton_LetterCol")->styleSheet(),
+                 QString());
+        auto *strip = LedTestWidgets::child<QRollScene>(page, "frameGradients");
         QCOMPARE(strip->items().size(), 2);
         QCOMPARE(qobject_cast<QSubItem *>(strip->items().at(1))->color(), QColor("#ffff00"));
-        QVERIFY(!child<QLabel>(page, "label_Gradient")->pixmap(Qt::ReturnByValue).isNull());
-        QCOMPARE(child<QLabel>(page, "label_ColorBar")->pixmap(Qt::ReturnByValue).size(),
-                 QSize(177, 100));
+        QVERIFY(!LedTestWidgets::child<QLabel>(page, "label_Gradient")
+                     ->pixmap(Qt::ReturnByValue)
+                     .isNull());
+        QCOMPARE(
+            LedTestWidgets::child<QLabel>(page, "label_ColorBar")->pixmap(Qt::ReturnByValue).size(),
+            QSize(177, 100));
         // Loading the controls wrote nothing back.
         QCOMPARE(chart()->rows, 9);
         QCOMPARE(chart()->columns, 16);
@@ -142,45 +143,45 @@ private slots:
     void controlsWriteTheRenderer()
     {
         DecodeTestChart page;
-        child<QSpinBox>(page, "spinBox_Column")->setValue(4);
-        child<QSpinBox>(page, "spinBox_Row")->setValue(12);
+        LedTestWidgets::child<QSpinBox>(page, "spinBox_Column")->setValue(4);
+        LedTestWidgets::child<QSpinBox>(page, "spinBox_Row")->setValue(12);
         QCOMPARE(chart()->rows, 4);
         QCOMPARE(chart()->columns, 12);
-        child<QSpinBox>(page, "spinBox_PixWidth")->setValue(640);
-        child<QSpinBox>(page, "spinBox_PixHeight")->setValue(360);
+        LedTestWidgets::child<QSpinBox>(page, "spinBox_PixWidth")->setValue(640);
+        LedTestWidgets::child<QSpinBox>(page, "spinBox_PixHeight")->setValue(360);
         QCOMPARE(chart()->width, 640);
         QCOMPARE(chart()->height, 360);
-        child<QSlider>(page, "horizontalSlider_Brightness")->setValue(80);
+        LedTestWidgets::child<QSlider>(page, "horizontalSlider_Brightness")->setValue(80);
         QCOMPARE(chart()->brightness, 80);
-        QCOMPARE(child<QLabel>(page, "label_22")->text(), QString("亮度80"));
-        child<QComboBox>(page, "comboBoxNumberMode")->setCurrentIndex(3);
+        QCOMPARE(LedTestWidgets::child<QLabel>(page, "label_22")->text(), QString("亮度80"));
+        LedTestWidgets::child<QComboBox>(page, "comboBoxNumberMode")->setCurrentIndex(3);
         QCOMPARE(chart()->numberMode, 3);
-        child<QSpinBox>(page, "spinBox_NumberSize")->setValue(33);
+        LedTestWidgets::child<QSpinBox>(page, "spinBox_NumberSize")->setValue(33);
         QCOMPARE(chart()->numberSize, 33);
-        child<QSpinBox>(page, "spinBox_BoderPix")->setValue(7);
+        LedTestWidgets::child<QSpinBox>(page, "spinBox_BoderPix")->setValue(7);
         QCOMPARE(chart()->borderWidth, 7);
-        child<QSpinBox>(page, "spinBox_Radius")->setValue(150);
+        LedTestWidgets::child<QSpinBox>(page, "spinBox_Radius")->setValue(150);
         QCOMPARE(chart()->circleRadius, 150);
-        child<QSpinBox>(page, "spinBox_OutlinePix")->setValue(3);
+        LedTestWidgets::child<QSpinBox>(page, "spinBox_OutlinePix")->setValue(3);
         QCOMPARE(chart()->circleWidth, 3);
-        child<QSpinBox>(page, "spinBox_diagonal")->setValue(4);
+        LedTestWidgets::child<QSpinBox>(page, "spinBox_diagonal")->setValue(4);
         QCOMPARE(chart()->diagonalWidth, 4);
-        child<QSpinBox>(page, "spinBox_LogoX")->setValue(12);
-        child<QSpinBox>(page, "spinBox_LogoY")->setValue(34);
-        child<QSpinBox>(page, "spinBox_LogoScale")->setValue(25);
-        child<QSpinBox>(page, "spinBoxLogoA")->setValue(60);
+        LedTestWidgets::child<QSpinBox>(page, "spinBox_LogoX")->setValue(12);
+        LedTestWidgets::child<QSpinBox>(page, "spinBox_LogoY")->setValue(34);
+        LedTestWidgets::child<QSpinBox>(page, "spinBox_LogoScale")->setValue(25);
+        LedTestWidgets::child<QSpinBox>(page, "spinBoxLogoA")->setValue(60);
         QCOMPARE(
             (QList<int>{chart()->logoX, chart()->logoY, chart()->logoScale, chart()->logoOpacity}),
             (QList<int>{12, 34, 25, 60}));
-        child<QLineEdit>(page, "lineEdit_LogoLetter")->setText("B7");
+        LedTestWidgets::child<QLineEdit>(page, "lineEdit_LogoLetter")->setText("B7");
         QCOMPARE(chart()->letterText, QString("B7"));
-        child<QSpinBox>(page, "spinBox_LetterSize")->setValue(300);
+        LedTestWidgets::child<QSpinBox>(page, "spinBox_LetterSize")->setValue(300);
         QCOMPARE(chart()->letterSize, 300);
-        child<QLineEdit>(page, "lineEdit_curName")->setText("Crew");
+        LedTestWidgets::child<QLineEdit>(page, "lineEdit_curName")->setText("Crew");
         QCOMPARE(chart()->customText, QString("Crew"));
-        child<QSpinBox>(page, "spinBox_curSize")->setValue(40);
+        LedTestWidgets::child<QSpinBox>(page, "spinBox_curSize")->setValue(40);
         QCOMPARE(chart()->customSize, 40);
-        child<QSpinBox>(page, "spinBox_ScreenSize")->setValue(20);
+        LedTestWidgets::child<QSpinBox>(page, "spinBox_ScreenSize")->setValue(20);
         QCOMPARE(chart()->infoSize, 20);
 
         struct Box
@@ -196,7 +197,7 @@ private slots:
                                Box{"checkBox_HideScreen", &drawTestChart::showResolution},
                                Box{"checkBox_BoxNum", &drawTestChart::showBoxCount}})
         {
-            auto *check = child<QCheckBox>(page, box.name);
+            auto *check = LedTestWidgets::child<QCheckBox>(page, box.name);
             const bool before = check->isChecked();
             check->click();
             QCOMPARE(chart()->*box.field, !before);
@@ -206,32 +207,32 @@ private slots:
 
         // A page built later shows what the renderer holds.
         DecodeTestChart later;
-        QCOMPARE(child<QSpinBox>(later, "spinBox_Column")->value(), 4);
-        QCOMPARE(child<QLabel>(later, "label_22")->text(), QString("亮度80"));
-        QCOMPARE(child<QComboBox>(later, "comboBoxNumberMode")->currentIndex(), 3);
+        QCOMPARE(LedTestWidgets::child<QSpinBox>(later, "spinBox_Column")->value(), 4);
+        QCOMPARE(LedTestWidgets::child<QLabel>(later, "label_22")->text(), QString("亮度80"));
+        QCOMPARE(LedTestWidgets::child<QComboBox>(later, "comboBoxNumberMode")->currentIndex(), 3);
     }
 
     void modeButtonsSwitchPanels()
     {
         DecodeTestChart page;
         page.show();
-        child<QRadioButton>(page, "radioCheckerBoard")->click();
+        LedTestWidgets::child<QRadioButton>(page, "radioCheckerBoard")->click();
         QCOMPARE(chart()->mode, 1);
         QVERIFY(shown(page, "widget_mode"));
         QVERIFY(shown(page, "widget_CheckerBoard"));
         QVERIFY(!shown(page, "widget_Gradient"));
         QVERIFY(!shown(page, "widget"));
-        child<QRadioButton>(page, "radioGradient")->click();
+        LedTestWidgets::child<QRadioButton>(page, "radioGradient")->click();
         QCOMPARE(chart()->mode, 4);
         QVERIFY(!shown(page, "widget_CheckerBoard"));
         QVERIFY(shown(page, "widget_Gradient"));
         {
             DecodeTestChart later; // starts in the renderer's mode
             later.show();
-            QVERIFY(child<QRadioButton>(later, "radioGradient")->isChecked());
+            QVERIFY(LedTestWidgets::child<QRadioButton>(later, "radioGradient")->isChecked());
             QVERIFY(shown(later, "widget_Gradient"));
         }
-        child<QRadioButton>(page, "radioColorBar")->click();
+        LedTestWidgets::child<QRadioButton>(page, "radioColorBar")->click();
         QCOMPARE(chart()->mode, 3);
         QVERIFY(!shown(page, "widget_mode"));
         QVERIFY(shown(page, "widget"));
@@ -241,11 +242,11 @@ private slots:
     {
         DecodeTestChart page;
         page.show();
-        child<QComboBox>(page, "comboBox_LogoMode")->setCurrentIndex(1);
+        LedTestWidgets::child<QComboBox>(page, "comboBox_LogoMode")->setCurrentIndex(1);
         QCOMPARE(chart()->logoMode, 1);
         QVERIFY(shown(page, "widget_3"));
         QVERIFY(!shown(page, "widget_Logo"));
-        child<QComboBox>(page, "comboBox_LogoMode")->setCurrentIndex(0);
+        LedTestWidgets::child<QComboBox>(page, "comboBox_LogoMode")->setCurrentIndex(0);
         QCOMPARE(chart()->logoMode, 0);
         QVERIFY(!shown(page, "widget_3"));
         QVERIFY(shown(page, "widget_Logo"));
@@ -255,21 +256,21 @@ private slots:
     {
         DecodeTestChart page;
         chooseColor(QColor(10, 20, 30));
-        child<QToolButton>(page, "toolButton_CircleCol")->click();
+        LedTestWidgets::child<QToolButton>(page, "toolButton_CircleCol")->click();
         QCOMPARE(chart()->circleColor, QColor(10, 20, 30));
-        QCOMPARE(child<QToolButton>(page, "toolButton_CircleCol")->styleSheet(),
+        QCOMPARE(LedTestWidgets::child<QToolButton>(page, "toolButton_CircleCol")->styleSheet(),
                  style(QColor(10, 20, 30)));
         cancelColor();
-        child<QToolButton>(page, "toolButton_CircleCol")->click();
+        LedTestWidgets::child<QToolButton>(page, "toolButton_CircleCol")->click();
         QCOMPARE(chart()->circleColor, QColor(10, 20, 30));
 
         chooseColor(QColor(200, 0, 0));
-        child<QToolButton>(page, "toolButton_LetterCol")->click();
+        LedTestWidgets::child<QToolButton>(page, "toolButton_LetterCol")->click();
         QCOMPARE(chart()->letterColor, QColor(200, 0, 0));
         chooseColor(QColor(0, 0, 200));
         page.OnBackgroundColorNormalClicked();
         QCOMPARE(chart()->plainColor, QColor(0, 0, 200));
-        QCOMPARE(child<QToolButton>(page, "toolButton_addCol")->styleSheet(),
+        QCOMPARE(LedTestWidgets::child<QToolButton>(page, "toolButton_addCol")->styleSheet(),
                  style(QColor(0, 0, 200)));
     }
 
@@ -278,7 +279,7 @@ private slots:
         chart()->gradientColors = {QColor("#ff557f"), QColor("#ffff00")};
         DecodeTestChart page;
         page.show();
-        auto *strip = child<QRollScene>(page, "frameGradients");
+        auto *strip = LedTestWidgets::child<QRollScene>(page, "frameGradients");
 
         chart()->plainColor = QColor(1, 2, 3);
         answer<QColorDialog>([](QColorDialog *d) {
@@ -286,12 +287,12 @@ private slots:
             d->setCurrentColor(QColor(0, 128, 0));
             d->accept();
         });
-        child<QToolButton>(page, "toolButton_addCol")->click();
+        LedTestWidgets::child<QToolButton>(page, "toolButton_addCol")->click();
         QCOMPARE(chart()->gradientColors,
                  (QList<QColor>{QColor("#ff557f"), QColor("#ffff00"), QColor(0, 128, 0)}));
         QCOMPARE(strip->items().size(), 3);
         cancelColor();
-        child<QToolButton>(page, "toolButton_addCol")->click();
+        LedTestWidgets::child<QToolButton>(page, "toolButton_addCol")->click();
         QCOMPARE(chart()->gradientColors.size(), 3);
 
         // Pick the middle swatch and release Delete: its colour leaves the list.
@@ -328,17 +329,17 @@ private slots:
 
     void englishNames()
     {
-        QTranslator translator;
-        QVERIFY(translator.load(":/src/Resources/qm/vantrelassist_en.qm"));
-        QCoreApplication::installTranslator(&translator);
+        LedTestWidgets::English english;
+        QVERIFY(english.isLoaded());
         const QString name = DecodeTestChart::suggestedFileName(1, 3840, 2160);
         DecodeTestChart page;
-        QCoreApplication::removeTranslator(&translator);
         QCOMPARE(name, QString("Checkerboard3840X2160"));
-        QCOMPARE(child<QToolButton>(page, "toolButton_Produce")->text(),
+        QCOMPARE(LedTestWidgets::child<QToolButton>(page, "toolButton_Produce")->text(),
                  QString("Generate test picture"));
-        QCOMPARE(child<QComboBox>(page, "comboBoxNumberMode")->itemText(0), QString("Alphabet"));
-        QCOMPARE(child<QLabel>(page, "label_22")->text().left(10), QString("Brightness"));
+        QCOMPARE(LedTestWidgets::child<QComboBox>(page, "comboBoxNumberMode")->itemText(0),
+                 QString("Alphabet"));
+        QCOMPARE(LedTestWidgets::child<QLabel>(page, "label_22")->text().left(10),
+                 QString("Brightness"));
     }
 
     void customTextFollowsTheLogin()
@@ -347,10 +348,11 @@ private slots:
         op->setAccountInfo(QJsonObject{{"company", "Stage Crew Ltd"}});
         op->setLoginState(true);
         DecodeTestChart page;
-        QCOMPARE(child<QLineEdit>(page, "lineEdit_curName")->text(), QString("Stage Crew Ltd"));
+        QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_curName")->text(),
+                 QString("Stage Crew Ltd"));
         QCOMPARE(chart()->customText, QString("Stage Crew Ltd"));
         op->setLoginState(false);
-        QCOMPARE(child<QLineEdit>(page, "lineEdit_curName")->text(),
+        QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_curName")->text(),
                  QString("https://vantrel.test"));
         QCOMPARE(chart()->customText, QString("https://vantrel.test"));
     }
@@ -366,7 +368,8 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QApplication::processEvents();
-        QVERIFY(!child<PriviewWidget>(page, "widget_Priview")->lastPixmap().isNull());
+        QVERIFY(
+            !LedTestWidgets::child<PriviewWidget>(page, "widget_Priview")->lastPixmap().isNull());
 
         const QString path = env->path("chart.png");
         answer<QFileDialog>([path](QFileDialog *d) {
@@ -375,7 +378,7 @@ private slots:
             d->selectFile(path);
             static_cast<QDialog *>(d)->accept();
         });
-        child<QToolButton>(page, "toolButton_Produce")->click();
+        LedTestWidgets::child<QToolButton>(page, "toolButton_Produce")->click();
         QImage saved(path);
         QCOMPARE(saved.size(), QSize(320, 180));
         QCOMPARE(messages.count(), 1);
@@ -383,7 +386,7 @@ private slots:
 
         // A cancelled dialog saves nothing.
         answer<QFileDialog>([](QFileDialog *d) { d->reject(); });
-        child<QToolButton>(page, "toolButton_Produce")->click();
+        LedTestWidgets::child<QToolButton>(page, "toolButton_Produce")->click();
         QCOMPARE(messages.count(), 1);
     }
 
@@ -395,17 +398,17 @@ private slots:
         const QString path = env->path("logo.png");
         QVERIFY(logo.save(path));
         chooseFile(path);
-        child<QToolButton>(page, "toolButton_ImportLogo")->click();
+        LedTestWidgets::child<QToolButton>(page, "toolButton_ImportLogo")->click();
         QCOMPARE(chart()->logoImage.size(), QSize(40, 20));
 
         const QString bad = env->writeFile("bad.png", "not a picture");
         chooseFile(bad);
-        child<QToolButton>(page, "toolButton_ImportLogo")->click();
+        LedTestWidgets::child<QToolButton>(page, "toolButton_ImportLogo")->click();
         QVERIFY(chart()->logoImage.isNull());
 
         chart()->logoImage = QPixmap(8, 8);
         answer<QFileDialog>([](QFileDialog *d) { d->reject(); });
-        child<QToolButton>(page, "toolButton_ImportLogo")->click();
+        LedTestWidgets::child<QToolButton>(page, "toolButton_ImportLogo")->click();
         QCOMPARE(chart()->logoImage.size(), QSize(8, 8));
     }
 };

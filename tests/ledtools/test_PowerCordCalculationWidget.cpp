@@ -1,6 +1,7 @@
 #include "DecodeOperator.h"
 #include "PowerCordCalculation.h"
 #include "PowerCordCalculationWidget.h"
+#include "LedTestWidgets.h"
 #include "TestEnv.h"
 
 #include <QComboBox>
@@ -22,21 +23,6 @@ class TestPowerCordCalculationWidget : public QObject
 
 private:
     std::unique_ptr<TestEnv> env;
-
-    template <typename T> static T *child(QWidget &w, const char *name)
-    {
-        T *c = w.findChild<T *>(QString::fromLatin1(name));
-        if (!c)
-            qFatal("missing child %s", name);
-        return c;
-    }
-    static QStringList comboItems(QComboBox *box)
-    {
-        QStringList items;
-        for (int i = 0; i < box->count(); ++i)
-            items << box->itemText(i);
-        return items;
-    }
 
 private slots:
     void initTestCase()
@@ -122,7 +108,7 @@ private slots:
     void pageShowsTheTableAndCalculatesOnButton()
     {
         PowerCordCalculationWidget page;
-        auto *table = child<QTableWidget>(page, "tableWidget");
+        auto *table = LedTestWidgets::child<QTableWidget>(page, "tableWidget");
         QCOMPARE(table->rowCount(), 22);
         QCOMPARE(table->columnCount(), 5);
         QVERIFY(table->horizontalHeader()->isHidden());
@@ -130,53 +116,58 @@ private slots:
         QCOMPARE(table->columnWidth(4), 250);
         QCOMPARE(table->item(0, 0)->text(), QString("电缆型号mm²"));
         QCOMPARE(table->item(21, 4)->text(), QString("654.54"));
-        auto *density = child<QComboBox>(page, "comboBox_density");
+        auto *density = LedTestWidgets::child<QComboBox>(page, "comboBox_density");
         QCOMPARE(density->count(), 14);
-        QVERIFY(child<QRadioButton>(page, "radioButton_twoPhase")->isChecked());
-        QVERIFY(child<QLineEdit>(page, "lineEdit_current")->isReadOnly());
-        QVERIFY(child<QLineEdit>(page, "lineEdit_section")->isReadOnly());
+        QVERIFY(LedTestWidgets::child<QRadioButton>(page, "radioButton_twoPhase")->isChecked());
+        QVERIFY(LedTestWidgets::child<QLineEdit>(page, "lineEdit_current")->isReadOnly());
+        QVERIFY(LedTestWidgets::child<QLineEdit>(page, "lineEdit_section")->isReadOnly());
 
-        child<QLineEdit>(page, "lineEdit_power")->setText("10");
+        LedTestWidgets::child<QLineEdit>(page, "lineEdit_power")->setText("10");
         density->setCurrentText("5");
-        child<QToolButton>(page, "toolButton_cal")->click();
-        QCOMPARE(child<QLineEdit>(page, "lineEdit_current")->text(), QString("45.4545"));
-        QCOMPARE(child<QLineEdit>(page, "lineEdit_section")->text(), QString("9.09091"));
+        LedTestWidgets::child<QToolButton>(page, "toolButton_cal")->click();
+        QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_current")->text(),
+                 QString("45.4545"));
+        QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_section")->text(),
+                 QString("9.09091"));
 
         // A phase switch waits for the button.
-        child<QRadioButton>(page, "radioButton_threePhase")->click();
-        QVERIFY(!child<QRadioButton>(page, "radioButton_twoPhase")->isChecked());
-        QCOMPARE(child<QLineEdit>(page, "lineEdit_current")->text(), QString("45.4545"));
-        child<QToolButton>(page, "toolButton_cal")->click();
-        QCOMPARE(child<QLineEdit>(page, "lineEdit_current")->text(), QString("19.8613"));
-        QCOMPARE(child<QLineEdit>(page, "lineEdit_section")->text(), QString("3.97225"));
+        LedTestWidgets::child<QRadioButton>(page, "radioButton_threePhase")->click();
+        QVERIFY(!LedTestWidgets::child<QRadioButton>(page, "radioButton_twoPhase")->isChecked());
+        QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_current")->text(),
+                 QString("45.4545"));
+        LedTestWidgets::child<QToolButton>(page, "toolButton_cal")->click();
+        QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_current")->text(),
+                 QString("19.8613"));
+        QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_section")->text(),
+                 QString("3.97225"));
 
         // A decimal comma is no number.
-        child<QLineEdit>(page, "lineEdit_power")->setText("2,5");
-        child<QToolButton>(page, "toolButton_cal")->click();
-        QCOMPARE(child<QLineEdit>(page, "lineEdit_current")->text(), QString("0"));
-        QCOMPARE(child<QLineEdit>(page, "lineEdit_section")->text(), QString("0"));
+        LedTestWidgets::child<QLineEdit>(page, "lineEdit_power")->setText("2,5");
+        LedTestWidgets::child<QToolButton>(page, "toolButton_cal")->click();
+        QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_current")->text(), QString("0"));
+        QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_section")->text(), QString("0"));
     }
 
     void englishPageShowsTheEnglishHeader()
     {
-        QTranslator translator;
-        QVERIFY(translator.load(":/src/Resources/qm/vantrelassist_en.qm"));
-        QCoreApplication::installTranslator(&translator);
-        DecodeOperator::instance()->setLanguage(DecodeOperator::English);
+        LedTestWidgets::English english;
+        QVERIFY(english.isLoaded());
         PowerCordCalculationWidget page;
-        QCoreApplication::removeTranslator(&translator);
-        auto *table = child<QTableWidget>(page, "tableWidget");
+        auto *table = LedTestWidgets::child<QTableWidget>(page, "tableWidget");
         QCOMPARE(table->item(0, 0)->text(), QString("CableType(mm²)"));
         QCOMPARE(table->item(5, 2)->text(), QString("50"));
-        QCOMPARE(child<QRadioButton>(page, "radioButton_threePhase")->text(),
+        QCOMPARE(LedTestWidgets::child<QRadioButton>(page, "radioButton_threePhase")->text(),
                  QString("Three phase system"));
-        QCOMPARE(child<QToolButton>(page, "toolButton_cal")->text(), QString("Calculate"));
+        QCOMPARE(LedTestWidgets::child<QToolButton>(page, "toolButton_cal")->text(),
+                 QString("Calculate"));
         QStringList captions;
         for (QLabel *label : page.findChildren<QLabel *>())
             captions << label->text();
         QVERIFY(captions.contains("Conductor cross-sectional area"));
         QVERIFY(captions.contains("Ampere"));
-        QVERIFY(comboItems(child<QComboBox>(page, "comboBox_density")).contains("3.5"));
+        QVERIFY(
+            LedTestWidgets::comboItems(LedTestWidgets::child<QComboBox>(page, "comboBox_density"))
+                .contains("3.5"));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "DecodeOperator.h"
 #include "MyDoubleValidator.h"
 #include "ScreenBlendCalc.h"
+#include "LedTestWidgets.h"
 #include "TestEnv.h"
 
 #include <QCoreApplication>
@@ -187,11 +188,9 @@ private slots:
 
     void englishTexts()
     {
-        QTranslator translator;
-        QVERIFY(translator.load(":/src/Resources/qm/vantrelassist_en.qm"));
-        QCoreApplication::installTranslator(&translator);
+        LedTestWidgets::English english;
+        QVERIFY(english.isLoaded());
         ScreenBlendCalc page;
-        QCoreApplication::removeTranslator(&translator);
         QCOMPARE(page.findChild<QGroupBox *>("groupBox")->title(),
                  QString("Projection fusion calculation (only for 1xN level fusion)"));
         QCOMPARE(page.findChild<QLabel *>("label_7")->text(), QString("Fusion band ratio:"));

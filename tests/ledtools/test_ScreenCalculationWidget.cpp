@@ -2,6 +2,7 @@
 #include "LedScreenCalculation.h"
 #include "MessageCatcher.h"
 #include "ScreenCalculationWidget.h"
+#include "LedTestWidgets.h"
 #include "TestEnv.h"
 #include "VtRegisterLoginManager.h"
 
@@ -51,14 +52,10 @@ class TestScreenCalculationWidget : public QObject
 private:
     std::unique_ptr<TestEnv> env;
 
-    template <typename T> static T *child(QWidget &w, const char *name)
+    static QString text(QWidget &w, const char *name)
     {
-        T *c = w.findChild<T *>(QString::fromLatin1(name));
-        if (!c)
-            qFatal("missing child %s", name);
-        return c;
+        return LedTestWidgets::child<QLineEdit>(w, name)->text();
     }
-    static QString text(QWidget &w, const char *name) { return child<QLineEdit>(w, name)->text(); }
     static QStringList results(QWidget &w)
     {
         QStringList r;
@@ -70,16 +67,9 @@ private:
             r << text(w, name);
         return r;
     }
-    static QStringList comboItems(QComboBox *box)
-    {
-        QStringList items;
-        for (int i = 0; i < box->count(); ++i)
-            items << box->itemText(i);
-        return items;
-    }
     static QStringList treeLines(QWidget &w)
     {
-        auto *tree = child<QTreeWidget>(w, "treeWidget");
+        auto *tree = LedTestWidgets::child<QTreeWidget>(w, "treeWidget");
         QStringList lines;
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             lines << tree->topLevelItem(i)->text(0);
@@ -278,23 +268,26 @@ private slots:
         ScreenCalculationWidget page;
         showAndPaint(page);
         QCOMPARE(messages.count(), 0);
-        QCOMPARE(child<QComboBox>(page, "comboBox_corp")->currentText(), QString("请选择"));
-        QCOMPARE(comboItems(child<QComboBox>(page, "comboBox_corp")),
-                 QStringList({"请选择", "光祥", "德彩", "雷凌"}));
-        QCOMPARE(child<QComboBox>(page, "comboBox_products")->count(), 0);
-        QCOMPARE(child<QComboBox>(page, "comboBox_type")->currentText(), QString("P3.91"));
-        QCOMPARE(child<QStackedWidget>(page, "stackedWidget")->currentIndex(), 1);
+        QCOMPARE(LedTestWidgets::child<QComboBox>(page, "comboBox_corp")->currentText(),
+                 QString("请选择"));
+        QCOMPARE(
+            LedTestWidgets::comboItems(LedTestWidgets::child<QComboBox>(page, "comboBox_corp")),
+            QStringList({"请选择", "光祥", "德彩", "雷凌"}));
+        QCOMPARE(LedTestWidgets::child<QComboBox>(page, "comboBox_products")->count(), 0);
+        QCOMPARE(LedTestWidgets::child<QComboBox>(page, "comboBox_type")->currentText(),
+                 QString("P3.91"));
+        QCOMPARE(LedTestWidgets::child<QStackedWidget>(page, "stackedWidget")->currentIndex(), 1);
         QCOMPARE(results(page), (QStringList{"60", "24", "10", "240", "3072", "1280", "3932160",
                                              "2", "24", "36", "78", "78", "624", "156"}));
         QCOMPARE(text(page, "lineEdit_SendHei"), QString("921"));
         QCOMPARE(text(page, "lineEdit_SendWid"), QString("1843"));
         QCOMPARE(treeLines(page), (QStringList{"卡1:12X10", "卡2:12X10"}));
-        QVERIFY(!child<QWidget>(page, "toolButton_Import")->isVisible());
-        QVERIFY(!child<QWidget>(page, "pushButton")->isVisible());
-        QVERIFY(!child<QWidget>(page, "lineEdit_17")->isVisible());
-        QVERIFY(!child<QWidget>(page, "label_33")->isVisible());
-        QVERIFY(!child<QWidget>(page, "lineEdit_cables")->isVisible());
-        QCOMPARE(child<QLabel>(page, "label_p1")->text(), QString("3.91mm"));
+        QVERIFY(!LedTestWidgets::child<QWidget>(page, "toolButton_Import")->isVisible());
+        QVERIFY(!LedTestWidgets::child<QWidget>(page, "pushButton")->isVisible());
+        QVERIFY(!LedTestWidgets::child<QWidget>(page, "lineEdit_17")->isVisible());
+        QVERIFY(!LedTestWidgets::child<QWidget>(page, "label_33")->isVisible());
+        QVERIFY(!LedTestWidgets::child<QWidget>(page, "lineEdit_cables")->isVisible());
+        QCOMPARE(LedTestWidgets::child<QLabel>(page, "label_p1")->text(), QString("3.91mm"));
         // The calculations of construction count nothing.
         QVERIFY(usage().isEmpty());
     }
@@ -302,9 +295,10 @@ private slots:
     void eachCalculationIsCounted()
     {
         ScreenCalculationWidget page;
-        child<QPushButton>(page, "pushButton_2")->click();
-        child<QComboBox>(page, "comboBox_boxtype")->setCurrentIndex(1); // runs the calculation
-        QCOMPARE(text(page, "lineEdit_pts_h"), QString("1280"));        // 5 rows of 256
+        LedTestWidgets::child<QPushButton>(page, "pushButton_2")->click();
+        LedTestWidgets::child<QComboBox>(page, "comboBox_boxtype")
+            ->setCurrentIndex(1);                                // runs the calculation
+        QCOMPARE(text(page, "lineEdit_pts_h"), QString("1280")); // 5 rows of 256
         QCOMPARE(text(page, "lineEdit_blocks_h"), QString("5"));
         const QJsonObject u = usageOnDisk();
         QCOMPARE(u, usage());
@@ -322,8 +316,8 @@ private slots:
         MessageCatcher messages;
         ScreenCalculationWidget page;
         const QStringList before = results(page);
-        child<QLineEdit>(page, "lineEdit_w")->clear();
-        child<QPushButton>(page, "pushButton_2")->click();
+        LedTestWidgets::child<QLineEdit>(page, "lineEdit_w")->clear();
+        LedTestWidgets::child<QPushButton>(page, "pushButton_2")->click();
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().title, QString("提示"));
         QCOMPARE(messages.last().text, QString("输入尺寸不规范，计算会有错误。"));
@@ -335,9 +329,9 @@ private slots:
     {
         MessageCatcher messages;
         ScreenCalculationWidget page;
-        child<QLineEdit>(page, "lineEdit_w")->setText("12.3");
+        LedTestWidgets::child<QLineEdit>(page, "lineEdit_w")->setText("12.3");
         QCOMPARE(messages.count(), 0); // typing does not calculate
-        child<QPushButton>(page, "pushButton_2")->click();
+        LedTestWidgets::child<QPushButton>(page, "pushButton_2")->click();
         QCOMPARE(messages.count(), 1);
         QCOMPARE(text(page, "lineEdit_blocks_w"), QString("25"));
         QCOMPARE(text(page, "lineEdit_area"), QString("61.5"));
@@ -346,71 +340,77 @@ private slots:
     void spinBoxesRecalculate()
     {
         ScreenCalculationWidget page;
-        child<QDoubleSpinBox>(page, "doubleSpinBox_AVGPower")->setValue(1.25);
+        LedTestWidgets::child<QDoubleSpinBox>(page, "doubleSpinBox_AVGPower")->setValue(1.25);
         QCOMPARE(text(page, "lineEdit_16"), QString("75"));
         QVERIFY(usage().isEmpty()); // only the power was recomputed
-        child<QSpinBox>(page, "spinBox_screensperpower")->setValue(7);
+        LedTestWidgets::child<QSpinBox>(page, "spinBox_screensperpower")->setValue(7);
         QCOMPARE(text(page, "lineEdit_power"), QString("35")); // 240 / 7 rounded up
-        child<QSpinBox>(page, "spinBox_MaxWid")->setValue(2000);
+        LedTestWidgets::child<QSpinBox>(page, "spinBox_MaxWid")->setValue(2000);
         QCOMPARE(text(page, "lineEdit_SendHei"), QString("1179"));
-        child<QComboBox>(page, "comboBox_SelFS")->setCurrentIndex(1);
+        LedTestWidgets::child<QComboBox>(page, "comboBox_SelFS")->setCurrentIndex(1);
         QCOMPARE(text(page, "lineEdit_SendHei"), QString("1179")); // not updated by the card
-        child<QSpinBox>(page, "spinBox_MaxHei")->setValue(1000);
+        LedTestWidgets::child<QSpinBox>(page, "spinBox_MaxHei")->setValue(1000);
         QCOMPARE(text(page, "lineEdit_SendWid"), QString("1310"));
     }
 
     void vendorAndProductFillThePanel()
     {
         ScreenCalculationWidget page;
-        child<QComboBox>(page, "comboBox_corp")->setCurrentText("德彩");
-        QCOMPARE(comboItems(child<QComboBox>(page, "comboBox_products")),
-                 QStringList({"D-391", "A-391", "D-480", "A-291"}));
-        QCOMPARE(child<QComboBox>(page, "comboBox_products")->currentText(), QString("D-391"));
-        QCOMPARE(child<QLabel>(page, "label_p4")->text(), QString("128X64"));
-        QCOMPARE(child<QLabel>(page, "label_p5")->text(), QString("H:140/V140"));
-        QCOMPARE(child<QLabel>(page, "label_p10")->text(), QString("250X500X0"));
-        QCOMPARE(child<QLabel>(page, "label_p11")->text(), QString("1000X500X65"));
-        QCOMPARE(child<QLabel>(page, "label_p1")->text(), QString("3.91"));
-        QCOMPARE(child<QLabel>(page, "label_p13")->text(), QString("10"));
-        QCOMPARE(child<QComboBox>(page, "comboBox_type")->currentText(), QString("P3.91"));
+        LedTestWidgets::child<QComboBox>(page, "comboBox_corp")->setCurrentText("德彩");
+        QCOMPARE(
+            LedTestWidgets::comboItems(LedTestWidgets::child<QComboBox>(page, "comboBox_products")),
+            QStringList({"D-391", "A-391", "D-480", "A-291"}));
+        QCOMPARE(LedTestWidgets::child<QComboBox>(page, "comboBox_products")->currentText(),
+                 QString("D-391"));
+        QCOMPARE(LedTestWidgets::child<QLabel>(page, "label_p4")->text(), QString("128X64"));
+        QCOMPARE(LedTestWidgets::child<QLabel>(page, "label_p5")->text(), QString("H:140/V140"));
+        QCOMPARE(LedTestWidgets::child<QLabel>(page, "label_p10")->text(), QString("250X500X0"));
+        QCOMPARE(LedTestWidgets::child<QLabel>(page, "label_p11")->text(), QString("1000X500X65"));
+        QCOMPARE(LedTestWidgets::child<QLabel>(page, "label_p1")->text(), QString("3.91"));
+        QCOMPARE(LedTestWidgets::child<QLabel>(page, "label_p13")->text(), QString("10"));
+        QCOMPARE(LedTestWidgets::child<QComboBox>(page, "comboBox_type")->currentText(),
+                 QString("P3.91"));
 
-        child<QComboBox>(page, "comboBox_products")->setCurrentText("A-291");
-        QCOMPARE(child<QComboBox>(page, "comboBox_type")->currentText(), QString("P2.976"));
+        LedTestWidgets::child<QComboBox>(page, "comboBox_products")->setCurrentText("A-291");
+        QCOMPARE(LedTestWidgets::child<QComboBox>(page, "comboBox_type")->currentText(),
+                 QString("P2.976"));
         QCOMPARE(text(page, "lineEdit_pts_w"), QString("2016")); // 24 x 84
 
-        child<QComboBox>(page, "comboBox_corp")->setCurrentText("光祥");
-        child<QComboBox>(page, "comboBox_products")->setCurrentText("W2.61");
-        QCOMPARE(child<QComboBox>(page, "comboBox_type")->currentText(), QString("P2.84"));
+        LedTestWidgets::child<QComboBox>(page, "comboBox_corp")->setCurrentText("光祥");
+        LedTestWidgets::child<QComboBox>(page, "comboBox_products")->setCurrentText("W2.61");
+        QCOMPARE(LedTestWidgets::child<QComboBox>(page, "comboBox_type")->currentText(),
+                 QString("P2.84"));
 
-        child<QComboBox>(page, "comboBox_corp")->setCurrentIndex(0);
-        QCOMPARE(child<QComboBox>(page, "comboBox_products")->count(), 0);
+        LedTestWidgets::child<QComboBox>(page, "comboBox_corp")->setCurrentIndex(0);
+        QCOMPARE(LedTestWidgets::child<QComboBox>(page, "comboBox_products")->count(), 0);
     }
 
     void customMode()
     {
         ScreenCalculationWidget page;
-        child<QComboBox>(page, "comboBox_type")->setCurrentText("自定义");
+        LedTestWidgets::child<QComboBox>(page, "comboBox_type")->setCurrentText("自定义");
         QVERIFY(page.isCustomMode());
-        QCOMPARE(child<QStackedWidget>(page, "stackedWidget")->currentIndex(), 0);
+        QCOMPARE(LedTestWidgets::child<QStackedWidget>(page, "stackedWidget")->currentIndex(), 0);
         QCOMPARE(text(page, "lineEdit_pts_w"), QString("3048")); // 24 x 127
         QCOMPARE(text(page, "lineEdit_custom_screen_area"), QString("60"));
         QCOMPARE(usage().value("custom").toInt(), 1);
         QCOMPARE(usage().value("箱体类型:127x127").toInt(), 1);
 
-        child<QLineEdit>(page, "lineEdit_custom_pixelSpacing")->setText("2.5");
-        emit child<QLineEdit>(page, "lineEdit_custom_pixelSpacing")->editingFinished();
+        LedTestWidgets::child<QLineEdit>(page, "lineEdit_custom_pixelSpacing")->setText("2.5");
+        emit LedTestWidgets::child<QLineEdit>(page, "lineEdit_custom_pixelSpacing")
+            ->editingFinished();
         QCOMPARE(text(page, "lineEdit_pts_w"), QString("4800"));
-        child<QLineEdit>(page, "lineEdit_custom_boxType_y")->setText("100");
-        emit child<QLineEdit>(page, "lineEdit_custom_boxType_y")->editingFinished();
+        LedTestWidgets::child<QLineEdit>(page, "lineEdit_custom_boxType_y")->setText("100");
+        emit LedTestWidgets::child<QLineEdit>(page, "lineEdit_custom_boxType_y")->editingFinished();
         QCOMPARE(text(page, "lineEdit_blocks_h"), QString("5"));
         QCOMPARE(text(page, "lineEdit_pts_h"), QString("2000"));
 
         // Empty custom fields give zero counts, not a crash.
         MessageCatcher messages;
-        child<QLineEdit>(page, "lineEdit_custom_SelFS")->clear();
-        child<QLineEdit>(page, "lineEdit_custom_pixelSpacing")->clear();
-        child<QLineEdit>(page, "lineEdit_custom_boxType_x")->clear();
-        child<QPushButton>(page, "pushButton_2")->click();
+        LedTestWidgets::child<QLineEdit>(page, "lineEdit_custom_SelFS")->clear();
+        LedTestWidgets::child<QLineEdit>(page, "lineEdit_custom_pixelSpacing")->clear();
+        LedTestWidgets::child<QLineEdit>(page, "lineEdit_custom_boxType_x")->clear();
+        LedTestWidgets::child<QPushButton>(page, "pushButton_2")->click();
         QCOMPARE(text(page, "lineEdit_card"), QString("0"));
         QCOMPARE(text(page, "lineEdit_blocks_w"), QString("0"));
         QCOMPARE(messages.count(), 1);
@@ -419,31 +419,32 @@ private slots:
     void savedScreensAreRestored()
     {
         ScreenCalculationWidget page;
-        auto *list = child<QListWidget>(page, "listWidget_scrnames");
-        child<QPushButton>(page, "pushButton_save")->click();
-        child<QPushButton>(page, "pushButton_save")->click();
+        auto *list = LedTestWidgets::child<QListWidget>(page, "listWidget_scrnames");
+        LedTestWidgets::child<QPushButton>(page, "pushButton_save")->click();
+        LedTestWidgets::child<QPushButton>(page, "pushButton_save")->click();
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->item(0)->text(), QString("P3.91屏12X5"));
         QCOMPARE(list->item(1)->text(), QString("P3.91屏12X5"));
         QVERIFY(list->item(0)->flags() & Qt::ItemIsEditable);
 
-        child<QLineEdit>(page, "lineEdit_w")->setText("20");
-        child<QComboBox>(page, "comboBox_boxtype")->setCurrentIndex(1);
-        child<QComboBox>(page, "comboBox_type")->setCurrentIndex(0);
-        child<QLineEdit>(page, "lineEdit_custom_boxType_x")->setText("50.5");
-        child<QPushButton>(page, "pushButton_save")->click();
+        LedTestWidgets::child<QLineEdit>(page, "lineEdit_w")->setText("20");
+        LedTestWidgets::child<QComboBox>(page, "comboBox_boxtype")->setCurrentIndex(1);
+        LedTestWidgets::child<QComboBox>(page, "comboBox_type")->setCurrentIndex(0);
+        LedTestWidgets::child<QLineEdit>(page, "lineEdit_custom_boxType_x")->setText("50.5");
+        LedTestWidgets::child<QPushButton>(page, "pushButton_save")->click();
         QCOMPARE(list->item(2)->text(), QString("P2.84屏20X5"));
         QCOMPARE(page.savedScreens().value(list->item(2)).customBoxSize, QSizeF(0, 50));
 
         list->setCurrentRow(0);
         QCOMPARE(text(page, "lineEdit_w"), QString("12"));
-        QCOMPARE(child<QComboBox>(page, "comboBox_boxtype")->currentIndex(), 0);
-        QCOMPARE(child<QComboBox>(page, "comboBox_type")->currentText(), QString("P3.91"));
+        QCOMPARE(LedTestWidgets::child<QComboBox>(page, "comboBox_boxtype")->currentIndex(), 0);
+        QCOMPARE(LedTestWidgets::child<QComboBox>(page, "comboBox_type")->currentText(),
+                 QString("P3.91"));
         QCOMPARE(text(page, "lineEdit_custom_boxType_x"), QString("50"));
         QCOMPARE(text(page, "lineEdit_pts_w"), QString("3072")); // recalculated on the type change
 
         // Deleting the current one leaves the other record of the same name.
-        child<QPushButton>(page, "pushButton_del")->click();
+        LedTestWidgets::child<QPushButton>(page, "pushButton_del")->click();
         QCOMPARE(list->count(), 2);
         QCOMPARE(page.savedScreens().size(), 2);
         list->setCurrentRow(1);
@@ -456,8 +457,8 @@ private slots:
     void deleteWithoutCurrentRowDoesNothing()
     {
         ScreenCalculationWidget page;
-        child<QPushButton>(page, "pushButton_del")->click();
-        QCOMPARE(child<QListWidget>(page, "listWidget_scrnames")->count(), 0);
+        LedTestWidgets::child<QPushButton>(page, "pushButton_del")->click();
+        QCOMPARE(LedTestWidgets::child<QListWidget>(page, "listWidget_scrnames")->count(), 0);
     }
 
     void deviceSettingsChangeTheBackFrame()
@@ -471,8 +472,9 @@ private slots:
         });
         page.DeviceSetting();
         QCOMPARE(DecodeOperator::instance()->devParas1(), QString("150"));
-        QCOMPARE(child<QLabel>(page, "label_33")->text(), QString("150CM背架："));
-        QCOMPARE(child<QLabel>(page, "label_34")->text(), QString("大发送卡(230w)："));
+        QCOMPARE(LedTestWidgets::child<QLabel>(page, "label_33")->text(), QString("150CM背架："));
+        QCOMPARE(LedTestWidgets::child<QLabel>(page, "label_34")->text(),
+                 QString("大发送卡(230w)："));
         QCOMPARE(text(page, "lineEdit_17"), QString("39")); // trunc(5 / 1.5) x 13
         QCOMPARE(usage().value("P3.91").toInt(), 1);
 
@@ -484,33 +486,32 @@ private slots:
             dialog->findChild<QPushButton *>("pushButton_2")->click();
         });
         page.DeviceSetting();
-        QCOMPARE(child<QLabel>(page, "label_33")->text(), QString("150CM背架："));
+        QCOMPARE(LedTestWidgets::child<QLabel>(page, "label_33")->text(), QString("150CM背架："));
         QCOMPARE(DecodeOperator::instance()->devParas1(), QString("150"));
     }
 
     void englishInterface()
     {
-        QTranslator translator;
-        QVERIFY(translator.load(":/src/Resources/qm/vantrelassist_en.qm"));
-        QCoreApplication::installTranslator(&translator);
-        DecodeOperator::instance()->setLanguage(DecodeOperator::English);
+        LedTestWidgets::English english;
+        QVERIFY(english.isLoaded());
         {
             ScreenCalculationWidget page;
-            QCOMPARE(comboItems(child<QComboBox>(page, "comboBox_corp")),
-                     QStringList({"Please select", "Dicolor LED", "GLOSHINE", "LightLink"}));
-            QCOMPARE(child<QComboBox>(page, "comboBox_type")->itemText(6), QString("Customize"));
-            QCOMPARE(child<QComboBox>(page, "comboBox_SelFS")->itemText(0),
+            QCOMPARE(
+                LedTestWidgets::comboItems(LedTestWidgets::child<QComboBox>(page, "comboBox_corp")),
+                QStringList({"Please select", "Dicolor LED", "GLOSHINE", "LightLink"}));
+            QCOMPARE(LedTestWidgets::child<QComboBox>(page, "comboBox_type")->itemText(6),
+                     QString("Customize"));
+            QCOMPARE(LedTestWidgets::child<QComboBox>(page, "comboBox_SelFS")->itemText(0),
                      QString("2.3 million pixels"));
-            child<QPushButton>(page, "pushButton_2")->click();
+            LedTestWidgets::child<QPushButton>(page, "pushButton_2")->click();
             QCOMPARE(usage().value("Box type:128x128").toInt(), 1);
             QCOMPARE(usage().value("Points of sending card:2359296").toInt(), 1);
-            child<QComboBox>(page, "comboBox_type")->setCurrentIndex(6);
+            LedTestWidgets::child<QComboBox>(page, "comboBox_type")->setCurrentIndex(6);
             QVERIFY(page.isCustomMode());
-            QCOMPARE(child<QStackedWidget>(page, "stackedWidget")->currentIndex(), 0);
+            QCOMPARE(LedTestWidgets::child<QStackedWidget>(page, "stackedWidget")->currentIndex(),
+                     0);
             QCOMPARE(usage().value("custom").toInt(), 1);
         }
-        QCoreApplication::removeTranslator(&translator);
-        DecodeOperator::instance()->setLanguage(DecodeOperator::Chinese);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "ScreenResCalc.h"
+#include "LedTestWidgets.h"
 #include "TestEnv.h"
 #include "WindowResCalculation.h"
 
@@ -197,12 +198,10 @@ private slots:
 
     void englishTexts()
     {
-        QTranslator translator;
-        QVERIFY(translator.load(":/src/Resources/qm/vantrelassist_en.qm"));
-        QCoreApplication::installTranslator(&translator);
+        LedTestWidgets::English english;
+        QVERIFY(english.isLoaded());
         ScreenResCalc page;
         page.findChild<QRadioButton *>("radioButton_2")->click();
-        QCoreApplication::removeTranslator(&translator);
         QCOMPARE(page.findChild<QLabel *>("label_screen")->text(), QString("Screen pixel:"));
         QCOMPARE(page.findChild<QLabel *>("label_u6")->text(), QString("Pixel"));
         QVERIFY(page.findChild<QLabel *>("label_help")->text().contains("Function specification"));

@@ -5,6 +5,7 @@
 #include "ScreenCalculationWidget.h"
 #include "ScreenResCalc.h"
 #include "ScreenWidget.h"
+#include "LedTestWidgets.h"
 #include "TestEnv.h"
 
 #include <QButtonGroup>
@@ -107,12 +108,10 @@ private slots:
 
     void englishTexts()
     {
-        QTranslator translator;
-        QVERIFY(translator.load(":/src/Resources/qm/vantrelassist_en.qm"));
-        QCoreApplication::installTranslator(&translator);
+        LedTestWidgets::English english;
+        QVERIFY(english.isLoaded());
         FieldCalculationWidget arc;
         ScreenWidget page;
-        QCoreApplication::removeTranslator(&translator);
         QCOMPARE(radio(page, "radioButton_3")->text(),
                  QString("Projection stitching fusion calculation"));
         QCOMPARE(arc.findChild<QListWidget *>("listWidget")->item(6)->text(),
