@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTranslator>
 #include <QUdpSocket>
 
 #include <memory>
@@ -157,6 +158,7 @@ private slots:
 
     void udpServerListsPeersAndAnswers();
     void udpServerBindFailureIsSilent();
+    void englishFormsKeepRunTimeTexts();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -597,6 +599,29 @@ void TestNetConsoles::udpServerBindFailureIsSilent()
     QVERIFY(!page.isListening());
     QCOMPARE(child<QPushButton>(&page, "btnListen")->text(), QStringLiteral("监听"));
     QVERIFY(logText(&page).isEmpty());
+}
+
+void TestNetConsoles::englishFormsKeepRunTimeTexts()
+{
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/src/Resources/qm/vantrelassist_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    frmTcpServer server;
+    frmUdpClient udp;
+    QCoreApplication::removeTranslator(&english);
+
+    QCOMPARE(child<QLabel>(&server, "labListenIP")->text(), QStringLiteral("Monitor address"));
+    QCOMPARE(child<QCheckBox>(&server, "ckSelectAll")->text(),
+             QStringLiteral("Send to all clients"));
+    QCOMPARE(child<QLabel>(&udp, "labServerIP")->text(), QStringLiteral("Remote address"));
+    QCOMPARE(child<QCheckBox>(&udp, "ckAutoSend")->text(), QStringLiteral("Delay send"));
+
+    // The state decides, not the caption; run-time captions stay Chinese.
+    child<QLineEdit>(&server, "txtListenPort")->setText(QString::number(freePort()));
+    QCOMPARE(child<QPushButton>(&server, "btnListen")->text(), QStringLiteral("Monitor"));
+    click(&server, "btnListen");
+    QVERIFY(server.isListening());
+    QCOMPARE(child<QPushButton>(&server, "btnListen")->text(), QStringLiteral("关闭"));
 }
 
 QTEST_MAIN(TestNetConsoles)
