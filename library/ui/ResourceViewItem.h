@@ -1,0 +1,19 @@
+#pragma once
+
+#include "IResource.h"
+
+#include <QListWidgetItem>
+
+// One tile of the resource view.
+class ResourceViewItem : public QListWidgetItem
+{
+public:
+    explicit ResourceViewItem(const IResourcePtr &res, QListWidget *view = nullptr);
+    explicit ResourceViewItem(QListWidget *view = nullptr);
+    IResourcePtr resource() const { return mResource; }
+    void setResource(const IResourcePtr &res);
+    void refresh();
+
+private:
+    IResourcePtr mResource;
+};

@@ -1,0 +1,199 @@
+#include "ResourceViewPanel.h"
+
+#include "DustbinEmptyTipView.h"
+#include "Explorer.h"
+#include "FolderSelector.h"
+#include "ResourceAddTipView.h"
+#include "ResourceView.h"
+#include "SearchTypeLabel.h"
+#include "Setting.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+const QList<int> kDefaultSearchTypes{1, 0, 2};
+}
+
+ResourceViewPanel::ResourceViewPanel(QWidget *parent) : QWidget(parent)
+{
+    auto *searchRow = new QHBoxLayout;
+    mSearchLineEdit = new QLineEdit(this);
+    mSearchLineEdit
+        ->addAction(QIcon(QStringLiteral(":/Icons/Tolva/search.png")), QLineEdit::LeadingPosition)
+        ->setText(tr(""));
+    ISettings *settings = Setting::instance();
+    const QList<int> types = settings->searchTypeList(kDefaultSearchTypes);
+    const QList<QPair<int, QString>> chips{{0, tr("关键字")}, {1, tr("首字母")}, {2, tr("标签")}};
+    for (const auto &chip : chips)
+    {
+        auto *label = new SearchTypeLabel(chip.second, this);
+        label->setCustomCheck(types.contains(chip.first));
+        mSearchTypeLabels.insert(chip.first, label);
+        connect(label, &SearchTypeLabel::mousePressedSignal, this,
+                &ResourceViewPanel::onSearchTypeSelectButtonClicked);
+    }
+    for (SearchTypeLabel *label : qAsConst(mSearchTypeLabels))
+        searchRow->addWidget(label);
+    searchRow->addWidget(mSearchLineEdit);
+
+    mAddTipView = new ResourceAddTipView(this);
+    mDustbinTipView = new DustbinEmptyTipView(this);
+    mResourceView = new ResourceView(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(searchRow, 0);
+    layout->addWidget(mResourceView, 1);
+    layout->addWidget(mAddTipView, 1);
+    layout->addWidget(mDustbinTipView, 1);
+
+    IExplorer *explorer = Explorer::instance();
+    connect(mSearchLineEdit, &QLineEdit::textChanged, this,
+            &ResourceViewPanel::onSearchParamLineEditChanged);
+    connect(explorer, &IExplorer::resourceAdd, this, &ResourceViewPanel::onResourceListAdd);
+    connect(explorer, &IExplorer::resourceRemove, this, &ResourceViewPanel::onResourceListRemove);
+    connect(explorer, &IExplorer::folderSelectChanged, this,
+            &ResourceViewPanel::onFolderSelectChanged);
+    connect(explorer, &IExplorer::resFolderRelationAdd, this,
+            &ResourceViewPanel::onResFolderRelationAdd);
+    connect(explorer, &IExplorer::resFolderRelationRemove, this,
+            &ResourceViewPanel::onResFolderRelationRemove);
+    connect(explorer, &IExplorer::resourceToDustbin, this, &ResourceViewPanel::onResourceToDustbin);
+    connect(explorer, &IExplorer::resourceFromDustbin, this,
+            &ResourceViewPanel::onResourceFromDustbin);
+    connect(settings, &ISettings::sortTypeChanged, this,
+            &ResourceViewPanel::onSettingSortTypeChanged);
+
+    onSearchParamLineEditChanged(mSearchLineEdit->text());
+    updatePlaceholder();
+}
+
+void ResourceViewPanel::refreshSearch()
+{
+    onSearchParamLineEditChanged(mSearchLineEdit->text());
+}
+
+void ResourceViewPanel::onSearchParamLineEditChanged(QString text)
+{
+    ISettings *settings = Setting::instance();
+    const QList<int> types = settings->searchTypeList(kDefaultSearchTypes);
+    const int sortType = settings->sortType(0);
+    IResourcePtrList found;
+    for (const IFolderPtr &folder : FolderSelector::instance()->selectedFolders())
+        found << Explorer::instance()->queryResources(folder, types, QVariant(text), sortType);
+    mResourceView->setResources(found);
+    updateTipViews();
+}
+
+void ResourceViewPanel::onFolderSelectChanged(IFolderPtrList folderList)
+{
+    if (!mSearchLineEdit->text().isEmpty())
+    {
+        mSearchLineEdit->setText(QString());
+        return;
+    }
+    const int sortType = Setting::instance()->sortType(0);
+    IResourcePtrList found;
+    for (const IFolderPtr &folder : folderList)
+        found << Explorer::instance()->queryResources(folder, 5, QString(), sortType);
+    mResourceView->setResources(found);
+    updateTipViews();
+}
+
+void ResourceViewPanel::updateTipViews()
+{
+    const IFolderPtrList folders = FolderSelector::instance()->selectedFolders();
+    const int type = folders.isEmpty() || !folders.first() ? 0 : folders.first()->type();
+    int count = 0;
+    for (const IFolderPtr &folder : folders)
+        count += Explorer::instance()->queryResources(folder, 5, QString(), 0).size();
+    const bool empty = count == 0;
+    if (type >= 0 && type <= 2)
+    {
+        mResourceView->setVisible(!empty);
+        mAddTipView->setVisible(empty);
+        mDustbinTipView->hide();
+    }
+    else if (type == 3)
+    {
+        mResourceView->setVisible(!empty);
+        mAddTipView->hide();
+        mDustbinTipView->setVisible(empty);
+    }
+}
+
+void ResourceViewPanel::onSearchTypeSelectButtonClicked()
+{
+    if (auto *label = qobject_cast<SearchTypeLabel *>(sender()))
+        label->setCustomCheck(!label->customCheck());
+    QList<int> types;
+    for (auto it = mSearchTypeLabels.cbegin(); it != mSearchTypeLabels.cend(); ++it)
+    {
+        if (it.value()->customCheck())
+            types << it.key();
+    }
+    Setting::instance()->setSearchTypeList(types);
+    updatePlaceholder();
+}
+
+void ResourceViewPanel::updatePlaceholder()
+{
+    QStringList texts;
+    for (int type : Setting::instance()->searchTypeList(kDefaultSearchTypes))
+    {
+        // A hand-edited type without a chip adds nothing.
+        if (SearchTypeLabel *label = mSearchTypeLabels.value(type))
+            texts << label->text();
+    }
+    mSearchLineEdit->setPlaceholderText(QStringLiteral("%1").arg(texts.join(QLatin1Char(';'))));
+}
+
+void ResourceViewPanel::searchIfNotEmpty(int size)
+{
+    if (size > 0)
+        refreshSearch();
+}
+
+void ResourceViewPanel::onRelationChanged(int size)
+{
+    const IFolderPtrList folders = FolderSelector::instance()->selectedFolders();
+    if (size > 0 && !folders.isEmpty() && folders.last() && folders.last()->type() == 0)
+        refreshSearch();
+}
+
+void ResourceViewPanel::onResourceListAdd(IResourcePtrList resList)
+{
+    searchIfNotEmpty(resList.size());
+}
+
+void ResourceViewPanel::onResourceListRemove(IResourcePtrList resList)
+{
+    searchIfNotEmpty(resList.size());
+}
+
+void ResourceViewPanel::onResFolderRelationAdd(IResFolderRelationPtrList relationList)
+{
+    onRelationChanged(relationList.size());
+}
+
+void ResourceViewPanel::onResFolderRelationRemove(IResFolderRelationPtrList relationList)
+{
+    onRelationChanged(relationList.size());
+}
+
+void ResourceViewPanel::onResourceToDustbin(IResourcePtrList resList)
+{
+    searchIfNotEmpty(resList.size());
+}
+
+void ResourceViewPanel::onResourceFromDustbin(IResourcePtrList resList)
+{
+    searchIfNotEmpty(resList.size());
+}
+
+void ResourceViewPanel::onSettingSortTypeChanged(int)
+{
+    refreshSearch();
+}

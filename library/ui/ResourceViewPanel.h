@@ -1,0 +1,53 @@
+#pragma once
+
+#include "IFolder.h"
+#include "IResFolderRelation.h"
+#include "IResource.h"
+
+#include <QMap>
+#include <QWidget>
+
+class DustbinEmptyTipView;
+class QLineEdit;
+class ResourceAddTipView;
+class ResourceView;
+class SearchTypeLabel;
+
+// Search bar over the resource view: decides which resources the view shows.
+class ResourceViewPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ResourceViewPanel(QWidget *parent = nullptr);
+    void refreshSearch();
+
+    ResourceView *resourceView() const { return mResourceView; }
+    ResourceAddTipView *addTipView() const { return mAddTipView; }
+    DustbinEmptyTipView *dustbinTipView() const { return mDustbinTipView; }
+    QLineEdit *searchLineEdit() const { return mSearchLineEdit; }
+    QMap<int, SearchTypeLabel *> searchTypeLabels() const { return mSearchTypeLabels; }
+
+private Q_SLOTS:
+    void onSearchTypeSelectButtonClicked();
+    void onSearchParamLineEditChanged(QString text);
+    void onResourceListAdd(IResourcePtrList resList);
+    void onResourceListRemove(IResourcePtrList resList);
+    void onFolderSelectChanged(IFolderPtrList folderList);
+    void onResFolderRelationAdd(IResFolderRelationPtrList relationList);
+    void onResFolderRelationRemove(IResFolderRelationPtrList relationList);
+    void onResourceToDustbin(IResourcePtrList resList);
+    void onResourceFromDustbin(IResourcePtrList resList);
+    void onSettingSortTypeChanged(int type);
+
+private:
+    void updateTipViews();
+    void updatePlaceholder();
+    void searchIfNotEmpty(int size);
+    void onRelationChanged(int size);
+
+    ResourceView *mResourceView = nullptr;
+    ResourceAddTipView *mAddTipView = nullptr;
+    QLineEdit *mSearchLineEdit = nullptr;
+    DustbinEmptyTipView *mDustbinTipView = nullptr;
+    QMap<int, SearchTypeLabel *> mSearchTypeLabels;
+};
