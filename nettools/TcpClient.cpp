@@ -2,6 +2,7 @@
 
 #include "ConsoleCodec.h"
 #include "ConsoleSettings.h"
+#include "NetConsoleOptions.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -31,11 +32,9 @@ void TcpClient::readData()
                                               ConsoleSettings::AsciiTcpServer);
     emit receiveData(ip, port, text);
 
-    if (!ConsoleSettings::DebugTcpServer)
-        return;
-    const int index = ConsoleCodec::deviceKeyIndex(text, ConsoleSettings::netDeviceKeys, false);
-    if (index >= 0 && index < ConsoleSettings::netDeviceReplies.size())
-        sendData(ConsoleSettings::netDeviceReplies.at(index));
+    QString reply;
+    if (ConsoleSettings::DebugTcpServer && NetConsoleOptions::deviceReply(text, &reply))
+        sendData(reply);
 }
 
 void TcpClient::sendData(const QString &data)

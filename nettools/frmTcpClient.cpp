@@ -3,12 +3,16 @@
 
 #include "ConsoleCodec.h"
 #include "ConsoleSettings.h"
+#include "NetConsoleOptions.h"
 
 #include <QTcpSocket>
 #include <QTimer>
 
 frmTcpClient::frmTcpClient(QWidget *parent)
-    : QWidget(parent), ui(new Ui::frmTcpClient), m_log(nullptr, ConsoleLog::NetworkForm)
+    : QWidget(parent), ui(new Ui::frmTcpClient), m_log(nullptr, ConsoleLog::NetworkForm),
+      m_options(ConsoleSettings::HexSendTcpClient, ConsoleSettings::HexReceiveTcpClient,
+                ConsoleSettings::AsciiTcpClient, ConsoleSettings::DebugTcpClient,
+                ConsoleSettings::AutoSendTcpClient, ConsoleSettings::IntervalTcpClient)
 {
     ui->setupUi(this);
     m_log = ConsoleLog(ui->txtMain, ConsoleLog::NetworkForm);
@@ -26,8 +30,7 @@ frmTcpClient::~frmTcpClient()
 
 void frmTcpClient::initForm()
 {
-    ui->ckDebug->setVisible(false);
-    ui->ckAscii->setVisible(false);
+    NetConsoleOptions::initForm(this);
 
     m_connected = false;
     sendCount = 0;
@@ -41,27 +44,11 @@ void frmTcpClient::initForm()
 
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &frmTcpClient::on_btnSend_clicked);
-
-    ui->cboxInterval->addItems(ConsoleSettings::intervals);
-    ui->cboxData->addItems(ConsoleSettings::netSendList);
 }
 
 void frmTcpClient::initConfig()
 {
-    ui->ckHexSend->setChecked(ConsoleSettings::HexSendTcpClient);
-    connect(ui->ckHexSend, &QCheckBox::stateChanged, this, &frmTcpClient::saveConfig);
-    ui->ckHexReceive->setChecked(ConsoleSettings::HexReceiveTcpClient);
-    connect(ui->ckHexReceive, &QCheckBox::stateChanged, this, &frmTcpClient::saveConfig);
-    ui->ckAscii->setChecked(ConsoleSettings::AsciiTcpClient);
-    connect(ui->ckAscii, &QCheckBox::stateChanged, this, &frmTcpClient::saveConfig);
-    ui->ckDebug->setChecked(ConsoleSettings::DebugTcpClient);
-    connect(ui->ckDebug, &QCheckBox::stateChanged, this, &frmTcpClient::saveConfig);
-    ui->ckAutoSend->setChecked(ConsoleSettings::AutoSendTcpClient);
-    connect(ui->ckAutoSend, &QCheckBox::stateChanged, this, &frmTcpClient::saveConfig);
-
-    ConsoleCodec::selectText(ui->cboxInterval, QString::number(ConsoleSettings::IntervalTcpClient));
-    connect(ui->cboxInterval, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &frmTcpClient::saveConfig);
+    m_options.load(this, [this] { saveConfig(); });
 
     ui->txtServerIP->setText(ConsoleSettings::TcpServerIP);
     connect(ui->txtServerIP, &QLineEdit::textChanged, this, &frmTcpClient::saveConfig);
@@ -73,12 +60,7 @@ void frmTcpClient::initConfig()
 
 void frmTcpClient::saveConfig()
 {
-    ConsoleSettings::HexSendTcpClient = ui->ckHexSend->isChecked();
-    ConsoleSettings::HexReceiveTcpClient = ui->ckHexReceive->isChecked();
-    ConsoleSettings::AsciiTcpClient = ui->ckAscii->isChecked();
-    ConsoleSettings::DebugTcpClient = ui->ckDebug->isChecked();
-    ConsoleSettings::AutoSendTcpClient = ui->ckAutoSend->isChecked();
-    ConsoleSettings::IntervalTcpClient = ConsoleCodec::toInt(ui->cboxInterval->currentText());
+    m_options.store(this);
     ConsoleSettings::TcpServerIP = ui->txtServerIP->text().trimmed();
     ConsoleSettings::TcpServerPort = ConsoleCodec::toInt(ui->txtServerPort->text());
     ConsoleSettings::writeNetConfig();
@@ -87,8 +69,7 @@ void frmTcpClient::saveConfig()
 
 void frmTcpClient::changeTimer()
 {
-    ConsoleCodec::alignTimer(timer, ConsoleSettings::IntervalTcpClient,
-                             ConsoleSettings::AutoSendTcpClient);
+    ConsoleCodec::alignTimer(timer, m_options.interval(), m_options.autoSend());
 }
 
 void frmTcpClient::append(int type, const QString &data, bool clear)
@@ -116,23 +97,19 @@ void frmTcpClient::readData()
     const QByteArray data = socket->readAll();
     if (data.isEmpty())
         return;
-    const QString text =
-        ConsoleCodec::toText(data, ui->ckHexReceive->isChecked(), ui->ckAscii->isChecked());
+    const QString text = ConsoleCodec::toText(data, m_options.hexReceive(), m_options.ascii());
     receiveCount += data.size();
     ui->btnReceiveCount->setText(QStringLiteral("清空接收 : %1 字节").arg(receiveCount));
     append(1, text);
 
-    if (!ConsoleSettings::DebugTcpClient)
-        return;
-    const int index = ConsoleCodec::deviceKeyIndex(text, ConsoleSettings::netDeviceKeys, false);
-    if (index >= 0 && index < ConsoleSettings::netDeviceReplies.size())
-        sendData(ConsoleSettings::netDeviceReplies.at(index));
+    QString reply;
+    if (m_options.debug() && NetConsoleOptions::deviceReply(text, &reply))
+        sendData(reply);
 }
 
 void frmTcpClient::sendData(const QString &data)
 {
-    const QByteArray bytes =
-        ConsoleCodec::toBytes(data, ui->ckHexSend->isChecked(), ui->ckAscii->isChecked());
+    const QByteArray bytes = ConsoleCodec::toBytes(data, m_options.hexSend(), m_options.ascii());
     socket->write(bytes);
     sendCount += bytes.size();
     ui->btnSendCount->setText(QStringLiteral("清空发送 : %1 字节").arg(sendCount));

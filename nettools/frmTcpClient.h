@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConsoleLog.h"
+#include "NetConsoleOptions.h"
 
 #include <QWidget>
 
@@ -52,4 +53,5 @@ private:
     int sendCount = 0;
     int receiveCount = 0;
     ConsoleLog m_log;
+    NetConsoleOptions m_options;
 };

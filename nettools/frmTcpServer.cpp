@@ -3,13 +3,17 @@
 
 #include "ConsoleCodec.h"
 #include "ConsoleSettings.h"
+#include "NetConsoleOptions.h"
 #include "TcpServer.h"
 #include "VtNetworkUtils.h"
 
 #include <QTimer>
 
 frmTcpServer::frmTcpServer(QWidget *parent)
-    : QWidget(parent), ui(new Ui::frmTcpServer), m_log(nullptr, ConsoleLog::NetworkForm)
+    : QWidget(parent), ui(new Ui::frmTcpServer), m_log(nullptr, ConsoleLog::NetworkForm),
+      m_options(ConsoleSettings::HexSendTcpServer, ConsoleSettings::HexReceiveTcpServer,
+                ConsoleSettings::AsciiTcpServer, ConsoleSettings::DebugTcpServer,
+                ConsoleSettings::AutoSendTcpServer, ConsoleSettings::IntervalTcpServer)
 {
     ui->setupUi(this);
     m_log = ConsoleLog(ui->txtMain, ConsoleLog::NetworkForm);
@@ -26,8 +30,7 @@ frmTcpServer::~frmTcpServer()
 
 void frmTcpServer::initForm()
 {
-    ui->ckDebug->setVisible(false);
-    ui->ckAscii->setVisible(false);
+    NetConsoleOptions::initForm(this);
     m_listening = false;
     sendCount = 0;
     receiveCount = 0;
@@ -41,9 +44,6 @@ void frmTcpServer::initForm()
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &frmTcpServer::on_btnSend_clicked);
 
-    ui->cboxInterval->addItems(ConsoleSettings::intervals);
-    ui->cboxData->addItems(ConsoleSettings::netSendList);
-
     const QStringList addresses = VtNetworkUtils::localIPv4Addresses();
     ui->cboxListenIP->addItems(addresses);
     if (!addresses.contains(QStringLiteral("127.0.0.1")))
@@ -52,20 +52,7 @@ void frmTcpServer::initForm()
 
 void frmTcpServer::initConfig()
 {
-    ui->ckHexSend->setChecked(ConsoleSettings::HexSendTcpServer);
-    connect(ui->ckHexSend, &QCheckBox::stateChanged, this, &frmTcpServer::saveConfig);
-    ui->ckHexReceive->setChecked(ConsoleSettings::HexReceiveTcpServer);
-    connect(ui->ckHexReceive, &QCheckBox::stateChanged, this, &frmTcpServer::saveConfig);
-    ui->ckAscii->setChecked(ConsoleSettings::AsciiTcpServer);
-    connect(ui->ckAscii, &QCheckBox::stateChanged, this, &frmTcpServer::saveConfig);
-    ui->ckDebug->setChecked(ConsoleSettings::DebugTcpServer);
-    connect(ui->ckDebug, &QCheckBox::stateChanged, this, &frmTcpServer::saveConfig);
-    ui->ckAutoSend->setChecked(ConsoleSettings::AutoSendTcpServer);
-    connect(ui->ckAutoSend, &QCheckBox::stateChanged, this, &frmTcpServer::saveConfig);
-
-    ConsoleCodec::selectText(ui->cboxInterval, QString::number(ConsoleSettings::IntervalTcpServer));
-    connect(ui->cboxInterval, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &frmTcpServer::saveConfig);
+    m_options.load(this, [this] { saveConfig(); });
 
     ConsoleCodec::selectText(ui->cboxListenIP, ConsoleSettings::TcpListenIP);
     connect(ui->cboxListenIP, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -80,12 +67,7 @@ void frmTcpServer::initConfig()
 
 void frmTcpServer::saveConfig()
 {
-    ConsoleSettings::HexSendTcpServer = ui->ckHexSend->isChecked();
-    ConsoleSettings::HexReceiveTcpServer = ui->ckHexReceive->isChecked();
-    ConsoleSettings::AsciiTcpServer = ui->ckAscii->isChecked();
-    ConsoleSettings::DebugTcpServer = ui->ckDebug->isChecked();
-    ConsoleSettings::AutoSendTcpServer = ui->ckAutoSend->isChecked();
-    ConsoleSettings::IntervalTcpServer = ConsoleCodec::toInt(ui->cboxInterval->currentText());
+    m_options.store(this);
     ConsoleSettings::TcpListenIP = ui->cboxListenIP->currentText();
     ConsoleSettings::TcpListenPort = ConsoleCodec::toInt(ui->txtListenPort->text());
     ConsoleSettings::SelectAllTcpServer = ui->ckSelectAll->isChecked();
@@ -95,8 +77,7 @@ void frmTcpServer::saveConfig()
 
 void frmTcpServer::changeTimer()
 {
-    ConsoleCodec::alignTimer(timer, ConsoleSettings::IntervalTcpServer,
-                             ConsoleSettings::AutoSendTcpServer);
+    ConsoleCodec::alignTimer(timer, m_options.interval(), m_options.autoSend());
 }
 
 void frmTcpServer::append(int type, const QString &data, bool clear)

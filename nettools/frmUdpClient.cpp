@@ -3,13 +3,16 @@
 
 #include "ConsoleCodec.h"
 #include "ConsoleSettings.h"
+#include "NetConsoleOptions.h"
 
-#include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
 
 frmUdpClient::frmUdpClient(QWidget *parent)
-    : QWidget(parent), ui(new Ui::frmUdpClient), m_log(nullptr, ConsoleLog::NetworkForm)
+    : QWidget(parent), ui(new Ui::frmUdpClient), m_log(nullptr, ConsoleLog::NetworkForm),
+      m_options(ConsoleSettings::HexSendUdpClient, ConsoleSettings::HexReceiveUdpClient,
+                ConsoleSettings::AsciiUdpClient, ConsoleSettings::DebugUdpClient,
+                ConsoleSettings::AutoSendUdpClient, ConsoleSettings::IntervalUdpClient)
 {
     ui->setupUi(this);
     m_log = ConsoleLog(ui->txtMain, ConsoleLog::NetworkForm);
@@ -29,8 +32,7 @@ quint16 frmUdpClient::localPort() const
 
 void frmUdpClient::initForm()
 {
-    ui->ckDebug->setVisible(false);
-    ui->ckAscii->setVisible(false);
+    NetConsoleOptions::initForm(this);
 
     socket = new QUdpSocket(this);
     connect(socket, &QIODevice::readyRead, this, &frmUdpClient::readData);
@@ -39,27 +41,11 @@ void frmUdpClient::initForm()
 
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &frmUdpClient::on_btnSend_clicked);
-
-    ui->cboxInterval->addItems(ConsoleSettings::intervals);
-    ui->cboxData->addItems(ConsoleSettings::netSendList);
 }
 
 void frmUdpClient::initConfig()
 {
-    ui->ckHexSend->setChecked(ConsoleSettings::HexSendUdpClient);
-    connect(ui->ckHexSend, &QCheckBox::stateChanged, this, &frmUdpClient::saveConfig);
-    ui->ckHexReceive->setChecked(ConsoleSettings::HexReceiveUdpClient);
-    connect(ui->ckHexReceive, &QCheckBox::stateChanged, this, &frmUdpClient::saveConfig);
-    ui->ckAscii->setChecked(ConsoleSettings::AsciiUdpClient);
-    connect(ui->ckAscii, &QCheckBox::stateChanged, this, &frmUdpClient::saveConfig);
-    ui->ckDebug->setChecked(ConsoleSettings::DebugUdpClient);
-    connect(ui->ckDebug, &QCheckBox::stateChanged, this, &frmUdpClient::saveConfig);
-    ui->ckAutoSend->setChecked(ConsoleSettings::AutoSendUdpClient);
-    connect(ui->ckAutoSend, &QCheckBox::stateChanged, this, &frmUdpClient::saveConfig);
-
-    ConsoleCodec::selectText(ui->cboxInterval, QString::number(ConsoleSettings::IntervalUdpClient));
-    connect(ui->cboxInterval, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &frmUdpClient::saveConfig);
+    m_options.load(this, [this] { saveConfig(); });
 
     ui->txtServerIP->setText(ConsoleSettings::UdpServerIP);
     connect(ui->txtServerIP, &QLineEdit::textChanged, this, &frmUdpClient::saveConfig);
@@ -71,12 +57,7 @@ void frmUdpClient::initConfig()
 
 void frmUdpClient::saveConfig()
 {
-    ConsoleSettings::HexSendUdpClient = ui->ckHexSend->isChecked();
-    ConsoleSettings::HexReceiveUdpClient = ui->ckHexReceive->isChecked();
-    ConsoleSettings::AsciiUdpClient = ui->ckAscii->isChecked();
-    ConsoleSettings::DebugUdpClient = ui->ckDebug->isChecked();
-    ConsoleSettings::AutoSendUdpClient = ui->ckAutoSend->isChecked();
-    ConsoleSettings::IntervalUdpClient = ConsoleCodec::toInt(ui->cboxInterval->currentText());
+    m_options.store(this);
     ConsoleSettings::UdpServerIP = ui->txtServerIP->text().trimmed();
     ConsoleSettings::UdpServerPort = ConsoleCodec::toInt(ui->txtServerPort->text());
     ConsoleSettings::writeNetConfig();
@@ -85,8 +66,7 @@ void frmUdpClient::saveConfig()
 
 void frmUdpClient::changeTimer()
 {
-    ConsoleCodec::alignTimer(timer, ConsoleSettings::IntervalUdpClient,
-                             ConsoleSettings::AutoSendUdpClient);
+    ConsoleCodec::alignTimer(timer, m_options.interval(), m_options.autoSend());
 }
 
 void frmUdpClient::append(int type, const QString &data, bool clear)
@@ -98,32 +78,25 @@ void frmUdpClient::readData()
 {
     while (socket->hasPendingDatagrams())
     {
-        const QNetworkDatagram datagram = socket->receiveDatagram(socket->pendingDatagramSize());
-        const QByteArray data = datagram.data();
-        const QString text = ConsoleCodec::toText(data, ConsoleSettings::HexReceiveUdpClient,
-                                                  ConsoleSettings::AsciiUdpClient);
-        receiveCount += data.size();
-        const QString ip = ConsoleCodec::peerText(datagram.senderAddress().toString());
-        const int port = datagram.senderPort();
+        QString ip;
+        int port = 0;
+        int size = 0;
+        const QString text = m_options.readDatagram(socket, &ip, &port, &size);
+        receiveCount += size;
         if (ip.isEmpty())
             continue;
         append(1, QStringLiteral("[%1:%2] %3").arg(ip).arg(port).arg(text));
 
-        if (!ConsoleSettings::DebugUdpClient)
-            continue;
-        const int index = ConsoleCodec::deviceKeyIndex(text, ConsoleSettings::netDeviceKeys, false);
-        if (index >= 0 && index < ConsoleSettings::netDeviceReplies.size())
-            sendData(ip, port, ConsoleSettings::netDeviceReplies.at(index));
+        QString reply;
+        if (m_options.debug() && NetConsoleOptions::deviceReply(text, &reply))
+            sendData(ip, port, reply);
     }
     ui->btnReceiveCount->setText(QStringLiteral("清空接收 : %1 字节").arg(receiveCount));
 }
 
 void frmUdpClient::sendData(const QString &ip, int port, const QString &data)
 {
-    const QByteArray bytes = ConsoleCodec::toBytes(data, ConsoleSettings::HexSendUdpClient,
-                                                   ConsoleSettings::AsciiUdpClient);
-    socket->writeDatagram(bytes, QHostAddress(ip), quint16(port));
-    sendCount += bytes.size();
+    sendCount += m_options.sendDatagram(socket, ip, port, data);
     ui->btnSendCount->setText(QStringLiteral("清空发送 : %1 字节").arg(sendCount));
     append(0, QStringLiteral("[%1:%2] %3").arg(ip).arg(port).arg(data));
 }

@@ -3,14 +3,17 @@
 
 #include "ConsoleCodec.h"
 #include "ConsoleSettings.h"
+#include "NetConsoleOptions.h"
 #include "VtNetworkUtils.h"
 
-#include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
 
 frmUdpServer::frmUdpServer(QWidget *parent)
-    : QWidget(parent), ui(new Ui::frmUdpServer), m_log(nullptr, ConsoleLog::NetworkForm)
+    : QWidget(parent), ui(new Ui::frmUdpServer), m_log(nullptr, ConsoleLog::NetworkForm),
+      m_options(ConsoleSettings::HexSendUdpServer, ConsoleSettings::HexReceiveUdpServer,
+                ConsoleSettings::AsciiUdpServer, ConsoleSettings::DebugUdpServer,
+                ConsoleSettings::AutoSendUdpServer, ConsoleSettings::IntervalUdpServer)
 {
     ui->setupUi(this);
     m_log = ConsoleLog(ui->txtMain, ConsoleLog::NetworkForm);
@@ -25,8 +28,7 @@ frmUdpServer::~frmUdpServer()
 
 void frmUdpServer::initForm()
 {
-    ui->ckDebug->setVisible(false);
-    ui->ckAscii->setVisible(false);
+    NetConsoleOptions::initForm(this);
 
     socket = new QUdpSocket(this);
     connect(socket, &QIODevice::readyRead, this, &frmUdpServer::readData);
@@ -37,9 +39,6 @@ void frmUdpServer::initForm()
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &frmUdpServer::on_btnSend_clicked);
 
-    ui->cboxInterval->addItems(ConsoleSettings::intervals);
-    ui->cboxData->addItems(ConsoleSettings::netSendList);
-
     const QStringList addresses = VtNetworkUtils::localIPv4Addresses();
     ui->cboxListenIP->addItems(addresses);
     if (!addresses.contains(QStringLiteral("127.0.0.1")))
@@ -48,20 +47,7 @@ void frmUdpServer::initForm()
 
 void frmUdpServer::initConfig()
 {
-    ui->ckHexSend->setChecked(ConsoleSettings::HexSendUdpServer);
-    connect(ui->ckHexSend, &QCheckBox::stateChanged, this, &frmUdpServer::saveConfig);
-    ui->ckHexReceive->setChecked(ConsoleSettings::HexReceiveUdpServer);
-    connect(ui->ckHexReceive, &QCheckBox::stateChanged, this, &frmUdpServer::saveConfig);
-    ui->ckAscii->setChecked(ConsoleSettings::AsciiUdpServer);
-    connect(ui->ckAscii, &QCheckBox::stateChanged, this, &frmUdpServer::saveConfig);
-    ui->ckDebug->setChecked(ConsoleSettings::DebugUdpServer);
-    connect(ui->ckDebug, &QCheckBox::stateChanged, this, &frmUdpServer::saveConfig);
-    ui->ckAutoSend->setChecked(ConsoleSettings::AutoSendUdpServer);
-    connect(ui->ckAutoSend, &QCheckBox::stateChanged, this, &frmUdpServer::saveConfig);
-
-    ConsoleCodec::selectText(ui->cboxInterval, QString::number(ConsoleSettings::IntervalUdpServer));
-    connect(ui->cboxInterval, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &frmUdpServer::saveConfig);
+    m_options.load(this, [this] { saveConfig(); });
 
     ConsoleCodec::selectText(ui->cboxListenIP, ConsoleSettings::UdpListenIP);
     connect(ui->cboxListenIP, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -76,12 +62,7 @@ void frmUdpServer::initConfig()
 
 void frmUdpServer::saveConfig()
 {
-    ConsoleSettings::HexSendUdpServer = ui->ckHexSend->isChecked();
-    ConsoleSettings::HexReceiveUdpServer = ui->ckHexReceive->isChecked();
-    ConsoleSettings::AsciiUdpServer = ui->ckAscii->isChecked();
-    ConsoleSettings::DebugUdpServer = ui->ckDebug->isChecked();
-    ConsoleSettings::AutoSendUdpServer = ui->ckAutoSend->isChecked();
-    ConsoleSettings::IntervalUdpServer = ConsoleCodec::toInt(ui->cboxInterval->currentText());
+    m_options.store(this);
     ConsoleSettings::UdpListenIP = ui->cboxListenIP->currentText();
     ConsoleSettings::UdpListenPort = ConsoleCodec::toInt(ui->txtListenPort->text());
     ConsoleSettings::SelectAllUdpServer = ui->ckSelectAll->isChecked();
@@ -91,8 +72,7 @@ void frmUdpServer::saveConfig()
 
 void frmUdpServer::changeTimer()
 {
-    ConsoleCodec::alignTimer(timer, ConsoleSettings::IntervalUdpServer,
-                             ConsoleSettings::AutoSendUdpServer);
+    ConsoleCodec::alignTimer(timer, m_options.interval(), m_options.autoSend());
 }
 
 void frmUdpServer::append(int type, const QString &data, bool clear)
@@ -104,33 +84,26 @@ void frmUdpServer::readData()
 {
     while (socket->hasPendingDatagrams())
     {
-        const QNetworkDatagram datagram = socket->receiveDatagram(socket->pendingDatagramSize());
-        const QByteArray data = datagram.data();
-        const QString text = ConsoleCodec::toText(data, ConsoleSettings::HexReceiveUdpServer,
-                                                  ConsoleSettings::AsciiUdpServer);
-        receiveCount += data.size();
-        const QString ip = ConsoleCodec::peerText(datagram.senderAddress().toString());
-        const int port = datagram.senderPort();
+        QString ip;
+        int port = 0;
+        int size = 0;
+        const QString text = m_options.readDatagram(socket, &ip, &port, &size);
+        receiveCount += size;
         if (ip.isEmpty())
             continue;
         append(1, QStringLiteral("[%1:%2] %3").arg(ip).arg(port).arg(text));
         clientConnected(ip, port);
 
-        if (!ConsoleSettings::DebugUdpServer)
-            continue;
-        const int index = ConsoleCodec::deviceKeyIndex(text, ConsoleSettings::netDeviceKeys, false);
-        if (index >= 0 && index < ConsoleSettings::netDeviceReplies.size())
-            sendData(ip, port, ConsoleSettings::netDeviceReplies.at(index));
+        QString reply;
+        if (m_options.debug() && NetConsoleOptions::deviceReply(text, &reply))
+            sendData(ip, port, reply);
     }
     ui->btnReceiveCount->setText(QStringLiteral("接收 : %1 字节").arg(receiveCount));
 }
 
 void frmUdpServer::sendData(const QString &ip, int port, const QString &data)
 {
-    const QByteArray bytes = ConsoleCodec::toBytes(data, ConsoleSettings::HexSendUdpServer,
-                                                   ConsoleSettings::AsciiUdpServer);
-    socket->writeDatagram(bytes, QHostAddress(ip), quint16(port));
-    sendCount += bytes.size();
+    sendCount += m_options.sendDatagram(socket, ip, port, data);
     ui->btnSendCount->setText(QStringLiteral("清空发送 : %1 字节").arg(sendCount));
     append(0, QStringLiteral("[%1:%2] %3").arg(ip).arg(port).arg(data));
 }
