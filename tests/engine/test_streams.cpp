@@ -2,6 +2,8 @@
 // failures.
 
 #include "EngineTestSupport.h"
+#include "MediaInspector.h"
+#include "ParsedRun.h"
 #include "TestEnv.h"
 
 #include <QtTest>
@@ -20,8 +22,14 @@ private slots:
     void reportLineTexts();
     void audioOnlyLineStartsWithSize();
     void copiedStreamQuality();
+    void muxingQueueLimit_data();
+    void muxingQueueLimit();
+    void packetsWaitForTheHeader_data();
+    void packetsWaitForTheHeader();
     void failedWritesFailTheRun_data();
     void failedWritesFailTheRun();
+    void headerWriteFailureFailsTheRun();
+    void fileWithoutHeaderFailsTheRun();
 
 private:
     TestEnv m_env;
@@ -79,25 +87,25 @@ void TestEngineStreams::videoSyncDecision()
 
 void TestEngineStreams::timestampRepair_data()
 {
+    const qint64 none = AV_NOPTS_VALUE;
     QTest::addColumn<qint64>("pts");
     QTest::addColumn<qint64>("dts");
     QTest::addColumn<qint64>("last");
     QTest::addColumn<int>("strict");
     QTest::addColumn<qint64>("outPts");
     QTest::addColumn<qint64>("outDts");
-    QTest::newRow("monotonous") << qint64(20) << qint64(10) << qint64(9) << 1 << qint64(20)
-                                << qint64(10);
-    QTest::newRow("dts behind") << qint64(20) << qint64(5) << qint64(9) << 1 << qint64(20)
-                                << qint64(10);
-    QTest::newRow("equal non-strict")
-        << qint64(9) << qint64(9) << qint64(9) << 0 << qint64(9) << qint64(9);
-    QTest::newRow("pts raised") << qint64(8) << qint64(8) << qint64(9) << 1 << qint64(10)
-                                << qint64(10);
-    // dts after pts: both become the middle of dts, pts and last + 1
-    QTest::newRow("dts after pts")
-        << qint64(10) << qint64(30) << qint64(19) << 1 << qint64(20) << qint64(20);
-    QTest::newRow("first packet") << qint64(3) << qint64(1) << qint64(AV_NOPTS_VALUE) << 1
-                                  << qint64(3) << qint64(1);
+    QTest::addColumn<qint64>("lowest");  // lowest allowed decode time
+    QTest::addColumn<qint64>("checked"); // decode time compared with it (the one logged)
+    QTest::newRow("monotonous") << 20ll << 10ll << 9ll << 1 << 20ll << 10ll << 10ll << 10ll;
+    QTest::newRow("dts behind") << 20ll << 5ll << 9ll << 1 << 20ll << 10ll << 10ll << 5ll;
+    QTest::newRow("equal non-strict") << 9ll << 9ll << 9ll << 0 << 9ll << 9ll << 9ll << 9ll;
+    QTest::newRow("pts raised") << 8ll << 8ll << 9ll << 1 << 10ll << 10ll << 10ll << 8ll;
+    // dts after pts: both become the middle of dts, pts and last + 1, which is then in order
+    QTest::newRow("dts after pts") << 10ll << 30ll << 19ll << 1 << 20ll << 20ll << 20ll << 20ll;
+    QTest::newRow("dts after pts, behind")
+        << 5ll << 8ll << 19ll << 1 << 20ll << 20ll << 20ll << 8ll;
+    QTest::newRow("first packet") << 3ll << 1ll << none << 1 << 3ll << 1ll << none << 1ll;
+    QTest::newRow("no decode time") << 3ll << none << 9ll << 1 << 3ll << none << none << none;
 }
 
 void TestEngineStreams::timestampRepair()
@@ -108,10 +116,13 @@ void TestEngineStreams::timestampRepair()
     QFETCH(int, strict);
     QFETCH(qint64, outPts);
     QFETCH(qint64, outDts);
-    int64_t p = pts, d = dts;
-    fix_mux_dts(&p, &d, last, strict);
+    QFETCH(qint64, lowest);
+    QFETCH(qint64, checked);
+    int64_t p = pts, d = dts, c = 0;
+    QCOMPARE(qint64(fix_mux_dts(&p, &d, last, strict, &c)), lowest);
     QCOMPARE(qint64(p), outPts);
     QCOMPARE(qint64(d), outDts);
+    QCOMPARE(qint64(c), checked);
 }
 
 void TestEngineStreams::duplicateWarnings()
@@ -184,25 +195,140 @@ void TestEngineStreams::copiedStreamQuality()
     QVERIFY2(log.contains(" q=-1.0 "), log.all().right(300).constData());
 }
 
+void TestEngineStreams::muxingQueueLimit_data()
+{
+    QTest::addColumn<int>("queued");
+    QTest::addColumn<int>("allocated");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("result"); // 0 fits, > 0 new allocation, -1 too many
+    QTest::newRow("room left") << 3 << 8 << 128 << 0;
+    QTest::newRow("first growth") << 8 << 8 << 128 << 16;
+    QTest::newRow("doubles up to the limit") << 64 << 64 << 128 << 128;
+    QTest::newRow("capped by the limit") << 100 << 100 << 128 << 128;
+    QTest::newRow("limit reached") << 128 << 128 << 128 << -1;
+    QTest::newRow("one below the limit") << 127 << 128 << 128 << 0;
+    // a limit below the first allocation holds at most limit packets
+    QTest::newRow("limit below allocation") << 4 << 8 << 4 << -1;
+    QTest::newRow("empty queue") << 0 << 0 << 1 << 1;
+    QTest::newRow("zero limit") << 0 << 8 << 0 << -1;
+    QTest::newRow("negative limit") << 0 << 8 << -1 << -1;
+}
+
+void TestEngineStreams::muxingQueueLimit()
+{
+    QFETCH(int, queued);
+    QFETCH(int, allocated);
+    QFETCH(int, limit);
+    QFETCH(int, result);
+    QCOMPARE(muxing_queue_grow(size_t(queued), size_t(allocated), limit), long(result));
+}
+
+void TestEngineStreams::packetsWaitForTheHeader_data()
+{
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<int>("code");
+    // the audio starts 2 s into the file: 50 copied video packets wait for its first frame
+    QTest::newRow("queue too small") << "4" << 1;
+    QTest::newRow("default queue") << QString() << 0;
+}
+
+void TestEngineStreams::packetsWaitForTheHeader()
+{
+    QFETCH(QString, limit);
+    QFETCH(int, code);
+    const QString src = m_env.path("late-audio.mkv");
+    if (!QFile::exists(src))
+    {
+        auto maker = newContext();
+        QCOMPARE(
+            runEngine(
+                maker.get(),
+                {"-v",         "error",     "-f",   "lavfi", "-i",   "testsrc2=s=64x48:r=25:d=4",
+                 "-itsoffset", "2",         "-f",   "lavfi", "-i",   "sine=d=2",
+                 "-map",       "0",         "-map", "1",     "-c:v", "mpeg4",
+                 "-c:a",       "pcm_s16le", "-y",   src}),
+            0);
+    }
+    const QString out = m_env.path("queued.mkv");
+    QStringList args = {"-v", "error", "-i", src, "-map", "0", "-c:v", "copy", "-c:a", "aac"};
+    if (!limit.isEmpty())
+        args << "-max_muxing_queue_size" << limit;
+    LogCapture log;
+    auto ctx = newContext();
+    QCOMPARE(runEngine(ctx.get(), args << "-y" << out), code);
+    QCOMPARE(
+        log.containsAtLevel("Too many packets buffered for output stream 0:0.\n", AV_LOG_ERROR),
+        code != 0);
+    if (code != 0)
+        return;
+    // the queued packets were written after the header, none lost
+    const MediaInspector::Info info = MediaInspector::inspect(out);
+    QVERIFY2(info.ok, qPrintable(info.error));
+    QCOMPARE(info.count("audio"), 1);
+    QCOMPARE(MediaInspector::decodedFrameCount(out), 100);
+}
+
 void TestEngineStreams::failedWritesFailTheRun_data()
 {
     QTest::addColumn<QString>("target");
-    QTest::newRow("full device") << "/dev/full";
-    QTest::newRow("missing folder") << "no/such/folder/out.mkv";
+    QTest::addColumn<QByteArray>("message");
+    // a read-only folder cannot be tested as root: a full device and a missing folder stand in
+    QTest::newRow("full device") << "/dev/full"
+                                 << QByteArray("Error writing trailer of /dev/full: ");
+    QTest::newRow("missing folder")
+        << "no/such/folder/out.mkv" << QByteArray("no/such/folder/out.mkv: ");
 }
 
 void TestEngineStreams::failedWritesFailTheRun()
 {
     QFETCH(QString, target);
-    QDir().mkpath("readonly");
-    QFile::setPermissions("readonly", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFETCH(QByteArray, message);
     LogCapture log;
     auto ctx = newContext();
     const int r = runEngine(ctx.get(), {"-f", "lavfi", "-i", "testsrc2=s=320x240:d=2", "-c:v",
                                         "mpeg4", "-f", "matroska", "-y", target});
     QCOMPARE(r, 1);
-    QFile::setPermissions("readonly",
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY2(log.contains(message), log.all().right(400).constData());
+}
+
+// A muxer that refuses the stream's codec: the header is never written.
+void TestEngineStreams::headerWriteFailureFailsTheRun()
+{
+    LogCapture log;
+    auto ctx = newContext();
+    const QString out = m_env.path("refused.webm");
+    QCOMPARE(runEngine(ctx.get(), {"-f", "lavfi", "-i", "testsrc2=s=64x48:d=1", "-c:v", "mpeg4",
+                                   "-f", "webm", "-y", out}),
+             1);
+    QVERIFY(log.containsAtLevel("Could not write header for output file #0 (incorrect codec "
+                                "parameters ?): Invalid argument\n",
+                                AV_LOG_ERROR));
+    QVERIFY(!log.contains("Error writing trailer"));
+    QVERIFY(!ctx->output_files); // released
+    // no playable file is left behind
+    QCOMPARE(MediaInspector::decodedFrameCount(out), 0);
+}
+
+// Output files opened, streams never initialised: the finishing step writes no trailer.
+void TestEngineStreams::fileWithoutHeaderFailsTheRun()
+{
+    const QString out = m_env.path("never.mkv");
+    ParsedRun run(
+        {"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=64x48:d=1", "-c:v", "mpeg4", "-y", out});
+    QVERIFY(run.ok());
+    QCOMPARE(run.ctx->nb_output_files, 1);
+    QVERIFY(!run.ctx->output_files[0]->header_written);
+    LogCapture log;
+    write_trailers(run.ctx.get());
+    QCOMPARE(run.ctx->main_return_code, 1);
+    QVERIFY(log.containsAtLevel(
+        QString("Nothing was written into output file 0 (%1), because at least one of its "
+                "streams received no packets.\n")
+            .arg(out)
+            .toUtf8(),
+        AV_LOG_ERROR));
+    avio_flush(run.ctx->output_files[0]->ctx->pb);
+    QCOMPARE(QFileInfo(out).size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestEngineStreams)

@@ -16,14 +16,25 @@ void close_all_output_streams(TranscodeContext *ctx, OutputStream *ost, int this
     }
 }
 
-// Lowest allowed decode time and the repaired times of one packet (pure).
-int64_t fix_mux_dts(int64_t *pts, int64_t *dts, int64_t last_mux_dts, int strict_ts)
+long muxing_queue_grow(size_t queued, size_t allocated, int limit)
+{
+    if (limit < 0 || queued >= size_t(limit))
+        return -1;
+    if (queued < allocated)
+        return 0;
+    return long(FFMIN(FFMAX(2 * queued, size_t(1)), size_t(limit)));
+}
+
+int64_t fix_mux_dts(int64_t *pts, int64_t *dts, int64_t last_mux_dts, int strict_ts,
+                    int64_t *checked_dts)
 {
     if (*dts != AV_NOPTS_VALUE && *pts != AV_NOPTS_VALUE && *dts > *pts)
     {
         *pts = *dts = *pts + *dts + last_mux_dts + 1 - FFMIN3(*pts, *dts, last_mux_dts + 1) -
                       FFMAX3(*pts, *dts, last_mux_dts + 1);
     }
+    if (checked_dts)
+        *checked_dts = *dts;
     if (*dts != AV_NOPTS_VALUE && last_mux_dts != AV_NOPTS_VALUE)
     {
         int64_t max = last_mux_dts + strict_ts;
@@ -65,21 +76,17 @@ void write_packet(TranscodeContext *ctx, OutputFile *of, AVPacket *pkt, OutputSt
     {
         AVPacket *tmp_pkt;
         // the muxer is not initialized yet, buffer the packet
-        if (!av_fifo_can_write(ost->muxing_queue))
+        const size_t queued = av_fifo_can_read(ost->muxing_queue);
+        const size_t allocated = queued + av_fifo_can_write(ost->muxing_queue);
+        const long grow = muxing_queue_grow(queued, allocated, ost->max_muxing_queue_size);
+        if (grow < 0)
         {
-            size_t cur_size = av_fifo_can_read(ost->muxing_queue);
-            size_t new_size = FFMIN(2 * cur_size, (size_t)ost->max_muxing_queue_size);
-            if (new_size <= cur_size)
-            {
-                av_log(nullptr, AV_LOG_ERROR,
-                       "Too many packets buffered for output stream %d:%d.\n", ost->file_index,
-                       ost->st->index);
-                end_run(ctx, 1);
-            }
-            ret = av_fifo_grow2(ost->muxing_queue, new_size - cur_size);
-            if (ret < 0)
-                end_run(ctx, 1);
+            av_log(nullptr, AV_LOG_ERROR, "Too many packets buffered for output stream %d:%d.\n",
+                   ost->file_index, ost->st->index);
+            end_run(ctx, 1);
         }
+        if (grow > 0 && av_fifo_grow2(ost->muxing_queue, size_t(grow) - allocated) < 0)
+            end_run(ctx, 1);
         ret = av_packet_make_refcounted(pkt);
         if (ret < 0)
             end_run(ctx, 1);
@@ -132,43 +139,34 @@ void write_packet(TranscodeContext *ctx, OutputFile *of, AVPacket *pkt, OutputSt
                    "guess\n",
                    pkt->dts, pkt->pts, ost->file_index, ost->st->index);
         }
-        if ((st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ||
-             st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ||
-             st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE) &&
-            pkt->dts != AV_NOPTS_VALUE &&
-            !(st->codecpar->codec_id == AV_CODEC_ID_VP9 && ost->stream_copy) &&
-            ost->last_mux_dts != AV_NOPTS_VALUE)
+        const int check = (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ||
+                           st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ||
+                           st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE) &&
+                          !(st->codecpar->codec_id == AV_CODEC_ID_VP9 && ost->stream_copy);
+        int64_t pts = pkt->pts, dts = pkt->dts, checked = AV_NOPTS_VALUE;
+        const int64_t max = fix_mux_dts(&pts, &dts, check ? ost->last_mux_dts : AV_NOPTS_VALUE,
+                                        !(s->oformat->flags & AVFMT_TS_NONSTRICT), &checked);
+        if (max != AV_NOPTS_VALUE && checked < max)
         {
-            int64_t max = ost->last_mux_dts + !(s->oformat->flags & AVFMT_TS_NONSTRICT);
-            if (pkt->dts < max)
+            int loglevel = max - checked > 2 || st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO
+                               ? AV_LOG_WARNING
+                               : AV_LOG_DEBUG;
+            if (ctx->opt.exit_on_error)
+                loglevel = AV_LOG_ERROR;
+            av_log(s, loglevel,
+                   "Non-monotonous DTS in output stream %d:%d; previous: %" PRId64
+                   ", current: %" PRId64 "; ",
+                   ost->file_index, ost->st->index, ost->last_mux_dts, checked);
+            if (ctx->opt.exit_on_error)
             {
-                int loglevel = max - pkt->dts > 2 || st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO
-                                   ? AV_LOG_WARNING
-                                   : AV_LOG_DEBUG;
-                if (ctx->opt.exit_on_error)
-                    loglevel = AV_LOG_ERROR;
-                av_log(s, loglevel,
-                       "Non-monotonous DTS in output stream %d:%d; previous: %" PRId64
-                       ", current: %" PRId64 "; ",
-                       ost->file_index, ost->st->index, ost->last_mux_dts, pkt->dts);
-                if (ctx->opt.exit_on_error)
-                {
-                    av_log(nullptr, AV_LOG_FATAL, "aborting.\n");
-                    end_run(ctx, 1);
-                }
-                av_log(s, loglevel,
-                       "changing to %" PRId64 ". This may result in incorrect timestamps in the "
-                       "output file.\n",
-                       max);
+                av_log(nullptr, AV_LOG_FATAL, "aborting.\n");
+                end_run(ctx, 1);
             }
+            av_log(s, loglevel,
+                   "changing to %" PRId64 ". This may result in incorrect timestamps in the "
+                   "output file.\n",
+                   max);
         }
-        int64_t pts = pkt->pts, dts = pkt->dts;
-        int check = (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ||
-                     st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ||
-                     st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE) &&
-                    !(st->codecpar->codec_id == AV_CODEC_ID_VP9 && ost->stream_copy);
-        fix_mux_dts(&pts, &dts, check ? ost->last_mux_dts : AV_NOPTS_VALUE,
-                    !(s->oformat->flags & AVFMT_TS_NONSTRICT));
         pkt->pts = pts;
         pkt->dts = dts;
     }
@@ -194,7 +192,6 @@ void write_packet(TranscodeContext *ctx, OutputFile *of, AVPacket *pkt, OutputSt
         close_all_output_streams(ctx, ost, MUXER_FINISHED | ENCODER_FINISHED, ENCODER_FINISHED);
     }
     av_packet_unref(pkt);
-    (void)av_err2str(0);
 }
 
 void close_output_stream(TranscodeContext *ctx, OutputStream *ost)

@@ -610,6 +610,5 @@ int open_input_file(TranscodeContext *ctx, FileOptions *o, const char *filename)
     }
 
     ctx->opt.input_stream_potentially_available = 1;
-    (void)av_err2str(0);
     return 0;
 }

@@ -44,7 +44,7 @@ extern "C" {
 #undef AV_TIME_BASE_Q
 static constexpr AVRational AV_TIME_BASE_Q = {1, AV_TIME_BASE};
 const char *vt_err2str(int err, char *buf);
-#define VT_ERRBUF char vt_errbuf_[AV_ERROR_MAX_STRING_SIZE]
+#define VT_ERRBUF [[maybe_unused]] char vt_errbuf_[AV_ERROR_MAX_STRING_SIZE]
 #define av_err2str(e) vt_err2str((e), vt_errbuf_)
 
 // ---- end_run: the one way a run ends early --------------------------------
@@ -691,6 +691,7 @@ void report_new_stream(TranscodeContext *ctx, int input_index, AVPacket *pkt);
 void update_benchmark(TranscodeContext *ctx, const char *fmt, ...) av_printf_format(2, 3);
 void print_report(TranscodeContext *ctx, int is_last_report, int64_t timer_start, int64_t cur_time);
 int run_transcode(TranscodeContext *ctx);
+void write_trailers(TranscodeContext *ctx);
 void ffmpeg_cleanup(TranscodeContext *ctx, int ret);
 
 // Frame-rate fitting decision of one video frame (pure; used by do_video_out).
@@ -707,7 +708,16 @@ struct VideoSyncDecision
 void video_sync_decide(int format_video_sync, double sync_ipts, double duration, int64_t sync_opts,
                        int64_t frame_number, float frame_drop_threshold, int have_frame,
                        int nb0_prev_median, VideoSyncDecision *d);
-int64_t fix_mux_dts(int64_t *pts, int64_t *dts, int64_t last_mux_dts, int strict_ts);
+// Repairs the times of one packet before muxing (pure): a decode time after the presentation
+// time makes both the middle of the two and last + 1; a decode time below the lowest allowed one
+// (last + strict) is raised to it. Returns that lowest allowed time, AV_NOPTS_VALUE when there is
+// no previous time or no decode time; checked_dts receives the decode time that was compared.
+int64_t fix_mux_dts(int64_t *pts, int64_t *dts, int64_t last_mux_dts, int strict_ts,
+                    int64_t *checked_dts = nullptr);
+// Room for one more packet in a muxing queue holding queued of allocated places (pure): 0 when
+// it fits, the new allocation (twice the queued count, at most limit) when the queue must grow,
+// -1 when limit packets are queued already.
+long muxing_queue_grow(size_t queued, size_t allocated, int limit);
 
 // ---- information output (EngineInfo.cpp) ---------------------------------------------
 void show_banner(TranscodeContext *ctx, int argc, char **argv, const OptionDef *options);

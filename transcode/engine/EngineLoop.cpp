@@ -754,8 +754,48 @@ static int transcode_step(TranscodeContext *ctx)
     if (ret < 0)
         return ret == AVERROR_EOF ? 0 : ret;
 
-    (void)av_err2str(0);
     return reap_filters(ctx, 0);
+}
+
+// Writes the trailer of every output file. A file whose header was never written, a failed
+// trailer and a write error left in the file's buffer fail the run (main_return_code 1).
+void write_trailers(TranscodeContext *ctx)
+{
+    VT_ERRBUF;
+    for (int i = 0; i < ctx->nb_output_files; i++)
+    {
+        AVFormatContext *os = ctx->output_files[i]->ctx;
+        if (!ctx->output_files[i]->header_written)
+        {
+            av_log(nullptr, AV_LOG_ERROR,
+                   "Nothing was written into output file %d (%s), because at least one of its "
+                   "streams received no packets.\n",
+                   i, os->url);
+            ctx->main_return_code = 1;
+            continue;
+        }
+        int ret = av_write_trailer(os);
+        if (ret < 0)
+        {
+            av_log(nullptr, AV_LOG_ERROR, "Error writing trailer of %s: %s\n", os->url,
+                   av_err2str(ret));
+            if (ctx->opt.exit_on_error)
+                end_run(ctx, 1);
+            ctx->main_return_code = 1;
+            continue;
+        }
+        // the write position may still hold an I/O error from closing buffers
+        if (os->pb && !(os->oformat->flags & AVFMT_NOFILE))
+        {
+            avio_flush(os->pb);
+            if (os->pb->error < 0)
+            {
+                av_log(nullptr, AV_LOG_ERROR, "Error writing trailer of %s: %s\n", os->url,
+                       av_err2str(os->pb->error));
+                ctx->main_return_code = 1;
+            }
+        }
+    }
 }
 
 // The following code is the main loop of the file converter
@@ -819,41 +859,7 @@ int run_transcode(TranscodeContext *ctx)
 
         av_log(nullptr, AV_LOG_QUIET, "%s", "");
 
-        // write the trailer if needed
-        for (i = 0; i < ctx->nb_output_files; i++)
-        {
-            os = ctx->output_files[i]->ctx;
-            if (!ctx->output_files[i]->header_written)
-            {
-                av_log(nullptr, AV_LOG_ERROR,
-                       "Nothing was written into output file %d (%s), because at least one of its "
-                       "streams received no packets.\n",
-                       i, os->url);
-                // an output without a header is not a success
-                ctx->main_return_code = 1;
-                continue;
-            }
-            if ((ret = av_write_trailer(os)) < 0)
-            {
-                av_log(nullptr, AV_LOG_ERROR, "Error writing trailer of %s: %s\n", os->url,
-                       av_err2str(ret));
-                if (ctx->opt.exit_on_error)
-                    end_run(ctx, 1);
-                // a failed trailer leaves a broken file: the run fails
-                ctx->main_return_code = 1;
-            }
-            // the write position may still hold an I/O error from closing buffers
-            if (os->pb && !(os->oformat->flags & AVFMT_NOFILE))
-            {
-                avio_flush(os->pb);
-                if (os->pb->error < 0)
-                {
-                    av_log(nullptr, AV_LOG_ERROR, "Error writing trailer of %s: %s\n", os->url,
-                           av_err2str(os->pb->error));
-                    ctx->main_return_code = 1;
-                }
-            }
-        }
+        write_trailers(ctx);
         ret = 0;
 
         // dump report by using the first video and audio streams

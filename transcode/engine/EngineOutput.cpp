@@ -1657,6 +1657,5 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
         }
     }
     (void)format_flags;
-    (void)av_err2str(0);
     return 0;
 }
