@@ -5,6 +5,7 @@
 #include "Explorer.h"
 #include "ICommon.h"
 #include "LibraryOpener.h"
+#include "ResourceDropImporter.h"
 #include "Setting.h"
 #include "VtMessageBox.h"
 
@@ -114,20 +115,7 @@ void ClassificationManagerPanel::onActRecentlyOpenDb()
 
 void ClassificationManagerPanel::addResourcePaths(const QStringList &paths)
 {
-    IExplorer *explorer = Explorer::instance();
-    QStringList present;
-    for (const QString &path : paths)
-    {
-        if (IResourcePtr res = explorer->resourceByPath(path))
-            present << res->path();
-    }
-    QString error;
-    if (!present.isEmpty() &&
-        VtMessageBox::question(this, tr("询问"), tr("存在重复添加，是否覆盖所有?"),
-                               QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::Yes) == QMessageBox::Yes)
-        explorer->removeResources(present, error);
-    explorer->addResources(paths, error);
+    ResourceDropImporter::addReplacing(paths, this, tr("询问"), tr("存在重复添加，是否覆盖所有?"));
 }
 
 void ClassificationManagerPanel::onActAddResByFilelist()

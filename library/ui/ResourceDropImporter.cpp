@@ -24,12 +24,9 @@ QStringList ResourceDropImporter::pathsOfUrls(const QList<QUrl> &urls)
     return paths;
 }
 
-void ResourceDropImporter::importUrls(const QList<QUrl> &urls, QWidget *parent,
-                                      const QString &title, const QString &text)
+IResourcePtrList ResourceDropImporter::addReplacing(const QStringList &paths, QWidget *parent,
+                                                    const QString &title, const QString &text)
 {
-    if (urls.isEmpty())
-        return;
-    const QStringList paths = pathsOfUrls(urls);
     IExplorer *explorer = Explorer::instance();
     QStringList duplicates;
     for (const QString &path : paths)
@@ -42,8 +39,17 @@ void ResourceDropImporter::importUrls(const QList<QUrl> &urls, QWidget *parent,
         VtMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::Yes) == QMessageBox::Yes)
         explorer->removeResources(duplicates, error);
+    return explorer->addResources(paths, error);
+}
 
-    const IResourcePtrList added = explorer->addResources(paths, error);
+void ResourceDropImporter::importUrls(const QList<QUrl> &urls, QWidget *parent,
+                                      const QString &title, const QString &text)
+{
+    if (urls.isEmpty())
+        return;
+    const IResourcePtrList added = addReplacing(pathsOfUrls(urls), parent, title, text);
+    IExplorer *explorer = Explorer::instance();
+    QString error;
     QStringList addedPaths;
     for (const IResourcePtr &res : added)
         addedPaths << res->path();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IResource.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,6 +16,10 @@ class ResourceDropImporter
 public:
     // Local files of the URLs; folders give every file below them.
     static QStringList pathsOfUrls(const QList<QUrl> &urls);
+    // Adds the paths; when some are present already, asks whether they are replaced
+    // (removed first, so they come back as new records). Returns the new records.
+    static IResourcePtrList addReplacing(const QStringList &paths, QWidget *parent,
+                                         const QString &title, const QString &text);
     // The question box gets parent, title and text from the caller.
     static void importUrls(const QList<QUrl> &urls, QWidget *parent, const QString &title,
                            const QString &text);
