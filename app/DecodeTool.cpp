@@ -454,7 +454,8 @@ void DecodeTool::closeEvent(QCloseEvent *event)
     settings->setValue(QStringLiteral("dialogIsMax"), isMaximized());
 
     const QMessageBox::StandardButton answer = VtMessageBox::information(
-        nullptr, tr("提示"), tr("是否关闭程序"), QMessageBox::Ok | QMessageBox::Cancel);
+        nullptr, tr("提示"), tr("是否关闭程序"), QMessageBox::Ok | QMessageBox::Cancel,
+        QMessageBox::NoButton, {{QMessageBox::Ok, tr("确定")}, {QMessageBox::Cancel, tr("取消")}});
     if (answer == QMessageBox::Ok)
     {
         stopTranscodesAndWait();

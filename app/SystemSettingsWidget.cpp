@@ -29,7 +29,8 @@ QString SystemSettingsWidget::cleanerPath()
 
 void SystemSettingsWidget::onCheckBox_doNotCopyToTheUDisk_checkStateChanged(int state)
 {
-    VtMessageBox::information(nullptr, tr("提示"), tr("重新插入U盘后生效"));
+    VtMessageBox::information(nullptr, tr("提示"), tr("重新插入U盘后生效"), QMessageBox::Ok,
+                              QMessageBox::NoButton, {{QMessageBox::Ok, tr("确定")}});
     const bool allow = state != Qt::Checked;
     DecodeOperator::setUDiskWritable(allow);
     // The policy needs administrator rights: show only what is really in force.

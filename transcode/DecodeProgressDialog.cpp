@@ -96,7 +96,9 @@ void DecodeProgressDialog::onDecodeEnd(int nFlag)
     if (nFlag != 0)
         return;
     if (VtMessageBox::warning(nullptr, tr("提示"), tr("转码完成，是否打开输出目录？"),
-                              QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
+                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton,
+                              {{QMessageBox::Ok, tr("确定")}, {QMessageBox::Cancel, tr("取消")}})
+        == QMessageBox::Ok)
         emit openDirSignal();
 }
 
@@ -131,7 +133,9 @@ void DecodeProgressDialog::on_pushButton_stopDecode_clicked()
         return;
     }
     if (VtMessageBox::warning(nullptr, tr("提示"), tr("是否取消转码"),
-                              QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton,
+                              {{QMessageBox::Ok, tr("确定")}, {QMessageBox::Cancel, tr("取消")}})
+        != QMessageBox::Ok)
         return;
     // The main window stops the pool; a stopped batch never reports its end.
     stopProgressTimer();

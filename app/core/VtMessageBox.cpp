@@ -1,5 +1,6 @@
 #include "VtMessageBox.h"
 
+#include <QAbstractButton>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -18,7 +19,8 @@ VtMessageBox::Responder &responderSlot()
 
 VtMessageBox::Request makeRequest(QMessageBox::Icon icon, QWidget *parent, const QString &title,
                                   const QString &text, QMessageBox::StandardButtons buttons,
-                                  QMessageBox::StandardButton defaultButton)
+                                  QMessageBox::StandardButton defaultButton,
+                                  const VtMessageBox::ButtonTexts &buttonTexts)
 {
     VtMessageBox::Request r;
     r.icon = icon;
@@ -27,6 +29,7 @@ VtMessageBox::Request makeRequest(QMessageBox::Icon icon, QWidget *parent, const
     r.text = text;
     r.buttons = buttons;
     r.defaultButton = defaultButton;
+    r.buttonTexts = buttonTexts;
     return r;
 }
 } // namespace
@@ -43,39 +46,46 @@ QMessageBox::StandardButton VtMessageBox::show(const Request &request)
 
     QMessageBox box(request.icon, request.title, request.text, request.buttons, request.parent);
     box.setDefaultButton(request.defaultButton);
+    for (auto it = request.buttonTexts.constBegin(); it != request.buttonTexts.constEnd(); ++it)
+        if (QAbstractButton *b = box.button(it.key()))
+            b->setText(it.value());
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 QMessageBox::StandardButton VtMessageBox::information(QWidget *parent, const QString &title,
                                                       const QString &text,
                                                       QMessageBox::StandardButtons buttons,
-                                                      QMessageBox::StandardButton defaultButton)
+                                                      QMessageBox::StandardButton defaultButton,
+    const ButtonTexts &buttonTexts)
 {
-    return show(makeRequest(QMessageBox::Information, parent, title, text, buttons, defaultButton));
+    return show(makeRequest(QMessageBox::Information, parent, title, text, buttons, defaultButton, buttonTexts));
 }
 
 QMessageBox::StandardButton VtMessageBox::question(QWidget *parent, const QString &title,
                                                    const QString &text,
                                                    QMessageBox::StandardButtons buttons,
-                                                   QMessageBox::StandardButton defaultButton)
+                                                   QMessageBox::StandardButton defaultButton,
+    const ButtonTexts &buttonTexts)
 {
-    return show(makeRequest(QMessageBox::Question, parent, title, text, buttons, defaultButton));
+    return show(makeRequest(QMessageBox::Question, parent, title, text, buttons, defaultButton, buttonTexts));
 }
 
 QMessageBox::StandardButton VtMessageBox::warning(QWidget *parent, const QString &title,
                                                   const QString &text,
                                                   QMessageBox::StandardButtons buttons,
-                                                  QMessageBox::StandardButton defaultButton)
+                                                  QMessageBox::StandardButton defaultButton,
+    const ButtonTexts &buttonTexts)
 {
-    return show(makeRequest(QMessageBox::Warning, parent, title, text, buttons, defaultButton));
+    return show(makeRequest(QMessageBox::Warning, parent, title, text, buttons, defaultButton, buttonTexts));
 }
 
 QMessageBox::StandardButton VtMessageBox::critical(QWidget *parent, const QString &title,
                                                    const QString &text,
                                                    QMessageBox::StandardButtons buttons,
-                                                   QMessageBox::StandardButton defaultButton)
+                                                   QMessageBox::StandardButton defaultButton,
+    const ButtonTexts &buttonTexts)
 {
-    return show(makeRequest(QMessageBox::Critical, parent, title, text, buttons, defaultButton));
+    return show(makeRequest(QMessageBox::Critical, parent, title, text, buttons, defaultButton, buttonTexts));
 }
 
 void VtMessageBox::setResponder(Responder responder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QMessageBox>
 #include <QString>
 
@@ -12,6 +13,9 @@ class QWidget;
 class VtMessageBox
 {
 public:
+    // Texts that replace the standard ones of some buttons ("确定", "取消").
+    using ButtonTexts = QMap<QMessageBox::StandardButton, QString>;
+
     struct Request
     {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -20,25 +24,30 @@ public:
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         QWidget *parent = nullptr;
+        ButtonTexts buttonTexts;
     };
     using Responder = std::function<QMessageBox::StandardButton(const Request &)>;
 
     static QMessageBox::StandardButton
     information(QWidget *parent, const QString &title, const QString &text,
                 QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+        const ButtonTexts &buttonTexts = ButtonTexts());
     static QMessageBox::StandardButton
     question(QWidget *parent, const QString &title, const QString &text,
              QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
-             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+        const ButtonTexts &buttonTexts = ButtonTexts());
     static QMessageBox::StandardButton
     warning(QWidget *parent, const QString &title, const QString &text,
             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+        const ButtonTexts &buttonTexts = ButtonTexts());
     static QMessageBox::StandardButton
     critical(QWidget *parent, const QString &title, const QString &text,
              QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+        const ButtonTexts &buttonTexts = ButtonTexts());
 
     // Shows (or answers) one box.
     static QMessageBox::StandardButton show(const Request &request);

@@ -115,6 +115,14 @@
 <context>
     <name>DecodeTool</name>
     <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
         <source>Vantrel助手 </source>
         <translation>VantrelAssist </translation>
     </message>
@@ -152,6 +160,10 @@
 </context>
 <context>
     <name>SystemSettingsWidget</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
     <message>
         <source>禁止拷贝文件到U盘</source>
         <translation>Do not copy files to USB drives</translation>

@@ -234,6 +234,10 @@
 <context>
     <name>DecodeProgressDialog</name>
     <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
         <source>转码进度</source>
         <translation>Transcode Progress</translation>
     </message>

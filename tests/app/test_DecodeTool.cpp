@@ -180,6 +180,8 @@ void TestDecodeTool::closeCancelThenCloseWithoutQuestion()
     QCOMPARE(m_catcher->last().title, QStringLiteral("提示"));
     QCOMPARE(m_catcher->last().text, QStringLiteral("是否关闭程序"));
     QCOMPARE(m_catcher->last().buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(m_catcher->last().buttonTexts.value(QMessageBox::Ok), QStringLiteral("确定"));
+    QCOMPARE(m_catcher->last().buttonTexts.value(QMessageBox::Cancel), QStringLiteral("取消"));
     QCOMPARE(s->value(QStringLiteral("dialogSize")).toSize(), QSize(1280, 768));
     QVERIFY(!w.askOnClose());
 

@@ -114,6 +114,7 @@ void TestSystemSettingsWidget::failedWriteRevertsTheBox()
     QVERIFY(!box->isChecked());
     QCOMPARE(catcher.count(), 2);
     QCOMPARE(catcher.messages().at(0).text, QStringLiteral("重新插入U盘后生效"));
+    QCOMPARE(catcher.messages().at(0).buttonTexts.value(QMessageBox::Ok), QStringLiteral("确定"));
     QCOMPARE(catcher.messages().at(1).text, QStringLiteral("设置失败，请以管理员身份运行本软件"));
 }
 

@@ -136,6 +136,8 @@ private slots:
         {
             QCOMPARE(catcher.last().title, QStringLiteral("提示"));
             QCOMPARE(catcher.last().text, QStringLiteral("转码完成，是否打开输出目录？"));
+            QCOMPARE(catcher.last().buttonTexts.value(QMessageBox::Ok), QStringLiteral("确定"));
+            QCOMPARE(catcher.last().buttonTexts.value(QMessageBox::Cancel), QStringLiteral("取消"));
             QCOMPARE(catcher.last().buttons, QMessageBox::Ok | QMessageBox::Cancel);
         }
         QCOMPARE(opens.count(), openDir);
@@ -153,6 +155,7 @@ private slots:
         catcher.queueAnswer(QMessageBox::Cancel);
         dialog.form()->pushButton_stopDecode->click();
         QCOMPARE(catcher.last().text, QStringLiteral("是否取消转码"));
+        QCOMPARE(catcher.last().buttonTexts.value(QMessageBox::Ok), QStringLiteral("确定"));
         QCOMPARE(exits.count(), 1);
         QVERIFY(dialog.isProgressTimerActive());
         catcher.queueAnswer(QMessageBox::Ok);
