@@ -6,12 +6,12 @@
 #include "ClassificationWidgetFolderManager.h"
 #include "Explorer.h"
 #include "FolderSelector.h"
+#include "RenameDialog.h"
 #include "Setting.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScopedPointer>
@@ -210,15 +210,9 @@ void ClassificationManagerView::onItemMenuPopup(QContextMenuEvent *event, QTreeW
 
 void ClassificationManagerView::onActFolderRename()
 {
-    QInputDialog dialog;
-    dialog.setLabelText(tr("名称"));
-    dialog.setWindowTitle(tr("修改名称"));
-    dialog.setOkButtonText(tr("确定"));
-    dialog.setCancelButtonText(tr("取消"));
-    dialog.setTextValue(QString());
-    if (dialog.exec() != QDialog::Accepted)
+    QString name;
+    if (!RenameDialog::askName(name))
         return;
-    const QString name = dialog.textValue();
     for (ClassificationTreeItemFolder *item : selectedFolderItems())
     {
         if (item->folder() && item->folder()->type() == 0)

@@ -11,6 +11,7 @@
 #include "ResourceListWidget.h"
 #include "ResourceSelector.h"
 #include "ResourceViewItem.h"
+#include "RenameDialog.h"
 #include "Setting.h"
 #include "VtMessageBox.h"
 
@@ -25,7 +26,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -218,15 +218,9 @@ void ResourceView::onBlackMenuSignal(QContextMenuEvent *event)
 
 void ResourceView::onActResRename()
 {
-    QInputDialog dialog;
-    dialog.setLabelText(tr("名称"));
-    dialog.setWindowTitle(tr("修改名称"));
-    dialog.setOkButtonText(tr("确定"));
-    dialog.setCancelButtonText(tr("取消"));
-    dialog.setTextValue(QString());
-    if (dialog.exec() != QDialog::Accepted)
+    QString name;
+    if (!RenameDialog::askName(name))
         return;
-    const QString name = dialog.textValue();
     for (const IResourcePtr &res : selectedResources())
         res->setName(name);
 }

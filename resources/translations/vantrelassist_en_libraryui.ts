@@ -548,4 +548,23 @@
         <translation>Label</translation>
     </message>
 </context>
+<context>
+    <name>RenameDialog</name>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>修改名称</source>
+        <translation>Change name</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
 </TS>
