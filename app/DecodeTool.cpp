@@ -91,17 +91,25 @@
 #include <QGridLayout>
 #include <QIcon>
 #include <QJsonObject>
+#include <QScrollArea>
 #include <QSettings>
 #include <QThread>
 #include <QToolButton>
 #include <QUrl>
 
 namespace {
-// Puts a page's content into its tab page's layout.
+// Puts a page's content into its tab page's layout. The page scrolls inside
+// its tab, so a page larger than the window's 1280 x 768 never forces the
+// window above that size.
 template <typename Page> Page *fill(QWidget *tabPage)
 {
     auto *page = new Page(tabPage);
-    tabPage->layout()->addWidget(page);
+    auto *scroll = new QScrollArea(tabPage);
+    scroll->setObjectName(QStringLiteral("scrollArea_") + tabPage->objectName());
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    tabPage->layout()->addWidget(scroll);
     return page;
 }
 
