@@ -161,13 +161,13 @@ void TestEngineE2e::audioOnly()
 void TestEngineE2e::streamCopyKeepsCodec()
 {
     const QString src = m_env.path("src.mp4");
-    MediaFixtures::Video spec;
-    spec.width = 160;
-    spec.height = 120;
-    spec.frames = 20;
-    spec.withAudio = true;
+    MediaFixtures::Video params;
+    params.width = 160;
+    params.height = 120;
+    params.frames = 20;
+    params.withAudio = true;
     QString err;
-    QVERIFY2(MediaFixtures::writeVideo(src, spec, &err), qPrintable(err));
+    QVERIFY2(MediaFixtures::writeVideo(src, params, &err), qPrintable(err));
     auto ctx = newContext();
     const QString out = m_env.path("copy.mkv");
     QCOMPARE(runEngine(ctx.get(), {"-i", src, "-c", "copy", "-y", out}), 0);

@@ -30,6 +30,10 @@ private slots:
     void overwriteRules();
     void encoderByDescriptorName();
     void dumpAttachmentNameStaysInFolder();
+    void unusedCodecOptions_data();
+    void unusedCodecOptions();
+    void programDefinitions_data();
+    void programDefinitions();
 
 private:
     TestEnv m_env;
@@ -41,12 +45,12 @@ void TestEngineFiles::initTestCase()
     QDir().mkpath(m_env.workDir());
     QDir::setCurrent(m_env.workDir());
     m_video = m_env.path("in.mp4");
-    MediaFixtures::Video spec;
-    spec.width = 192;
-    spec.height = 108;
-    spec.frames = 20;
-    spec.withAudio = true;
-    QVERIFY(MediaFixtures::writeVideo(m_video, spec));
+    MediaFixtures::Video params;
+    params.width = 192;
+    params.height = 108;
+    params.frames = 20;
+    params.withAudio = true;
+    QVERIFY(MediaFixtures::writeVideo(m_video, params));
 }
 
 void TestEngineFiles::lavfiInputsWithSeekAndOffset()
@@ -158,9 +162,9 @@ void TestEngineFiles::rotationFilters()
     QFETCH(QStringList, expected);
     QFETCH(QStringList, absent);
     const QString src = m_env.path(QString("rot%1.mp4").arg(rotation));
-    MediaFixtures::Video spec;
-    spec.rotation = rotation;
-    QVERIFY(MediaFixtures::writeVideo(src, spec));
+    MediaFixtures::Video params;
+    params.rotation = rotation;
+    QVERIFY(MediaFixtures::writeVideo(src, params));
     LogCapture log;
     ParsedRun r(
         {"-autorotate", autorotate, "-i", src, "-c:v", "mpeg4", "-y", m_env.path("rot_out.mkv")});
@@ -350,6 +354,104 @@ void TestEngineFiles::dumpAttachmentNameStaysInFolder()
     QCOMPARE(runEngine(ctx.get(), {"-dump_attachment:t", "mine.ttf", "-i", mkv, "-f", "null", "-"}),
              0);
     QCOMPARE(QFileInfo("mine.ttf").size(), 64);
+}
+
+void TestEngineFiles::unusedCodecOptions_data()
+{
+    const QString wav = m_env.path("opts.wav");
+    const QByteArray reason = " has not been used for any stream. The most likely reason is "
+                              "either wrong type (e.g. a video option with no video streams) or "
+                              "that it is a private option of some ";
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode"); // -1000: the files open
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArray>("end");
+    QTest::newRow("input, encoding option")
+        << QStringList{"-bf", "2", "-f", "lavfi", "-i", "sine=d=0.2", "-f", "null", "-"} << 1
+        << AV_LOG_ERROR << QByteArray("Codec AVOption bf (")
+        << QByteArray("specified for input file #0 (sine=d=0.2) is not a decoding option.\n");
+    QTest::newRow("input, video option for audio")
+        << QStringList{"-skip_frame", "nokey", "-f", "lavfi", "-i", "sine=d=0.2", "-f", "null", "-"}
+        << -1000 << AV_LOG_WARNING << QByteArray("Codec AVOption skip_frame (")
+        << QByteArray("specified for input file #0 (sine=d=0.2)" + reason +
+                      "decoder which was not actually used for any stream.\n");
+    QTest::newRow("output, decoding option")
+        << QStringList{"-f", "lavfi", "-i", "sine=d=0.2", "-ec", "1", "-y", wav} << 1
+        << AV_LOG_ERROR << QByteArray("Codec AVOption ec (")
+        << QByteArray("specified for output file #0 (" + wav.toUtf8() +
+                      ") is not an encoding option.\n");
+    QTest::newRow("output, video option for audio")
+        << QStringList{"-f", "lavfi", "-i", "sine=d=0.2", "-g", "10", "-y", wav} << -1000
+        << AV_LOG_WARNING << QByteArray("Codec AVOption g (")
+        << QByteArray("specified for output file #0 (" + wav.toUtf8() + ")" + reason +
+                      "encoder which was not actually used for any stream.\n");
+    // set along with -timecode: never warned about
+    QTest::newRow("output, gop_timecode")
+        << QStringList{"-f", "lavfi", "-i", "sine=d=0.2", "-timecode", "00:00:01:00", "-y", wav}
+        << -1000 << AV_LOG_WARNING << QByteArray() << QByteArray();
+}
+
+void TestEngineFiles::unusedCodecOptions()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(int, level);
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, end);
+    LogCapture log;
+    ParsedRun r(args);
+    QCOMPARE(r.exitCode, exitCode);
+    bool found = false;
+    for (const LogCapture::Line &l : log.lines())
+    {
+        QVERIFY2(!l.text.contains("Codec AVOption gop_timecode"), l.text.constData());
+        if (!start.isEmpty() && l.text.startsWith(start) && l.text.endsWith(end))
+        {
+            QCOMPARE(l.level, level);
+            found = true;
+        }
+    }
+    QCOMPARE(found, !start.isEmpty());
+}
+
+void TestEngineFiles::programDefinitions_data()
+{
+    QTest::addColumn<QString>("definition");
+    QTest::addColumn<int>("id"); // -1: the run ends with code 1
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("number, title and stream")
+        << "title=Main:program_num=7:st=0" << 7 << "Main" << QByteArray();
+    QTest::newRow("default number") << "st=0:title=Second" << 1 << "Second" << QByteArray();
+    QTest::newRow("unknown key") << "program_num=3:colour=red" << -1 << QString()
+                                 << QByteArray("Unknown program key colour.\n");
+    QTest::newRow("item without value") << "title=A:st" << -1 << QString() << QByteArray();
+}
+
+void TestEngineFiles::programDefinitions()
+{
+    QFETCH(QString, definition);
+    QFETCH(int, id);
+    QFETCH(QString, title);
+    QFETCH(QByteArray, message);
+    LogCapture log;
+    ParsedRun r({"-f", "lavfi", "-i", "testsrc2=s=64x48:d=0.2", "-c:v", "mpeg2video", "-program",
+                 definition, "-f", "mpegts", "-y", m_env.path("programs.ts")});
+    if (id < 0)
+    {
+        QCOMPARE(r.exitCode, 1);
+        if (!message.isEmpty())
+            QVERIFY(log.containsAtLevel(message, AV_LOG_FATAL));
+        return;
+    }
+    QVERIFY(r.ok());
+    AVFormatContext *oc = r.ctx->output_files[0]->ctx;
+    QCOMPARE(oc->nb_programs, 1u);
+    QCOMPARE(oc->programs[0]->id, id);
+    QCOMPARE(QString(av_dict_get(oc->programs[0]->metadata, "title", nullptr, 0)->value), title);
+    QCOMPARE(oc->programs[0]->nb_stream_indexes, 1u);
+    QCOMPARE(oc->programs[0]->stream_index[0], 0u);
 }
 
 QTEST_GUILESS_MAIN(TestEngineFiles)

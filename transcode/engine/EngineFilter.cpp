@@ -308,8 +308,19 @@ int init_complex_filtergraph(TranscodeContext *ctx, FilterGraph *fg)
     if (ret < 0)
         goto fail;
 
-    for (cur = inputs; cur; cur = cur->next)
-        init_input_filter(ctx, fg, cur);
+    try
+    {
+        for (cur = inputs; cur; cur = cur->next)
+            init_input_filter(ctx, fg, cur);
+    }
+    catch (const EngineExit &)
+    {
+        // a bad input label ends the run: the probing graph goes with it
+        avfilter_inout_free(&inputs);
+        avfilter_inout_free(&outputs);
+        avfilter_graph_free(&graph);
+        throw;
+    }
 
     for (cur = outputs; cur;)
     {

@@ -322,7 +322,6 @@ int open_input_file(TranscodeContext *ctx, FileOptions *o, const char *filename)
     int err, ret;
     unsigned i;
     int64_t timestamp;
-    AVDictionary *unused_opts = nullptr;
     const AVDictionaryEntry *e = nullptr;
     char *video_codec_name = nullptr;
     char *audio_codec_name = nullptr;
@@ -563,41 +562,7 @@ int open_input_file(TranscodeContext *ctx, FileOptions *o, const char *filename)
         end_run(ctx, 1);
 
     // check if all codec options have been used
-    unused_opts = strip_specifiers(o->g->codec_opts);
-    for (i = f->ist_index; i < (unsigned)ctx->nb_input_streams; i++)
-    {
-        e = nullptr;
-        while ((e = av_dict_get(ctx->input_streams[i]->decoder_opts, "", e, AV_DICT_IGNORE_SUFFIX)))
-            av_dict_set(&unused_opts, e->key, nullptr, 0);
-    }
-    e = nullptr;
-    while ((e = av_dict_get(unused_opts, "", e, AV_DICT_IGNORE_SUFFIX)))
-    {
-        const AVClass *klass = avcodec_get_class();
-        const AVOption *option = av_opt_find(&klass, e->key, nullptr, 0,
-                                             AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
-        const AVClass *fclass = avformat_get_class();
-        const AVOption *foption = av_opt_find(&fclass, e->key, nullptr, 0,
-                                              AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
-        if (!option || foption)
-            continue;
-        if (!(option->flags & AV_OPT_FLAG_DECODING_PARAM))
-        {
-            av_log(nullptr, AV_LOG_FATAL,
-                   "Codec AVOption %s (%s) specified for input file #%d (%s) is not a decoding "
-                   "option.\n",
-                   e->key, option->help ? option->help : "", ctx->nb_input_files - 1, filename);
-            av_dict_free(&unused_opts);
-            end_run(ctx, 1);
-        }
-        av_log(nullptr, AV_LOG_WARNING,
-               "Codec AVOption %s (%s) specified for input file #%d (%s) has not been used for any "
-               "stream. The most likely reason is either wrong type (e.g. a video option with no "
-               "video streams) or that it is a private option of some decoder which was not "
-               "actually used for any stream.\n",
-               e->key, option->help ? option->help : "", ctx->nb_input_files - 1, filename);
-    }
-    av_dict_free(&unused_opts);
+    check_unused_codec_options(ctx, o->g->codec_opts, 0, (int)f->ist_index, filename);
 
     for (int k = 0; k < o->nb_dump_attachment; k++)
     {

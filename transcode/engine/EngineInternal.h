@@ -549,6 +549,10 @@ FILE *get_preset_file(char *filename, size_t filename_size, const char *preset_n
                       const char *codec_name);
 void remove_avoptions(AVDictionary **a, AVDictionary *b);
 AVDictionary *strip_specifiers(AVDictionary *dict);
+// Codec options of the file just opened that none of its streams (from first_stream on) took:
+// an option of the wrong direction ends the run with code 1, any other one is warned about.
+void check_unused_codec_options(TranscodeContext *ctx, AVDictionary *codec_opts, int output,
+                                int first_stream, const char *filename);
 void assert_avoptions(TranscodeContext *ctx, AVDictionary *m);
 [[noreturn]] void abort_codec_experimental(TranscodeContext *ctx, const AVCodec *c, int encoder);
 uint8_t *read_file(const char *filename);

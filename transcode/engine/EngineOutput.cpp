@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 static uint8_t *get_line_dup(TranscodeContext *ctx, AVIOContext *s)
 {
@@ -954,6 +955,37 @@ static void map_auto_audio(TranscodeContext *ctx, FileOptions *o, AVFormatContex
         new_audio_stream(ctx, o, oc, idx);
 }
 
+// Calls item(key, value) for every ':'-separated "key=value" item of a program definition,
+// value nullptr for an item without '=', until item returns false.
+template <typename Item>
+static void for_each_program_item(TranscodeContext *ctx, const char *def, Item item)
+{
+    const char *p = def;
+    while (*p)
+    {
+        char *token = av_get_token(&p, ":");
+        if (!token)
+            break;
+        if (*p)
+            p++;
+        const char *rest = token;
+        char *key = av_get_token(&rest, "=");
+        if (!key)
+        {
+            const std::string text = token;
+            av_freep(&token);
+            fatal(ctx, "No '=' character in program string %s.\n", text.c_str());
+        }
+        const bool has_value = *rest == '=';
+        // copies, so that the item may end the run without leaking the tokens
+        const std::string k = key, v = has_value ? rest + 1 : "";
+        av_freep(&key);
+        av_freep(&token);
+        if (!item(k.c_str(), has_value ? v.c_str() : nullptr))
+            break;
+    }
+}
+
 int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename)
 {
     VT_ERRBUF;
@@ -962,7 +994,6 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
     OutputFile *of;
     OutputStream *ost;
     InputStream *ist;
-    AVDictionary *unused_opts = nullptr;
     const AVDictionaryEntry *e = nullptr;
     int format_flags = 0;
 
@@ -1268,50 +1299,7 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
     }
 
     // check if all codec options have been used
-    unused_opts = strip_specifiers(o->g->codec_opts);
-    for (i = of->ost_index; i < ctx->nb_output_streams; i++)
-    {
-        e = nullptr;
-        while (
-            (e = av_dict_get(ctx->output_streams[i]->encoder_opts, "", e, AV_DICT_IGNORE_SUFFIX)))
-            av_dict_set(&unused_opts, e->key, nullptr, 0);
-    }
-    e = nullptr;
-    while ((e = av_dict_get(unused_opts, "", e, AV_DICT_IGNORE_SUFFIX)))
-    {
-        const AVClass *klass = avcodec_get_class();
-        const AVOption *option = av_opt_find(&klass, e->key, nullptr, 0,
-                                             AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
-        const AVClass *fclass = avformat_get_class();
-        const AVOption *foption = av_opt_find(&fclass, e->key, nullptr, 0,
-                                              AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
-        if (!option)
-        {
-            const AVClass *hc = hvcEncoderClass();
-            option = av_opt_find(&hc, e->key, nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ);
-        }
-        if (!option || foption)
-            continue;
-        if (!(option->flags & AV_OPT_FLAG_ENCODING_PARAM))
-        {
-            av_log(nullptr, AV_LOG_ERROR,
-                   "Codec AVOption %s (%s) specified for output file #%d (%s) is not an encoding "
-                   "option.\n",
-                   e->key, option->help ? option->help : "", ctx->nb_output_files - 1, filename);
-            av_dict_free(&unused_opts);
-            end_run(ctx, 1);
-        }
-        // gop_timecode is injected by generic code but not always used
-        if (!strcmp(e->key, "gop_timecode"))
-            continue;
-        av_log(nullptr, AV_LOG_WARNING,
-               "Codec AVOption %s (%s) specified for output file #%d (%s) has not been used for "
-               "any stream. The most likely reason is either wrong type (e.g. a video option with "
-               "no video streams) or that it is a private option of some encoder which was not "
-               "actually used for any stream.\n",
-               e->key, option->help ? option->help : "", ctx->nb_output_files - 1, filename);
-    }
-    av_dict_free(&unused_opts);
+    check_unused_codec_options(ctx, o->g->codec_opts, 1, of->ost_index, filename);
 
     // set the decoding_needed flags and create simple filtergraphs
     for (i = of->ost_index; i < ctx->nb_output_streams; i++)
@@ -1505,85 +1493,41 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
                 av_dict_set(&ctx->output_streams[i]->st->metadata, "encoder", nullptr, 0);
         }
 
-    // process manually set programs
+    // process manually set programs: the program number first, then its other items
     for (i = 0; i < o->nb_program; i++)
     {
-        const char *p = (const char *)o->program[i].u.str;
+        const char *def = (const char *)o->program[i].u.str;
         int progid = i + 1;
-        AVProgram *program;
-
-        while (*p)
-        {
-            const char *p2 = av_get_token(&p, ":");
-            const char *to_dealloc = p2;
-            char *key;
-            if (!p2)
-                break;
-            if (*p)
-                p++;
-            key = av_get_token(&p2, "=");
-            if (!key || !*p2)
-            {
-                av_freep(&to_dealloc);
-                av_freep(&key);
-                break;
-            }
-            p2++;
+        for_each_program_item(ctx, def, [&](const char *key, const char *value) {
+            if (!value)
+                return false;
             if (!strcmp(key, "program_num"))
-                progid = (int)strtol(p2, nullptr, 0);
-            av_freep(&to_dealloc);
-            av_freep(&key);
-        }
+                progid = (int)strtol(value, nullptr, 0);
+            return true;
+        });
 
-        program = av_new_program(oc, progid);
+        AVProgram *program = av_new_program(oc, progid);
         if (!program)
             end_run(ctx, 1);
 
-        p = (const char *)o->program[i].u.str;
-        while (*p)
-        {
-            const char *p2 = av_get_token(&p, ":");
-            const char *to_dealloc = p2;
-            char *key;
-            if (!p2)
-                break;
-            if (*p)
-                p++;
-            key = av_get_token(&p2, "=");
-            if (!key)
-            {
-                av_freep(&to_dealloc);
-                fatal(ctx, "No '=' character in program string %s.\n", p2);
-            }
-            if (!*p2)
-            {
-                av_freep(&to_dealloc);
-                av_freep(&key);
+        for_each_program_item(ctx, def, [&](const char *key, const char *value) {
+            if (!value)
                 end_run(ctx, 1);
-            }
-            p2++;
-
             if (!strcmp(key, "title"))
             {
-                av_dict_set(&program->metadata, "title", p2, 0);
+                av_dict_set(&program->metadata, "title", value, 0);
             }
-            else if (!strcmp(key, "program_num"))
-            {}
             else if (!strcmp(key, "st"))
             {
-                int st_num = (int)strtol(p2, nullptr, 0);
-                av_program_add_stream_index(oc, progid, st_num);
+                av_program_add_stream_index(oc, progid, (int)strtol(value, nullptr, 0));
             }
-            else
+            else if (strcmp(key, "program_num"))
             {
                 av_log(nullptr, AV_LOG_FATAL, "Unknown program key %s.\n", key);
-                av_freep(&to_dealloc);
-                av_freep(&key);
                 end_run(ctx, 1);
             }
-            av_freep(&to_dealloc);
-            av_freep(&key);
-        }
+            return true;
+        });
     }
 
     // process manually set metadata

@@ -368,7 +368,7 @@ static int init_output_stream_encode(TranscodeContext *ctx, OutputStream *ost, A
             int idx = av_find_nearest_q_idx(ost->frame_rate, ost->enc->supported_framerates);
             ost->frame_rate = ost->enc->supported_framerates[idx];
         }
-        // reduce frame rate for mpeg4 to be within the spec limits
+        // reduce frame rate for mpeg4 to be within the MPEG-4 limits
         if (enc_ctx->codec_id == AV_CODEC_ID_MPEG4)
         {
             av_reduce(&ost->frame_rate.num, &ost->frame_rate.den, ost->frame_rate.num,

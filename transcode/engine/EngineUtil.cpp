@@ -369,3 +369,59 @@ AVDictionary *strip_specifiers(AVDictionary *dict)
     }
     return ret;
 }
+
+void check_unused_codec_options(TranscodeContext *ctx, AVDictionary *codec_opts, int output,
+                                int first_stream, const char *filename)
+{
+    const char *side = output ? "output" : "input";
+    const int file_index = (output ? ctx->nb_output_files : ctx->nb_input_files) - 1;
+    const int nb_streams = output ? ctx->nb_output_streams : ctx->nb_input_streams;
+    AVDictionary *unused_opts = strip_specifiers(codec_opts);
+    const AVDictionaryEntry *e = nullptr;
+    for (int i = first_stream; i < nb_streams; i++)
+    {
+        AVDictionary *taken =
+            output ? ctx->output_streams[i]->encoder_opts : ctx->input_streams[i]->decoder_opts;
+        e = nullptr;
+        while ((e = av_dict_get(taken, "", e, AV_DICT_IGNORE_SUFFIX)))
+            av_dict_set(&unused_opts, e->key, nullptr, 0);
+    }
+    e = nullptr;
+    while ((e = av_dict_get(unused_opts, "", e, AV_DICT_IGNORE_SUFFIX)))
+    {
+        const AVClass *klass = avcodec_get_class();
+        const AVOption *option = av_opt_find(&klass, e->key, nullptr, 0,
+                                             AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
+        const AVClass *fclass = avformat_get_class();
+        const AVOption *foption = av_opt_find(&fclass, e->key, nullptr, 0,
+                                              AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
+        if (!option && output)
+        {
+            // the hvc stand-in is no registered codec: its options are looked up by hand
+            const AVClass *hc = hvcEncoderClass();
+            option = av_opt_find(&hc, e->key, nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ);
+        }
+        if (!option || foption)
+            continue;
+        if (!(option->flags & (output ? AV_OPT_FLAG_ENCODING_PARAM : AV_OPT_FLAG_DECODING_PARAM)))
+        {
+            av_log(nullptr, AV_LOG_ERROR,
+                   "Codec AVOption %s (%s) specified for %s file #%d (%s) is not %s option.\n",
+                   e->key, option->help ? option->help : "", side, file_index, filename,
+                   output ? "an encoding" : "a decoding");
+            av_dict_free(&unused_opts);
+            end_run(ctx, 1);
+        }
+        // gop_timecode is injected by generic code but not always used
+        if (output && !strcmp(e->key, "gop_timecode"))
+            continue;
+        av_log(nullptr, AV_LOG_WARNING,
+               "Codec AVOption %s (%s) specified for %s file #%d (%s) has not been used for any "
+               "stream. The most likely reason is either wrong type (e.g. a video option with no "
+               "video streams) or that it is a private option of some %s which was not actually "
+               "used for any stream.\n",
+               e->key, option->help ? option->help : "", side, file_index, filename,
+               output ? "encoder" : "decoder");
+    }
+    av_dict_free(&unused_opts);
+}
