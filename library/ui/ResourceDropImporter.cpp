@@ -5,6 +5,8 @@
 #include "ICommon.h"
 #include "VtMessageBox.h"
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -36,8 +38,11 @@ IResourcePtrList ResourceDropImporter::addReplacing(const QStringList &paths, QW
     }
     QString error;
     if (!duplicates.isEmpty() &&
-        VtMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::Yes) == QMessageBox::Yes)
+        VtMessageBox::question(
+            parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+            {{QMessageBox::Yes, QCoreApplication::translate("ResourceDropImporter", "是")},
+             {QMessageBox::No, QCoreApplication::translate("ResourceDropImporter", "否")}})
+            == QMessageBox::Yes)
         explorer->removeResources(duplicates, error);
     return explorer->addResources(paths, error);
 }

@@ -567,4 +567,15 @@
         <translation>Cancel</translation>
     </message>
 </context>
+<context>
+    <name>ResourceDropImporter</name>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+</context>
 </TS>

@@ -365,6 +365,7 @@ private Q_SLOTS:
         catcher.queueAnswer(QMessageBox::Cancel);
         QTest::keyClick(&view, Qt::Key_Delete);
         QCOMPARE(catcher.last().text, QStringLiteral("是否永久删除资源"));
+        QCOMPARE(catcher.last().buttonTexts.value(QMessageBox::Ok), QStringLiteral("确定"));
         QVERIFY(x()->resourceByPath(a->path()));
         catcher.queueAnswer(QMessageBox::Ok);
         QTest::keyClick(&view, Qt::Key_Delete);
@@ -622,6 +623,8 @@ private Q_SLOTS:
         panel.addResourcePaths({old->path(), file(QStringLiteral("n3.mp3"))});
         QCOMPARE(catcher.count(), 1);
         QCOMPARE(catcher.last().text, QStringLiteral("存在重复添加，是否覆盖所有?"));
+        QCOMPARE(catcher.last().buttonTexts.value(QMessageBox::Yes), QStringLiteral("是"));
+        QCOMPARE(catcher.last().buttonTexts.value(QMessageBox::No), QStringLiteral("否"));
         QCOMPARE(x()->resourceByPath(old->path())->resourceId(), old->resourceId());
         QCOMPARE(x()->queryResources(f, 5, QString(), 0).size(), 1);
         catcher.queueAnswer(QMessageBox::Yes);
