@@ -266,29 +266,40 @@ void TestEngineOptions::lastMatchingSpecifierWins()
 
 void TestEngineOptions::toAndDuration_data()
 {
+    QTest::addColumn<bool>("output"); // the options given for the output file
     QTest::addColumn<QStringList>("opts");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<qint64>("recording");
     QTest::addColumn<QByteArray>("message");
-    QTest::newRow("to below ss") << QStringList{"-ss", "10", "-to", "5"} << false << qint64(0)
-                                 << QByteArray("-to value smaller than -ss; aborting.\n");
-    QTest::newRow("t and to") << QStringList{"-t", "3", "-to", "5"} << true << qint64(3000000)
-                              << QByteArray("-t and -to cannot be used together; using -t.\n");
-    QTest::newRow("to only") << QStringList{"-ss", "1", "-to", "4"} << true << qint64(3000000)
-                             << QByteArray();
+    for (bool output : {false, true})
+    {
+        const char *side = output ? "output" : "input";
+        QTest::addRow("%s, to below ss", side)
+            << output << QStringList{"-ss", "10", "-to", "5"} << false << qint64(0)
+            << QByteArray("-to value smaller than -ss; aborting.\n");
+        QTest::addRow("%s, t and to", side)
+            << output << QStringList{"-t", "3", "-to", "5"} << true << qint64(3000000)
+            << QByteArray("-t and -to cannot be used together; using -t.\n");
+        QTest::addRow("%s, to only", side) << output << QStringList{"-ss", "1", "-to", "4"} << true
+                                           << qint64(3000000) << QByteArray();
+    }
 }
 
 void TestEngineOptions::toAndDuration()
 {
+    QFETCH(bool, output);
     QFETCH(QStringList, opts);
     QFETCH(bool, ok);
     QFETCH(qint64, recording);
     QFETCH(QByteArray, message);
     LogCapture log;
-    ParsedRun r(QStringList{"-f", "lavfi"} + opts +
-                QStringList{"-i", "nullsrc=d=20", "-f", "null", "-"});
+    const QStringList in = {"-f", "lavfi", "-i", "nullsrc=d=20"};
+    const QStringList out = {"-f", "null", "-"};
+    ParsedRun r(output ? in + opts + out : QStringList{"-f", "lavfi"} + opts + in.mid(2) + out);
     QCOMPARE(r.ok(), ok);
-    if (ok)
+    if (ok && output)
+        QCOMPARE(r.ctx->output_files[0]->recording_time, recording);
+    else if (ok)
         QCOMPARE(r.ctx->input_files[0]->recording_time, recording);
     if (!message.isEmpty())
         QVERIFY(log.contains(message));

@@ -329,25 +329,7 @@ int open_input_file(TranscodeContext *ctx, FileOptions *o, const char *filename)
     char *data_codec_name = nullptr;
     int scan_all_pmts_set = 0;
 
-    if (o->stop_time != INT64_MAX && o->recording_time != INT64_MAX)
-    {
-        o->stop_time = INT64_MAX;
-        av_log(nullptr, AV_LOG_WARNING, "-t and -to cannot be used together; using -t.\n");
-    }
-
-    if (o->stop_time != INT64_MAX && o->recording_time == INT64_MAX)
-    {
-        int64_t start_time = o->start_time == AV_NOPTS_VALUE ? 0 : o->start_time;
-        if (o->stop_time <= start_time)
-        {
-            av_log(nullptr, AV_LOG_ERROR, "-to value smaller than -ss; aborting.\n");
-            end_run(ctx, 1);
-        }
-        else
-        {
-            o->recording_time = o->stop_time - start_time;
-        }
-    }
+    resolve_recording_time(ctx, o);
 
     if (o->format)
     {

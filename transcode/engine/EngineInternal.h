@@ -549,6 +549,8 @@ FILE *get_preset_file(char *filename, size_t filename_size, const char *preset_n
                       const char *codec_name);
 void remove_avoptions(AVDictionary **a, AVDictionary *b);
 AVDictionary *strip_specifiers(AVDictionary *dict);
+// "-to" of a file becomes its "-t" (from its "-ss"); both given: "-t" wins.
+void resolve_recording_time(TranscodeContext *ctx, FileOptions *o);
 // Codec options of the file just opened that none of its streams (from first_stream on) took:
 // an option of the wrong direction ends the run with code 1, any other one is warned about.
 void check_unused_codec_options(TranscodeContext *ctx, AVDictionary *codec_opts, int output,

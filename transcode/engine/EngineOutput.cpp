@@ -997,25 +997,7 @@ int open_output_file(TranscodeContext *ctx, FileOptions *o, const char *filename
     const AVDictionaryEntry *e = nullptr;
     int format_flags = 0;
 
-    if (o->stop_time != INT64_MAX && o->recording_time != INT64_MAX)
-    {
-        o->stop_time = INT64_MAX;
-        av_log(nullptr, AV_LOG_WARNING, "-t and -to cannot be used together; using -t.\n");
-    }
-
-    if (o->stop_time != INT64_MAX && o->recording_time == INT64_MAX)
-    {
-        int64_t start_time = o->start_time == AV_NOPTS_VALUE ? 0 : o->start_time;
-        if (o->stop_time <= start_time)
-        {
-            av_log(nullptr, AV_LOG_ERROR, "-to value smaller than -ss; aborting.\n");
-            end_run(ctx, 1);
-        }
-        else
-        {
-            o->recording_time = o->stop_time - start_time;
-        }
-    }
+    resolve_recording_time(ctx, o);
 
     of = alloc_record<OutputFile>(ctx);
     GROW_ARRAY(ctx, ctx->output_files, ctx->nb_output_files);

@@ -425,3 +425,23 @@ void check_unused_codec_options(TranscodeContext *ctx, AVDictionary *codec_opts,
     }
     av_dict_free(&unused_opts);
 }
+
+void resolve_recording_time(TranscodeContext *ctx, FileOptions *o)
+{
+    if (o->stop_time != INT64_MAX && o->recording_time != INT64_MAX)
+    {
+        o->stop_time = INT64_MAX;
+        av_log(nullptr, AV_LOG_WARNING, "-t and -to cannot be used together; using -t.\n");
+    }
+
+    if (o->stop_time != INT64_MAX && o->recording_time == INT64_MAX)
+    {
+        int64_t start_time = o->start_time == AV_NOPTS_VALUE ? 0 : o->start_time;
+        if (o->stop_time <= start_time)
+        {
+            av_log(nullptr, AV_LOG_ERROR, "-to value smaller than -ss; aborting.\n");
+            end_run(ctx, 1);
+        }
+        o->recording_time = o->stop_time - start_time;
+    }
+}
