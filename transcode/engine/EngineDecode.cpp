@@ -265,14 +265,7 @@ int ifilter_send_eof(TranscodeContext *ctx, InputFilter *ifilter, int64_t pts)
         // the filtergraph was never configured
         if (ifilter->format < 0)
         {
-            AVCodecParameters *par = ifilter->ist->st->codecpar;
-            ifilter->format = par->format;
-            ifilter->sample_rate = par->sample_rate;
-            av_channel_layout_uninit(&ifilter->ch_layout);
-            av_channel_layout_copy(&ifilter->ch_layout, &par->ch_layout);
-            ifilter->width = par->width;
-            ifilter->height = par->height;
-            ifilter->sample_aspect_ratio = par->sample_aspect_ratio;
+            ifilter_parameters_from_codecpar(ifilter);
         }
         if (ifilter->format < 0 &&
             (ifilter->type == AVMEDIA_TYPE_AUDIO || ifilter->type == AVMEDIA_TYPE_VIDEO))

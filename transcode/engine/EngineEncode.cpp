@@ -955,15 +955,7 @@ void flush_encoders(TranscodeContext *ctx)
                     InputFilter *ifilter = fg->inputs[x];
                     if (ifilter->format < 0)
                     {
-                        // the stream's own parameters stand in for a first frame
-                        AVCodecParameters *par = ifilter->ist->st->codecpar;
-                        ifilter->format = par->format;
-                        ifilter->sample_rate = par->sample_rate;
-                        av_channel_layout_uninit(&ifilter->ch_layout);
-                        av_channel_layout_copy(&ifilter->ch_layout, &par->ch_layout);
-                        ifilter->width = par->width;
-                        ifilter->height = par->height;
-                        ifilter->sample_aspect_ratio = par->sample_aspect_ratio;
+                        ifilter_parameters_from_codecpar(ifilter);
                     }
                 }
 

@@ -1104,6 +1104,18 @@ fail:
     return ret;
 }
 
+void ifilter_parameters_from_codecpar(InputFilter *ifilter)
+{
+    const AVCodecParameters *par = ifilter->ist->st->codecpar;
+    ifilter->format = par->format;
+    ifilter->sample_rate = par->sample_rate;
+    av_channel_layout_uninit(&ifilter->ch_layout);
+    av_channel_layout_copy(&ifilter->ch_layout, &par->ch_layout);
+    ifilter->width = par->width;
+    ifilter->height = par->height;
+    ifilter->sample_aspect_ratio = par->sample_aspect_ratio;
+}
+
 int ifilter_parameters_from_frame(InputFilter *ifilter, const AVFrame *frame)
 {
     av_buffer_unref(&ifilter->hw_frames_ctx);

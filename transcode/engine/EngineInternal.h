@@ -663,6 +663,8 @@ void check_filter_outputs(TranscodeContext *ctx);
 int filtergraph_is_simple(FilterGraph *fg);
 int ist_in_filtergraph(FilterGraph *fg, InputStream *ist);
 int ifilter_parameters_from_frame(InputFilter *ifilter, const AVFrame *frame);
+// The input stream's own parameters stand in for a first frame.
+void ifilter_parameters_from_codecpar(InputFilter *ifilter);
 int ifilter_has_all_input_formats(FilterGraph *fg);
 char *describe_filter_link(FilterGraph *fg, AVFilterInOut *inout, int in);
 void free_filtergraph(FilterGraph *fg);
