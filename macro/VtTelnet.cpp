@@ -1,0 +1,162 @@
+#include "VtTelnet.h"
+
+#include "VtTelnetCommon.h"
+#include "VtTelnetPrivate.h"
+
+#include <QTcpSocket>
+
+#include <sys/socket.h>
+
+using namespace Common;
+
+VtTelnet::VtTelnet(QObject *parent) : QObject(parent), d(new VtTelnetPrivate(this))
+{}
+
+VtTelnet::~VtTelnet()
+{
+    delete d;
+}
+
+void VtTelnet::connectToHost(const QString &host, quint16 port)
+{
+    if (d->connected || !d->socket)
+        return;
+    d->socket->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+}
+
+void VtTelnet::login(const QString &user, const QString &password)
+{
+    d->login = user;
+    d->pass = password;
+    d->triedLogin = false;
+    d->triedPass = false;
+}
+
+bool VtTelnet::isConnected() const
+{
+    return d->connected;
+}
+
+QTcpSocket *VtTelnet::socket() const
+{
+    return d->socket;
+}
+
+void VtTelnet::setSocket(QTcpSocket *socket)
+{
+    d->setSocket(socket);
+}
+
+void VtTelnet::setLoginPattern(const QRegExp &pattern)
+{
+    d->loginp = pattern;
+}
+
+void VtTelnet::setPasswordPattern(const QRegExp &pattern)
+{
+    d->passp = pattern;
+}
+
+void VtTelnet::setPromptPattern(const QRegExp &pattern)
+{
+    d->promptp = pattern;
+}
+
+void VtTelnet::setWindowSize(const QSize &size)
+{
+    const bool wasValid = windowSize().isValid();
+    d->windowSize = size;
+    const bool isValid = windowSize().isValid();
+    if (wasValid && isValid)
+        d->sendWindowSize();
+    else if (isValid)
+        d->sendCommand(WILL, NAWS);
+    else if (wasValid)
+        d->sendCommand(WONT, NAWS);
+}
+
+void VtTelnet::setWindowSize(int width, int height)
+{
+    setWindowSize(QSize(width, height));
+}
+
+QSize VtTelnet::windowSize() const
+{
+    return d->modes.value(NAWS, false) ? d->windowSize : QSize();
+}
+
+void VtTelnet::close()
+{
+    if (!d->connected)
+        return;
+    d->connected = false;
+    d->socket->close();
+    emit loggedOut();
+}
+
+void VtTelnet::logout()
+{
+    d->sendCommand(DO, Logout);
+}
+
+void VtTelnet::sendControl(Control ctrl)
+{
+    unsigned char command;
+    bool sync = false;
+    switch (ctrl)
+    {
+    case GoAhead:
+        command = GA;
+        break;
+    case InterruptProcess:
+        command = IP;
+        sync = true;
+        break;
+    case AreYouThere:
+        command = AYT;
+        sync = true;
+        break;
+    case AbortOutput:
+        command = AO;
+        sync = true;
+        break;
+    case EraseCharacter:
+        command = EC;
+        break;
+    case EraseLine:
+        command = EL;
+        break;
+    case Break:
+        command = BRK;
+        break;
+    case EndOfFile:
+        command = EOF_;
+        break;
+    case Suspend:
+        command = SUSP;
+        break;
+    case Abort:
+        command = ABORT;
+        break;
+    default:
+        return;
+    }
+    const char bytes[] = {char(IAC), char(command)};
+    d->sendCommand(QByteArray(bytes, sizeof(bytes)));
+    if (sync)
+        sendSync();
+}
+
+void VtTelnet::sendData(const QString &data)
+{
+    d->sendString(data);
+}
+
+void VtTelnet::sendSync()
+{
+    if (!d->connected || !d->socket)
+        return;
+    d->socket->flush();
+    const char dm = char(DM);
+    ::send(int(d->socket->socketDescriptor()), &dm, 1, MSG_OOB);
+}

@@ -1,0 +1,3 @@
+#include "VtTelnetAuth.h"
+
+VtTelnetAuth::~VtTelnetAuth() = default;

@@ -1,0 +1,356 @@
+#include "VtTelnetPrivate.h"
+
+#include "VtTelnet.h"
+#include "VtTelnetAuthNull.h"
+#include "VtTelnetCommon.h"
+
+#include <QDebug>
+#include <QTcpSocket>
+
+using namespace Common;
+
+VtTelnetPrivate::VtTelnetPrivate(VtTelnet *parent)
+    : QObject(parent), q(parent), loginp(QStringLiteral("ogin:\\s*$")),
+      passp(QStringLiteral("assword:\\s*$"))
+{
+    setSocket(new QTcpSocket(this));
+}
+
+VtTelnetPrivate::~VtTelnetPrivate()
+{
+    delete curauth;
+    // The socket goes with this object; its closing must not reach a half-destroyed client.
+    if (socket)
+        socket->disconnect(this);
+}
+
+void VtTelnetPrivate::setSocket(QTcpSocket *newSocket)
+{
+    if (socket)
+    {
+        sendCommand(DO, Logout);
+        socket->flush();
+        delete socket;
+    }
+    socket = newSocket;
+    connected = false;
+    if (!socket)
+        return;
+    connect(socket, &QTcpSocket::connected, this, &VtTelnetPrivate::socketConnected);
+    connect(socket, &QTcpSocket::disconnected, this, &VtTelnetPrivate::socketConnectionClosed);
+    connect(socket, &QTcpSocket::readyRead, this, &VtTelnetPrivate::socketReadyRead);
+    connect(socket, &QAbstractSocket::errorOccurred, this, &VtTelnetPrivate::socketError);
+}
+
+void VtTelnetPrivate::sendCommand(const QByteArray &command)
+{
+    if (!connected || command.isEmpty() || !socket)
+        return;
+    if (command.size() == 3)
+    {
+        const QPair<unsigned char, unsigned char> pair(uchar(command.at(1)), uchar(command.at(2)));
+        if (osent.contains(pair))
+        {
+            osent.removeAll(pair);
+            return;
+        }
+        osent.append(pair);
+    }
+    socket->write(command);
+}
+
+void VtTelnetPrivate::sendCommand(unsigned char operation, unsigned char option)
+{
+    const char command[] = {char(IAC), char(operation), char(option)};
+    sendCommand(QByteArray(command, sizeof(command)));
+}
+
+void VtTelnetPrivate::sendString(const QString &text)
+{
+    if (!connected || !socket || text.isEmpty())
+        return;
+    socket->write(text.toLocal8Bit());
+}
+
+bool VtTelnetPrivate::replyNeeded(unsigned char operation, unsigned char option) const
+{
+    if (operation == DO || operation == DONT)
+    {
+        const bool on = modes.value(option, false);
+        if ((operation == DO && on) || (operation == DONT && !on))
+            return false;
+    }
+    return true;
+}
+
+bool VtTelnetPrivate::allowOption(unsigned char option) const
+{
+    switch (option)
+    {
+    case SUPPRESS_GO_AHEAD:
+    case Status:
+    case Logout:
+    case TerminalType:
+    case LineMode:
+    case Authentication:
+        return true;
+    case NAWS:
+        return q->windowSize().isValid();
+    default:
+        return false;
+    }
+}
+
+void VtTelnetPrivate::setMode(unsigned char operation, unsigned char option)
+{
+    if (operation != DO && operation != DONT)
+        return;
+    modes[option] = (operation == DO);
+    if (option == NAWS && modes.value(NAWS))
+        sendWindowSize();
+}
+
+void VtTelnetPrivate::sendWindowSize()
+{
+    if (!modes.value(NAWS) || !windowSize.isValid())
+        return;
+    const quint16 w = quint16(windowSize.width());
+    const quint16 h = quint16(windowSize.height());
+    const char command[] = {char(IAC),    char(SB),       char(NAWS), char(w >> 8), char(w & 0xff),
+                            char(h >> 8), char(h & 0xff), char(IAC),  char(SE)};
+    sendCommand(QByteArray(command, sizeof(command)));
+}
+
+bool VtTelnetPrivate::patternsEmpty() const
+{
+    return loginp.isEmpty() && passp.isEmpty();
+}
+
+bool VtTelnetPrivate::isOperation(unsigned char op) const
+{
+    return op == WILL || op == WONT || op == DO || op == DONT;
+}
+
+void VtTelnetPrivate::socketConnected()
+{
+    connected = true;
+    sendCommand(WILL, Authentication);
+    sendCommand(DO, SUPPRESS_GO_AHEAD);
+    sendCommand(WILL, LineMode);
+    sendCommand(DO, Status);
+    if (q->windowSize().isValid())
+        sendCommand(WILL, NAWS);
+}
+
+void VtTelnetPrivate::socketConnectionClosed()
+{
+    // close() has reported this end already.
+    if (!connected)
+        return;
+    connected = false;
+    emit q->loggedOut();
+}
+
+void VtTelnetPrivate::socketReadyRead()
+{
+    if (!socket)
+        return;
+    buffers.append(socket->readAll());
+    consume();
+}
+
+void VtTelnetPrivate::socketError(QAbstractSocket::SocketError error)
+{
+    emit q->connectionError(error);
+}
+
+void VtTelnetPrivate::consume()
+{
+    QByteArray data;
+    while (!buffers.isEmpty())
+        data.append(buffers.dequeue());
+
+    int pos = 0;
+    while (pos < data.size())
+    {
+        const uchar c = uchar(data.at(pos));
+        int used;
+        if (c == DM)
+            used = 1;
+        else if (c == IAC)
+            used = parseIAC(data.mid(pos));
+        else
+            used = parseText(data.mid(pos));
+        if (used <= 0)
+            break;
+        pos += used;
+    }
+    if (pos < data.size())
+        buffers.prepend(data.mid(pos));
+}
+
+int VtTelnetPrivate::parseIAC(const QByteArray &data)
+{
+    if (data.size() < 2)
+        return 0;
+    const uchar op = uchar(data.at(1));
+    if (isOperation(op))
+    {
+        if (data.size() < 3)
+            return 0; // the option byte is still to come
+        const uchar opt = uchar(data.at(2));
+        if (op == WONT && opt == Logout)
+        {
+            q->close();
+            return 3;
+        }
+        if (op == DONT && opt == Authentication)
+        {
+            if (patternsEmpty())
+                emit q->loggedIn();
+            nullauth = true;
+        }
+        if (replyNeeded(op, opt))
+        {
+            unsigned char reply;
+            if (op == WILL)
+                reply = allowOption(opt) ? DO : DONT;
+            else if (op == DO)
+                reply = allowOption(opt) ? WILL : WONT;
+            else if (op == DONT)
+                reply = WONT;
+            else
+                reply = DONT;
+            sendCommand(reply, opt);
+            setMode(op, opt);
+        }
+        return 3;
+    }
+    if (op == DM)
+        return 2;
+    if (op == SB)
+    {
+        const int end = data.indexOf(QByteArray("\xff\xf0", 2), 2);
+        if (end < 0)
+            return 0; // the rest of the suboption is still to come
+        const QByteArray sub = data.mid(2, end - 2);
+        if (!sub.isEmpty())
+        {
+            switch (uchar(sub.at(0)))
+            {
+            case TerminalType:
+                parseSubTT(sub);
+                break;
+            case Authentication:
+                parseSubAuth(sub);
+                break;
+            case NAWS:
+                break;
+            default:
+                qWarning("VtTelnetPrivate::parseIAC: unknown suboption %d", uint(uchar(sub.at(0))));
+                break;
+            }
+        }
+        return sub.size() + 4;
+    }
+    // Any other two-byte command (NOP, GA, AYT, IAC IAC, ...) is skipped so that reception
+    // carries on after it.
+    return 2;
+}
+
+int VtTelnetPrivate::parseText(const QByteArray &data)
+{
+    int end = data.indexOf('\0');
+    const int used = end < 0 ? data.size() : end + 1;
+    if (end < 0)
+        end = data.size();
+    QString text = QString::fromLocal8Bit(data.constData(), end);
+
+    if (!loggedIn)
+    {
+        if (nullauth && !promptp.isEmpty() && promptp.indexIn(text) != -1)
+        {
+            emit q->loggedIn();
+            loggedIn = true;
+        }
+        if (!loggedIn && nullauth)
+        {
+            if (!loginp.isEmpty() && loginp.indexIn(text) != -1)
+            {
+                if (triedLogin || firsttry)
+                {
+                    emit q->message(text);
+                    text.clear();
+                    emit q->loginRequired();
+                    firsttry = false;
+                }
+                if (!triedLogin)
+                {
+                    // A prompt waits for a whole line.
+                    q->sendData(login + QStringLiteral("\r\n"));
+                    triedLogin = true;
+                }
+            }
+            if (!passp.isEmpty() && passp.indexIn(text) != -1)
+            {
+                if (triedPass || firsttry)
+                {
+                    emit q->message(text);
+                    text.clear();
+                    emit q->loginRequired();
+                    firsttry = false;
+                }
+                if (!triedPass)
+                {
+                    q->sendData(pass + QStringLiteral("\r\n"));
+                    triedPass = true;
+                    pass.fill(QLatin1Char(' '));
+                    pass.clear();
+                }
+            }
+        }
+    }
+
+    if (!text.isEmpty())
+        emit q->message(text);
+    return used;
+}
+
+void VtTelnetPrivate::parseSubTT(const QByteArray &data)
+{
+    if (data.size() < 2 || uchar(data.at(1)) != SEND)
+        return;
+    const char head[] = {char(IAC), char(SB), char(TerminalType), char(IS)};
+    sendCommand(QByteArray(head, sizeof(head)));
+    if (connected)
+        socket->write(QStringLiteral("UNKNOWN").toLocal8Bit());
+    const char tail[] = {char(IAC), char(SE)};
+    sendCommand(QByteArray(tail, sizeof(tail)));
+}
+
+void VtTelnetPrivate::parseSubAuth(const QByteArray &data)
+{
+    if (!curauth && data.size() >= 2 && uchar(data.at(1)) == SEND)
+    {
+        curauth = new VtTelnetAuthNull;
+        nullauth = true;
+        if (patternsEmpty())
+            loggedIn = true;
+    }
+    if (!curauth)
+        return;
+    const QByteArray answer = curauth->authenticate(data);
+    if (!answer.isEmpty())
+        sendCommand(answer);
+    if (curauth->state() == VtTelnetAuth::AuthFailed)
+    {
+        emit q->loginFailed();
+    }
+    else if (curauth->state() == VtTelnetAuth::AuthSucceeded)
+    {
+        if (patternsEmpty())
+            emit q->loggedIn();
+        if (!nullauth)
+            loggedIn = true;
+    }
+}
