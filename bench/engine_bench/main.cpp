@@ -1,6 +1,7 @@
 // Engine against a minimal direct decode -> scale -> encode -> mux loop on the
 // same generated 1080p 10 s clip, for libx264 ultrafast and HAP; and one HAP
-// run against four parallel ones. Prints wall times.
+// run against four parallel ones. Prints the best wall time of three runs, the
+// CPU seconds of that run and the machine's load average.
 
 #include "TranscodeEngine.h"
 
@@ -11,18 +12,41 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 double now()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// CPU seconds (user + system) of all threads of the process so far.
+double cpuSeconds()
+{
+    struct rusage ru = {};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec +
+           (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+std::string loadAverage()
+{
+    std::ifstream f("/proc/loadavg");
+    std::string a, b, c;
+    f >> a >> b >> c;
+    return a + " " + b + " " + c;
 }
 
 int engine(const std::vector<std::string> &a)
@@ -41,7 +65,8 @@ int engine(const std::vector<std::string> &a)
 int direct(const char *in, const char *out, const char *encoder, bool hap)
 {
     AVFormatContext *ic = nullptr, *oc = nullptr;
-    if (avformat_open_input(&ic, in, nullptr, nullptr) < 0 || avformat_find_stream_info(ic, nullptr) < 0)
+    if (avformat_open_input(&ic, in, nullptr, nullptr) < 0 ||
+        avformat_find_stream_info(ic, nullptr) < 0)
         return 1;
     int vi = av_find_best_stream(ic, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     AVStream *ist = ic->streams[vi];
@@ -60,10 +85,13 @@ int direct(const char *in, const char *out, const char *encoder, bool hap)
     ec->framerate = ist->avg_frame_rate;
     AVDictionary *eo = nullptr;
     av_dict_set(&eo, "threads", "auto", 0);
-    if (hap) {
+    if (hap)
+    {
         av_dict_set(&eo, "format", "hap", 0);
         av_dict_set(&eo, "chunks", "8", 0);
-    } else {
+    }
+    else
+    {
         av_dict_set(&eo, "preset", "ultrafast", 0);
     }
     avformat_alloc_output_context2(&oc, nullptr, nullptr, out);
@@ -90,23 +118,28 @@ int direct(const char *in, const char *out, const char *encoder, bool hap)
     int64_t n = 0;
     auto drain = [&](AVFrame *f) {
         avcodec_send_frame(ec, f);
-        while (avcodec_receive_packet(ec, opkt) == 0) {
+        while (avcodec_receive_packet(ec, opkt) == 0)
+        {
             av_packet_rescale_ts(opkt, ec->time_base, ost->time_base);
             opkt->stream_index = 0;
             av_interleaved_write_frame(oc, opkt);
         }
     };
     auto decoded = [&]() {
-        while (avcodec_receive_frame(dc, frame) == 0) {
+        while (avcodec_receive_frame(dc, frame) == 0)
+        {
             av_frame_make_writable(sframe);
-            sws_scale(sws, frame->data, frame->linesize, 0, frame->height, sframe->data, sframe->linesize);
+            sws_scale(sws, frame->data, frame->linesize, 0, frame->height, sframe->data,
+                      sframe->linesize);
             sframe->pts = n++;
             drain(sframe);
             av_frame_unref(frame);
         }
     };
-    while (av_read_frame(ic, pkt) >= 0) {
-        if (pkt->stream_index == vi) {
+    while (av_read_frame(ic, pkt) >= 0)
+    {
+        if (pkt->stream_index == vi)
+        {
             avcodec_send_packet(dc, pkt);
             decoded();
         }
@@ -137,7 +170,8 @@ int main(int argc, char **argv)
     const std::string clip = dir + "/bench_1080p_10s.mkv";
     av_log_set_level(AV_LOG_ERROR);
     if (engine({"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=25:d=10", "-c:v",
-                "mpeg4", "-q:v", "3", "-y", clip}) != 0) {
+                "mpeg4", "-q:v", "3", "-y", clip}) != 0)
+    {
         fprintf(stderr, "could not write the clip\n");
         return 1;
     }
@@ -146,11 +180,28 @@ int main(int argc, char **argv)
         const char *name, *encoder, *suffix;
         bool hap;
     } cases[] = {{"libx264 ultrafast", "libx264", "mp4", false}, {"hap", "hap", "mov", true}};
-    for (const Case &c : cases) {
-        double best_engine = 1e9, best_direct = 1e9;
-        for (int rep = 0; rep < 3; rep++) {
+    printf("load average at start: %s (%ld processors)\n", loadAverage().c_str(),
+           sysconf(_SC_NPROCESSORS_ONLN));
+    // Wall time of the best of three runs, with the CPU seconds of that run.
+    struct Timing
+    {
+        double wall = 1e9, cpu = 0;
+        void add(double w, double c)
+        {
+            if (w < wall)
+            {
+                wall = w;
+                cpu = c;
+            }
+        }
+    };
+    for (const Case &c : cases)
+    {
+        Timing eng, dir_;
+        for (int rep = 0; rep < 3; rep++)
+        {
             std::string out = dir + "/bench_engine." + c.suffix;
-            double t0 = now();
+            double t0 = now(), c0 = cpuSeconds();
             std::vector<std::string> a = {"-v", "error", "-nostats", "-i", clip, "-c:v", c.encoder};
             if (c.hap)
                 a.insert(a.end(), {"-format", "hap", "-chunks", "8"});
@@ -159,33 +210,47 @@ int main(int argc, char **argv)
             a.insert(a.end(), {"-pix_fmt", c.hap ? "rgba" : "yuv420p", "-y", out});
             if (engine(a) != 0)
                 return 1;
-            best_engine = std::min(best_engine, now() - t0);
+            eng.add(now() - t0, cpuSeconds() - c0);
             out = dir + "/bench_direct." + c.suffix;
             t0 = now();
+            c0 = cpuSeconds();
             if (direct(clip.c_str(), out.c_str(), c.encoder, c.hap) != 0)
                 return 1;
-            best_direct = std::min(best_direct, now() - t0);
+            dir_.add(now() - t0, cpuSeconds() - c0);
         }
-        printf("%-18s engine %.3f s  direct loop %.3f s  overhead %+.1f %%\n", c.name, best_engine,
-               best_direct, 100.0 * (best_engine - best_direct) / best_direct);
+        printf("%-18s engine %.3f s (cpu %.2f s)  direct loop %.3f s (cpu %.2f s)  overhead %+.1f "
+               "%%\n",
+               c.name, eng.wall, eng.cpu, dir_.wall, dir_.cpu,
+               100.0 * (eng.wall - dir_.wall) / dir_.wall);
     }
 
     auto hapRun = [&](int i) {
         return engine({"-v", "error", "-nostats", "-i", clip, "-c:v", "hap", "-format", "hap",
                        "-chunks", "8", "-y", dir + "/bench_par" + std::to_string(i) + ".mov"});
     };
-    double t0 = now();
-    hapRun(0);
-    const double one = now() - t0;
-    t0 = now();
-    std::vector<std::thread> th;
-    int codes[4];
-    for (int i = 0; i < 4; i++)
-        th.emplace_back([&, i] { codes[i] = hapRun(i); });
-    for (auto &t : th)
-        t.join();
-    const double four = now() - t0;
-    printf("hap: one run %.3f s, four parallel runs %.3f s (%.2fx of one), codes %d %d %d %d\n", one,
-           four, four / one, codes[0], codes[1], codes[2], codes[3]);
+    Timing one, four;
+    int codes[4] = {};
+    for (int rep = 0; rep < 3; rep++)
+    {
+        double t0 = now(), c0 = cpuSeconds();
+        codes[0] = hapRun(0);
+        one.add(now() - t0, cpuSeconds() - c0);
+        if (codes[0] != 0)
+            return 1;
+        t0 = now();
+        c0 = cpuSeconds();
+        std::vector<std::thread> th;
+        for (int i = 0; i < 4; i++)
+            th.emplace_back([&, i] { codes[i] = hapRun(i); });
+        for (auto &t : th)
+            t.join();
+        four.add(now() - t0, cpuSeconds() - c0);
+    }
+    printf(
+        "hap: one run %.3f s (cpu %.2f s), four parallel runs %.3f s (cpu %.2f s, %.2fx of one), "
+        "codes %d %d %d %d\n",
+        one.wall, one.cpu, four.wall, four.cpu, four.wall / one.wall, codes[0], codes[1], codes[2],
+        codes[3]);
+    printf("load average at end: %s\n", loadAverage().c_str());
     return 0;
 }
