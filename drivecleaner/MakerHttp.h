@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A plain HTTP GET made on the calling (worker) thread with an event loop of
+// its own. Runs with the system's proxy settings.
+class MakerHttp
+{
+public:
+    struct Options
+    {
+        QByteArray userAgent; // empty: no agent name
+        bool closeConnection = false;
+        int connectTimeoutMs = 20000;
+        int receiveTimeoutMs = 5000;
+        int maxBodyBytes = -1; // stop reading after this many bytes (-1: all)
+    };
+    struct Result
+    {
+        bool answered = false; // a status line arrived
+        int status = 0;
+        QByteArray body; // at most maxBodyBytes
+    };
+
+    static Result get(const QString &url, const Options &options);
+
+    // Ends every running and later request at once (program end).
+    static void abortAll();
+    static bool aborted();
+    // Back to normal operation (tests).
+    static void resetAbort();
+};

@@ -1,0 +1,6 @@
+#include "TrakwashProgram.h"
+
+int main(int argc, char **argv)
+{
+    return TrakwashProgram::run(argc, argv);
+}
