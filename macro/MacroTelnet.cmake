@@ -11,6 +11,9 @@ set(vt_macro_telnet_files
     VtTelnetPrivate.h VtTelnetPrivate.cpp
     VtTelnet.h VtTelnet.cpp
     VtTelnetManager.h VtTelnetManager.cpp
+    VtTelnetWidget.h VtTelnetWidget.cpp VtTelnetWidget.ui
+    VtTelnetConnectDlg.h VtTelnetConnectDlg.cpp
+    VtTelnetLogin.h VtTelnetLogin.cpp
 )
 list(TRANSFORM vt_macro_telnet_files PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 target_sources(vt_macro PRIVATE ${vt_macro_telnet_files})

@@ -133,6 +133,14 @@ bool VtTelnetPrivate::isOperation(unsigned char op) const
 
 void VtTelnetPrivate::socketConnected()
 {
+    // Options and authentication are negotiated per connection: nothing of an earlier one
+    // may swallow or skip the commands of this one.
+    modes.clear();
+    osent.clear();
+    delete curauth;
+    curauth = nullptr;
+    nullauth = false;
+    loggedIn = false;
     connected = true;
     sendCommand(WILL, Authentication);
     sendCommand(DO, SUPPRESS_GO_AHEAD);

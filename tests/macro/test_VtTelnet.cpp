@@ -48,6 +48,27 @@ private slots:
         QVERIFY(telnet.isConnected());
     }
 
+    void reconnectNegotiatesAgain()
+    {
+        VtTelnet telnet;
+        QSignalSpy out(&telnet, &VtTelnet::loggedOut);
+        {
+            FakeTelnetServer first;
+            QVERIFY(connectClient(telnet, first));
+            first.send(bytes({255, 250, 37, 1, 0, 0, 255, 240})); // authenticated once
+            QVERIFY(first.waitForBytes(8));
+            first.dropClient();
+            QTRY_COMPARE(out.count(), 1);
+        }
+        // The second connection opens with the full negotiation and answers prompts again.
+        FakeTelnetServer second;
+        telnet.login(QStringLiteral("tech"), QStringLiteral("pw"));
+        QVERIFY(connectClient(telnet, second));
+        second.send(bytes({255, 250, 37, 1, 0, 0, 255, 240}));
+        second.send(QByteArray("login: ") + QByteArray(1, '\0'));
+        QVERIFY(second.waitForText("tech\r\n"));
+    }
+
     void textRuns_data()
     {
         QTest::addColumn<QList<QByteArray>>("reads");
