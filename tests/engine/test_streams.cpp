@@ -18,6 +18,10 @@ private slots:
     void videoSyncDecision();
     void timestampRepair_data();
     void timestampRepair();
+    void dropAndDuplicateCounts_data();
+    void dropAndDuplicateCounts();
+    void duplicateWarningThresholds_data();
+    void duplicateWarningThresholds();
     void duplicateWarnings();
     void reportLineTexts();
     void audioOnlyLineStartsWithSize();
@@ -123,6 +127,72 @@ void TestEngineStreams::timestampRepair()
     QCOMPARE(qint64(p), outPts);
     QCOMPARE(qint64(d), outDts);
     QCOMPARE(qint64(c), checked);
+}
+
+void TestEngineStreams::dropAndDuplicateCounts_data()
+{
+    QTest::addColumn<int>("nb");
+    QTest::addColumn<int>("nb0");
+    QTest::addColumn<int>("lastDropped");
+    QTest::addColumn<int>("haveFrame");
+    QTest::addColumn<int>("dropPrevious");
+    QTest::addColumn<int>("dups");
+    QTest::addColumn<int>("tooMany");
+    QTest::addColumn<int>("nowDropped");
+    QTest::newRow("on time") << 1 << 0 << 0 << 1 << 0 << 0 << 0 << 0;
+    QTest::newRow("one duplicate") << 2 << 0 << 0 << 1 << 0 << 1 << 0 << 0;
+    // three repeats of the previous frame and two of the new one: the new frame counts once
+    QTest::newRow("gap") << 5 << 3 << 0 << 1 << 0 << 4 << 0 << 0;
+    QTest::newRow("dropped") << 0 << 0 << 0 << 1 << 0 << 0 << 0 << 1;
+    QTest::newRow("dropped after a drop") << 0 << 0 << 1 << 1 << 1 << 0 << 0 << 1;
+    // the dropped previous frame shown in its place is no duplicate
+    QTest::newRow("previous repeated") << 2 << 1 << 1 << 1 << 0 << 0 << 0 << 0;
+    QTest::newRow("flushing") << 2 << 2 << 0 << 0 << 0 << 2 << 0 << 0;
+    QTest::newRow("beyond 30 x threshold") << 3240001 << 0 << 0 << 1 << 0 << 0 << 1 << 0;
+    QTest::newRow("at 30 x threshold") << 3240000 << 0 << 0 << 1 << 0 << 3239999 << 0 << 0;
+}
+
+void TestEngineStreams::dropAndDuplicateCounts()
+{
+    QFETCH(int, nb);
+    QFETCH(int, nb0);
+    QFETCH(int, lastDropped);
+    QFETCH(int, haveFrame);
+    QFETCH(int, dropPrevious);
+    QFETCH(int, dups);
+    QFETCH(int, tooMany);
+    QFETCH(int, nowDropped);
+    VideoSyncCounts c;
+    video_sync_count(nb, nb0, lastDropped, haveFrame, 108000, &c);
+    QCOMPARE(c.drop_previous, dropPrevious);
+    QCOMPARE(c.dups, dups);
+    QCOMPARE(c.too_many, tooMany);
+    QCOMPARE(c.last_dropped, nowDropped);
+}
+
+void TestEngineStreams::duplicateWarningThresholds_data()
+{
+    QTest::addColumn<int>("duplicated");
+    QTest::addColumn<uint>("threshold");
+    QTest::addColumn<uint>("warned"); // 0: no warning
+    QTest::addColumn<uint>("next");
+    QTest::newRow("at 1000") << 1000 << 1000u << 0u << 1000u;
+    QTest::newRow("past 1000") << 1001 << 1000u << 1000u << 10000u;
+    QTest::newRow("between") << 5000 << 10000u << 0u << 10000u;
+    QTest::newRow("past 10000") << 10001 << 10000u << 10000u << 100000u;
+    // one warning per frame, even after a large jump
+    QTest::newRow("jump") << 200000 << 1000u << 1000u << 10000u;
+}
+
+void TestEngineStreams::duplicateWarningThresholds()
+{
+    QFETCH(int, duplicated);
+    QFETCH(uint, threshold);
+    QFETCH(uint, warned);
+    QFETCH(uint, next);
+    unsigned t = threshold;
+    QCOMPARE(dup_warning_step(duplicated, &t), warned);
+    QCOMPARE(t, next);
 }
 
 void TestEngineStreams::duplicateWarnings()

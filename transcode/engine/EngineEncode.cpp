@@ -569,6 +569,26 @@ void video_sync_decide(int format_video_sync, double sync_ipts, double duration,
     d->delta = delta;
 }
 
+void video_sync_count(int nb, int nb0, int last_dropped, int have_frame, float dts_error_threshold,
+                      VideoSyncCounts *c)
+{
+    // a repeat of a dropped previous frame and the one new frame are no duplicates
+    const int kept = (nb0 && last_dropped) + (nb > nb0);
+    c->drop_previous = nb0 == 0 && last_dropped;
+    c->too_many = nb > kept && nb > dts_error_threshold * 30;
+    c->dups = nb > kept && !c->too_many ? nb - kept : 0;
+    c->last_dropped = nb == nb0 && have_frame;
+}
+
+unsigned dup_warning_step(int nb_frames_dup, unsigned *dup_warning)
+{
+    if (nb_frames_dup <= (int)*dup_warning)
+        return 0;
+    const unsigned passed = *dup_warning;
+    *dup_warning *= 10;
+    return passed;
+}
+
 static void do_video_out(TranscodeContext *ctx, OutputFile *of, OutputStream *ost,
                          AVFrame *next_picture, double sync_ipts)
 {
@@ -654,31 +674,30 @@ static void do_video_out(TranscodeContext *ctx, OutputFile *of, OutputStream *os
             sizeof(ost->last_nb0_frames[0]) * (FF_ARRAY_ELEMS(ost->last_nb0_frames) - 1));
     ost->last_nb0_frames[0] = nb0_frames;
 
-    if (nb0_frames == 0 && ost->last_dropped)
+    VideoSyncCounts counts;
+    video_sync_count(nb_frames, nb0_frames, ost->last_dropped, next_picture != nullptr,
+                     ctx->opt.dts_error_threshold, &counts);
+    if (counts.drop_previous)
     {
         ctx->nb_frames_drop++;
         av_log(nullptr, AV_LOG_VERBOSE, "*** dropping frame %d from stream %d at ts %" PRId64 "\n",
                ost->frame_number, ost->st->index, ost->last_frame ? ost->last_frame->pts : 0);
     }
-    if (nb_frames > (nb0_frames && ost->last_dropped) + (nb_frames > nb0_frames))
+    if (counts.too_many)
     {
-        if (nb_frames > ctx->opt.dts_error_threshold * 30)
-        {
-            av_log(nullptr, AV_LOG_ERROR, "%d frame duplication too large, skipping\n",
-                   nb_frames - 1);
-            ctx->nb_frames_drop++;
-            return;
-        }
-        ctx->nb_frames_dup +=
-            nb_frames - (nb0_frames && ost->last_dropped) - (nb_frames > nb0_frames);
-        av_log(nullptr, AV_LOG_VERBOSE, "*** %d dup!\n", nb_frames - 1);
-        if (ctx->nb_frames_dup > (int)ctx->dup_warning)
-        {
-            av_log(nullptr, AV_LOG_WARNING, "More than %d frames duplicated\n", ctx->dup_warning);
-            ctx->dup_warning *= 10;
-        }
+        av_log(nullptr, AV_LOG_ERROR, "%d frame duplication too large, skipping\n", nb_frames - 1);
+        ctx->nb_frames_drop++;
+        return;
     }
-    ost->last_dropped = nb_frames == nb0_frames && next_picture;
+    if (counts.dups)
+    {
+        ctx->nb_frames_dup += counts.dups;
+        av_log(nullptr, AV_LOG_VERBOSE, "*** %d dup!\n", nb_frames - 1);
+        const unsigned passed = dup_warning_step(ctx->nb_frames_dup, &ctx->dup_warning);
+        if (passed)
+            av_log(nullptr, AV_LOG_WARNING, "More than %d frames duplicated\n", (int)passed);
+    }
+    ost->last_dropped = counts.last_dropped;
 
     // duplicates frame if needed
     for (i = 0; i < nb_frames; i++)

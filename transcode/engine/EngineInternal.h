@@ -716,6 +716,20 @@ struct VideoSyncDecision
 void video_sync_decide(int format_video_sync, double sync_ipts, double duration, int64_t sync_opts,
                        int64_t frame_number, float frame_drop_threshold, int have_frame,
                        int nb0_prev_median, VideoSyncDecision *d);
+// Drop and duplicate counts of one frame-rate decision of nb frames, nb0 of them repeats of the
+// previous frame (pure).
+struct VideoSyncCounts
+{
+    int drop_previous; // the previous frame was dropped and is not repeated
+    int dups;          // frames counted as duplicated
+    int too_many;      // duplication beyond 30 x the error threshold: the frame is skipped
+    int last_dropped;  // this frame is dropped (shown no time)
+};
+void video_sync_count(int nb, int nb0, int last_dropped, int have_frame, float dts_error_threshold,
+                      VideoSyncCounts *c);
+// After the duplicate count passed the warning threshold: returns that threshold (to warn about)
+// and raises it tenfold; 0 when it was not passed (pure).
+unsigned dup_warning_step(int nb_frames_dup, unsigned *dup_warning);
 // Repairs the times of one packet before muxing (pure): a decode time after the presentation
 // time makes both the middle of the two and last + 1; a decode time below the lowest allowed one
 // (last + strict) is raised to it. Returns that lowest allowed time, AV_NOPTS_VALUE when there is
