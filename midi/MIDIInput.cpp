@@ -1,10 +1,14 @@
 #include "MIDIInput.h"
 
+#include "ConfigureMIDIInput.h"
 #include "MIDIDevice.h"
 #include "MIDIPluginText.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QMetaObject>
 #include <QMutexLocker>
+#include <QThread>
 
 MIDIInput::MIDIInput(QObject *parent) : VtInPlugin(parent)
 {}
@@ -130,8 +134,18 @@ QString MIDIInput::infoText(uint input)
 
 void MIDIInput::configure()
 {
-    // The line configuration dialog belongs to the MIDI configuration dialogs; until they
-    // are part of the program there is nothing to show.
+    // The dialog is a widget: it runs in the GUI thread, also when asked from the MIDI thread.
+    auto run = [this] {
+        ConfigureMIDIInput dialog(nullptr, this);
+        dialog.exec();
+    };
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (QThread::currentThread() == app->thread())
+        run();
+    else
+        QMetaObject::invokeMethod(app, run, Qt::BlockingQueuedConnection);
 }
 
 bool MIDIInput::canConfigure()
