@@ -14,6 +14,7 @@ set(vt_macro_telnet_files
     VtTelnetWidget.h VtTelnetWidget.cpp VtTelnetWidget.ui
     VtTelnetConnectDlg.h VtTelnetConnectDlg.cpp
     VtTelnetLogin.h VtTelnetLogin.cpp
+    QSciLexerMAMacro.h QSciLexerMAMacro.cpp
 )
 list(TRANSFORM vt_macro_telnet_files PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 target_sources(vt_macro PRIVATE ${vt_macro_telnet_files})
