@@ -229,6 +229,8 @@ void TestMIDIService::notificationBurstCausesOneRescan()
     sendInterfaceNotification(DBT_DEVICEREMOVECOMPLETE);
     QTRY_COMPARE_WITH_TIMEOUT(service->inputNames().size(), 2, 3000);
     QTRY_COMPARE_WITH_TIMEOUT(service->outputNames().size(), 2, 3000);
+    // three inputs and three outputs were rebuilt
+    QTRY_COMPARE(removed.count(), 6);
     QVERIFY(removed.contains(QVariantList{QStringLiteral("Hot Plug")}));
 }
 
