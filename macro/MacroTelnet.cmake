@@ -15,6 +15,7 @@ set(vt_macro_telnet_files
     VtTelnetConnectDlg.h VtTelnetConnectDlg.cpp
     VtTelnetLogin.h VtTelnetLogin.cpp
     QSciLexerMAMacro.h QSciLexerMAMacro.cpp
+    VtMacroCmdlineWidget.h VtMacroCmdlineWidget.cpp
 )
 list(TRANSFORM vt_macro_telnet_files PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 target_sources(vt_macro PRIVATE ${vt_macro_telnet_files})
