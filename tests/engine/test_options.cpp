@@ -14,6 +14,8 @@ class TestEngineOptions : public QObject
 private slots:
     void tableOrderAndKinds();
     void lastMatchingSpecifierWins();
+    void flagTexts_data();
+    void flagTexts();
     void toAndDuration_data();
     void toAndDuration();
     void vsyncWords_data();
@@ -467,6 +469,36 @@ void TestEngineOptions::twoThreadsParseSeparately()
     QCOMPARE(threads[1], 0);
     QCOMPARE(overwrite[0], 1);
     QCOMPARE(overwrite[1], 0);
+}
+
+void TestEngineOptions::flagTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("flags");
+    QTest::newRow("two names") << "forced+hearing_impaired" << true
+                               << (AV_DISPOSITION_FORCED | AV_DISPOSITION_HEARING_IMPAIRED);
+    QTest::newRow("one name") << "default" << true << AV_DISPOSITION_DEFAULT;
+    QTest::newRow("removed again") << "dub+forced-dub" << true << AV_DISPOSITION_FORCED;
+    QTest::newRow("number") << "0" << true << 0;
+    QTest::newRow("unknown name") << "bogus" << false << 0;
+}
+
+void TestEngineOptions::flagTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(int, flags);
+    static const FlagName names[] = {{"default", AV_DISPOSITION_DEFAULT},
+                                     {"dub", AV_DISPOSITION_DUB},
+                                     {"forced", AV_DISPOSITION_FORCED},
+                                     {"hearing_impaired", AV_DISPOSITION_HEARING_IMPAIRED}};
+    int value = 0;
+    const int r = eval_flag_names("disposition", names, FF_ARRAY_ELEMS(names),
+                                  text.toUtf8().constData(), &value);
+    QCOMPARE(r >= 0, ok);
+    if (ok)
+        QCOMPARE(value, flags);
 }
 
 QTEST_GUILESS_MAIN(TestEngineOptions)

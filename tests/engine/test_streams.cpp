@@ -33,6 +33,7 @@ private slots:
     void failedWritesFailTheRun_data();
     void failedWritesFailTheRun();
     void headerWriteFailureFailsTheRun();
+    void dispositionReachesTheFile();
     void fileWithoutHeaderFailsTheRun();
 
 private:
@@ -399,6 +400,27 @@ void TestEngineStreams::fileWithoutHeaderFailsTheRun()
         AV_LOG_ERROR));
     avio_flush(run.ctx->output_files[0]->ctx->pb);
     QCOMPARE(QFileInfo(out).size(), 0);
+}
+
+void TestEngineStreams::dispositionReachesTheFile()
+{
+    const QString out = m_env.path("disposition.mkv");
+    auto ctx = newContext();
+    QCOMPARE(
+        runEngine(ctx.get(), {"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=64x48:d=0.3", "-c:v",
+                              "mpeg4", "-disposition:v", "forced+hearing_impaired", "-y", out}),
+        0);
+    AVFormatContext *fmt = nullptr;
+    QCOMPARE(avformat_open_input(&fmt, out.toUtf8().constData(), nullptr, nullptr), 0);
+    const int disposition = fmt->streams[0]->disposition;
+    avformat_close_input(&fmt);
+    QVERIFY(disposition & AV_DISPOSITION_FORCED);
+    QVERIFY(disposition & AV_DISPOSITION_HEARING_IMPAIRED);
+    LogCapture log;
+    QCOMPARE(runEngine(ctx.get(), {"-f", "lavfi", "-i", "testsrc2=s=64x48:d=0.3", "-c:v", "mpeg4",
+                                   "-disposition:v", "bogus", "-y", out}),
+             1);
+    QVERIFY(log.contains("Error initializing output stream 0:0 -- Invalid argument\n"));
 }
 
 QTEST_GUILESS_MAIN(TestEngineStreams)

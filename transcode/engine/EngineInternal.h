@@ -549,6 +549,14 @@ FILE *get_preset_file(char *filename, size_t filename_size, const char *preset_n
                       const char *codec_name);
 void remove_avoptions(AVDictionary **a, AVDictionary *b);
 AVDictionary *strip_specifiers(AVDictionary *dict);
+// Evaluates a flags text ("a+b-c") over named values into flags.
+struct FlagName
+{
+    const char *name;
+    int64_t value;
+};
+int eval_flag_names(const char *unit, const FlagName *names, int nb_names, const char *text,
+                    int *flags);
 // "-to" of a file becomes its "-t" (from its "-ss"); both given: "-t" wins.
 void resolve_recording_time(TranscodeContext *ctx, FileOptions *o);
 // Codec options of the file just opened that none of its streams (from first_stream on) took:

@@ -81,30 +81,8 @@ void init_run_options(RunOptions *r)
 // ---- handlers -----------------------------------------------------------------
 static int opt_abort_on(TranscodeContext *ctx, void *, const char *opt, const char *arg)
 {
-    static const AVOption opts[] = {
-        {"abort_on",
-         nullptr,
-         0,
-         AV_OPT_TYPE_FLAGS,
-         {.i64 = 0},
-         (double)INT64_MIN,
-         (double)INT64_MAX,
-         0,
-         "flags"},
-        {"empty_output",
-         nullptr,
-         0,
-         AV_OPT_TYPE_CONST,
-         {.i64 = ABORT_ON_FLAG_EMPTY_OUTPUT},
-         0,
-         0,
-         0,
-         "flags"},
-        {nullptr},
-    };
-    static const AVClass cls = {"", av_default_item_name, opts, LIBAVUTIL_VERSION_INT};
-    const AVClass *pclass = &cls;
-    return av_opt_eval_flags(&pclass, &opts[0], arg, &ctx->opt.abort_on_flags);
+    static const FlagName names[] = {{"empty_output", ABORT_ON_FLAG_EMPTY_OUTPUT}};
+    return eval_flag_names("abort_on", names, FF_ARRAY_ELEMS(names), arg, &ctx->opt.abort_on_flags);
 }
 
 static int opt_sameq(TranscodeContext *, void *, const char *opt, const char *)

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <vector>
 
 const char *vt_err2str(int err, char *buf)
 {
@@ -444,4 +445,30 @@ void resolve_recording_time(TranscodeContext *ctx, FileOptions *o)
         }
         o->recording_time = o->stop_time - start_time;
     }
+}
+
+int eval_flag_names(const char *unit, const FlagName *names, int nb_names, const char *text,
+                    int *flags)
+{
+    std::vector<AVOption> opts;
+    AVOption flag = {};
+    flag.name = unit;
+    flag.type = AV_OPT_TYPE_FLAGS;
+    flag.min = (double)INT64_MIN;
+    flag.max = (double)INT64_MAX;
+    flag.unit = "flags";
+    opts.push_back(flag);
+    for (int i = 0; i < nb_names; i++)
+    {
+        AVOption value = {};
+        value.name = names[i].name;
+        value.type = AV_OPT_TYPE_CONST;
+        value.default_val.i64 = names[i].value;
+        value.unit = "flags";
+        opts.push_back(value);
+    }
+    opts.push_back(AVOption{});
+    const AVClass cls = {"", av_default_item_name, opts.data(), LIBAVUTIL_VERSION_INT};
+    const AVClass *pclass = &cls;
+    return av_opt_eval_flags(&pclass, &opts[0], text, flags);
 }
