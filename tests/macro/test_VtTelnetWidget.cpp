@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
+#include <QTranslator>
 #include <QToolButton>
 
 class TestVtTelnetWidget : public QObject
@@ -87,6 +88,25 @@ private slots:
         QVERIFY(log->isReadOnly());
         QVERIFY(log->isHidden());
         QCOMPARE(log->font().family(), QStringLiteral("Fixed"));
+    }
+
+    void english()
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/src/Resources/qm/vantrelassist_en.qm")));
+        QCoreApplication::installTranslator(&translator);
+        {
+            MessageCatcher catcher;
+            VtTelnetWidget page;
+            QCOMPARE(child<QToolButton>(&page, "toolButtonLink")->text(),
+                     QStringLiteral("Connect"));
+            child<QToolButton>(&page, "toolButtonLink")->click();
+            QCOMPARE(catcher.last().text, QStringLiteral("The name/IP must not be empty"));
+            VtTelnetLogin login;
+            QCOMPARE(login.findChildren<QPushButton *>().value(0)->text(),
+                     QStringLiteral("Log in"));
+        }
+        QCoreApplication::removeTranslator(&translator);
     }
 
     void emptyHost()
