@@ -1,0 +1,166 @@
+// The built program in a real process over drives of a test folder: a scan of
+// all fixed disks driven through its dialogs by a preloaded driver, with the
+// maker's servers on a fake server.
+#include "FakeHttpServer.h"
+#include "PeFixture.h"
+#include "RegistryStore.h"
+#include "ScanFixture.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QString makeDrive(const TestEnv &env, const QString &letter)
+{
+    const QString root = env.path("drives/" + letter);
+    QDir().mkpath(root);
+    return root;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList linesOf(const QString &path, const char *separator = "\n")
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(separator);
+    lines.removeAll(QString());
+    return lines;
+}
+
+} // namespace
+
+class TestE2e : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scanOfAllFixedDisks();
+};
+
+void TestE2e::scanOfAllFixedDisks()
+{
+    TestEnv env;
+    FakeHttpServer server;
+    FakeHttpServer::Reply published;
+    published.body = QByteArray(4096, '\0'); // another build than the running one
+    published.contentType = "application/octet-stream";
+    server.route("GET", "/Trakwash.exe", published);
+
+    const QString c = makeDrive(env, "C");
+    const QString e = makeDrive(env, "E");
+    const QString n = makeDrive(env, "N");
+    // A program with a folder icon: taken wherever it lies on a fixed disk.
+    const QByteArray folderIcon = ScanFixture::iconWithSignature(0x709A9772u).bitmap.pixels;
+    QVERIFY(writeFile(c + "/Docs/Report.exe", PeFixture::programWithIcon(folderIcon)));
+    QVERIFY(writeFile(c + "/Docs/notes.txt", "notes"));
+    QVERIFY(writeFile(e + "/Photos.exe", PeFixture::programWithIcon(folderIcon)));
+    for (const QString &root : {c, e, n})
+        QVERIFY(writeFile(root + "/Autorun.inf", "[autorun]\nopen=Photos.exe\n"));
+    {
+        QSettings settings(QStringLiteral("Pellmor"), QStringLiteral("Trakwash"));
+        settings.setValue("Drives",
+                          QStringList{"C:fixed:" + c, "E:removable:" + e, "N:remote:" + n});
+        settings.setValue("DownloadHost", server.baseUrl());
+        settings.setValue("ReportHost", server.baseUrl());
+    }
+    const QString companion = env.path("pellmor/PellmorScan");
+    RegistryStore machine(RegistryStore::Machine);
+    QVERIFY(machine.writeValue("SOFTWARE\\pellmor\\PellmorScan", "ExePath", companion));
+    const QString noHidden = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced"
+                             "\\Folder\\Hidden\\NOHIDDEN";
+    QVERIFY(machine.writeDword(noHidden, "CheckedValue", 3));
+    const QString policies = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
+    QVERIFY(RegistryStore(RegistryStore::User).writeDword(policies, "NoDriveTypeAutoRun", 0));
+
+    const QString driverLog = env.path("driver.log");
+    const QString launchLog = env.path("launches.log");
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("LD_PRELOAD", TRAKWASH_DRIVER);
+    environment.insert("VT_TRAKWASH_DRIVER_LOG", driverLog);
+    environment.insert("VT_TRAKWASH_DRIVER_BOX", "1");
+    environment.insert("VT_SHELL_DRY_RUN", "1");
+    environment.insert("VT_SHELL_LAUNCH_LOG", launchLog);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QEventLoop loop;
+    connect(&program, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop,
+            &QEventLoop::quit);
+    QTimer::singleShot(40000, &loop, &QEventLoop::quit);
+    program.start(TRAKWASH_PROGRAM, QStringList());
+    QVERIFY(program.waitForStarted());
+    loop.exec(); // serves the fake server meanwhile
+    if (program.state() != QProcess::NotRunning)
+    {
+        program.kill();
+        program.waitForFinished();
+        QFAIL(qPrintable("the program did not end; driver saw:\n" + linesOf(driverLog).join('\n')));
+    }
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 2);
+
+    const QStringList seen = linesOf(driverLog);
+    QVERIFY2(seen.contains("main:文件夹EXE病毒查杀修复工具v1.0 - Pellmor安全系列产品"),
+             qPrintable(seen.join('\n')));
+    QVERIFY2(seen.contains("result:扫描完成。清除1病毒"), qPrintable(seen.join('\n')));
+    QVERIFY(seen.contains("status:已扫描4个文件，查杀1个病毒。"));
+    QVERIFY(seen.contains("offer:启动《Pellmor木马专杀》，检测其他威胁"));
+    QVERIFY(seen.contains("idle:选择扫描目录："));
+    QVERIFY(seen.contains("box:Pellmor安全|检查到专杀新版本，是否下载？"));
+
+    // Only the fixed disk was walked; the log names what was deleted.
+    QVERIFY(!QFile::exists(c + "/Docs/Report.exe"));
+    QVERIFY(QFile::exists(c + "/Docs/notes.txt"));
+    QVERIFY(QFile::exists(e + "/Photos.exe"));
+    QCOMPARE(linesOf(env.dataDir() + "/PellmorTools/Trakwash.log", "\r\n"),
+             QStringList{"C:\\Docs\\Report.exe"});
+    // The repairs: autorun files of local disks, Explorer settings.
+    QVERIFY(!QFile::exists(c + "/Autorun.inf"));
+    QVERIFY(!QFile::exists(e + "/Autorun.inf"));
+    QVERIFY(QFile::exists(n + "/Autorun.inf"));
+    quint32 value = 0;
+    QVERIFY(RegistryStore(RegistryStore::Machine).readDword(noHidden, "CheckedValue", value));
+    QCOMPARE(value, 2u);
+    QVERIFY(RegistryStore(RegistryStore::User).readDword(policies, "NoDriveTypeAutoRun", value));
+    QCOMPARE(value, 0x91u);
+
+    // Two reports with the stored identifier, one version probe.
+    QVariant id;
+    QVERIFY(RegistryStore(RegistryStore::Machine).readValue("software\\pellmor", "@", id));
+    const QString machineId = QString::fromLatin1(id.toByteArray().toHex().toUpper());
+    QCOMPARE(machineId.size(), 32);
+    QStringList reports;
+    for (const FakeHttpServer::Request &request : server.requests("/feed/feedkb.php"))
+        reports << request.query.toString();
+    reports.sort();
+    QCOMPARE(reports, QStringList({QString("m=%1&c=9&a=3").arg(machineId),
+                                   QString("m=%1&c=9&a=4").arg(machineId)}));
+    QCOMPARE(server.requests("/Trakwash.exe").size(), 1);
+
+    // The companion was started from the result dialog, the download opened
+    // in the browser; neither ran here (dry run).
+    const QStringList launches = linesOf(launchLog);
+    QCOMPARE(launches.size(), 2);
+    QVERIFY(
+        launches.contains(QStringList({"", companion, "/as /update:n", "", "5", "0"}).join('\t')));
+    QVERIFY(launches.contains(
+        QStringList({"open", server.baseUrl() + "/Trakwash.exe", "", "", "1", "0"}).join('\t')));
+}
+
+QTEST_MAIN(TestE2e)
+#include "test_e2e.moc"
