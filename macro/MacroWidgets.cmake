@@ -6,5 +6,14 @@ target_sources(vt_macro PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/VtAutoLayoutArea.h ${CMAKE_CURRENT_LIST_DIR}/VtAutoLayoutArea.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VtMacroItemWidget.h ${CMAKE_CURRENT_LIST_DIR}/VtMacroItemWidget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VtMacroListWidget.h ${CMAKE_CURRENT_LIST_DIR}/VtMacroListWidget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VtMacroInfoDelegate.h ${CMAKE_CURRENT_LIST_DIR}/VtMacroInfoDelegate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineFuncWidget.h ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineFuncWidget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineDelayEditDialog.h ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineDelayEditDialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineDisableEditDialog.h ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineDisableEditDialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineInfoEditDialog.h ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineInfoEditDialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineTextEditDialog.h ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineTextEditDialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VtMacroScript.h ${CMAKE_CURRENT_LIST_DIR}/VtMacroScript.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineClipboard.h ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineClipboard.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VtMacroInfoWidget.h ${CMAKE_CURRENT_LIST_DIR}/VtMacroInfoWidget.cpp
 )
 target_link_libraries(vt_macro PUBLIC Qt5::Widgets)
