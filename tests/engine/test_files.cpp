@@ -32,6 +32,8 @@ private slots:
     void dumpAttachmentNameStaysInFolder();
     void unusedCodecOptions_data();
     void unusedCodecOptions();
+    void forwardedAudioFilters_data();
+    void forwardedAudioFilters();
     void programDefinitions_data();
     void programDefinitions();
 
@@ -413,6 +415,60 @@ void TestEngineFiles::unusedCodecOptions()
         }
     }
     QCOMPARE(found, !start.isEmpty());
+}
+
+void TestEngineFiles::forwardedAudioFilters_data()
+{
+    const QStringList sine = {"-f", "lavfi", "-i", "sine=d=0.2"};
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("stream"); // output stream whose graph is configured
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("-async") << sine + QStringList{"-async", "1", "-f", "null", "-"} << 0
+                            << "graph_0_aresample_in_0_0(aresample)"
+                            << QByteArray("-async is forwarded to lavfi similarly to -af "
+                                          "aresample=async=1:first_pts=0.\n");
+    QTest::newRow("-vol") << sine + QStringList{"-vol", "512", "-f", "null", "-"} << 0
+                          << "graph_0_volume_in_0_0(volume)"
+                          << QByteArray("-vol is forwarded to lavfi similarly to -af "
+                                        "volume=2.000000.\n");
+    QTest::newRow("-map_channel")
+        << QStringList{"-f",
+                       "lavfi",
+                       "-i",
+                       "sine=d=0.2,aformat=channel_layouts=stereo",
+                       "-map_channel",
+                       "0.0.1",
+                       "-map_channel",
+                       "0.0.0",
+                       "-f",
+                       "null",
+                       "-"}
+        << 0 << "pan(pan)"
+        << QByteArray("-map_channel is forwarded to lavfi similarly to -af pan=0x3|c0=c1|c1=c0.\n");
+    QTest::newRow("-apad") << QStringList{"-f", "lavfi", "-i", "testsrc2=s=32x32:d=0.5"} + sine +
+                                  QStringList{"-map",  "0",          "-map",      "1",
+                                              "-apad", "pad_len=10", "-shortest", "-c:v",
+                                              "mpeg4", "-f",         "null",      "-"}
+                           << 1 << "apad(apad)"
+                           << QByteArray("-apad is forwarded to lavfi similarly to -af "
+                                         "apad=pad_len=10.\n");
+}
+
+void TestEngineFiles::forwardedAudioFilters()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, stream);
+    QFETCH(QString, filter);
+    QFETCH(QByteArray, message);
+    LogCapture log;
+    ParsedRun r(args);
+    QVERIFY(r.ok());
+    int res = -1;
+    const QStringList chain = r.configureSimpleGraph(stream, &res);
+    QCOMPARE(res, 0);
+    QVERIFY2(chain.contains(filter), qPrintable(chain.join(' ')));
+    QVERIFY(log.containsAtLevel(message, AV_LOG_INFO));
 }
 
 void TestEngineFiles::programDefinitions_data()

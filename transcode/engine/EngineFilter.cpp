@@ -468,6 +468,26 @@ static int configure_output_video_filter(TranscodeContext *ctx, FilterGraph *fg,
     return 0;
 }
 
+// Adds after *last (at its pad *pad_idx) a filter that does the work of an engine option.
+static int insert_forwarded_filter(FilterGraph *fg, const char *opt_name, const char *filter_name,
+                                   const char *instance, const char *arg, AVFilterContext **last,
+                                   int *pad_idx)
+{
+    av_log(nullptr, AV_LOG_INFO, "%s is forwarded to lavfi similarly to -af %s=%s.\n", opt_name,
+           filter_name, arg);
+    AVFilterContext *filt_ctx;
+    int ret = avfilter_graph_create_filter(&filt_ctx, avfilter_get_by_name(filter_name), instance,
+                                           arg, nullptr, fg->graph);
+    if (ret < 0)
+        return ret;
+    ret = avfilter_link(*last, *pad_idx, filt_ctx, 0);
+    if (ret < 0)
+        return ret;
+    *last = filt_ctx;
+    *pad_idx = 0;
+    return 0;
+}
+
 static int configure_output_audio_filter(TranscodeContext *ctx, FilterGraph *fg,
                                          OutputFilter *ofilter, AVFilterInOut *out)
 {
@@ -489,23 +509,6 @@ static int configure_output_audio_filter(TranscodeContext *ctx, FilterGraph *fg,
         0)
         return ret;
 
-#define AUTO_INSERT_FILTER(opt_name, filter_name, arg)                                             \
-    do                                                                                             \
-    {                                                                                              \
-        AVFilterContext *filt_ctx;                                                                 \
-        av_log(nullptr, AV_LOG_INFO,                                                               \
-               opt_name " is forwarded to lavfi similarly to -af " filter_name "=%s.\n", arg);     \
-        ret = avfilter_graph_create_filter(&filt_ctx, avfilter_get_by_name(filter_name),           \
-                                           filter_name, arg, nullptr, fg->graph);                  \
-        if (ret < 0)                                                                               \
-            goto fail;                                                                             \
-        ret = avfilter_link(last_filter, pad_idx, filt_ctx, 0);                                    \
-        if (ret < 0)                                                                               \
-            goto fail;                                                                             \
-        last_filter = filt_ctx;                                                                    \
-        pad_idx = 0;                                                                               \
-    } while (0)
-
     av_bprint_init(&args, 0, AV_BPRINT_SIZE_UNLIMITED);
     if (ost->audio_channels_mapped)
     {
@@ -523,7 +526,10 @@ static int configure_output_audio_filter(TranscodeContext *ctx, FilterGraph *fg,
         for (int i = 0; i < ost->audio_channels_mapped; i++)
             if (ost->audio_channels_map[i] != -1)
                 av_bprintf(&args, "|c%d=c%d", i, ost->audio_channels_map[i]);
-        AUTO_INSERT_FILTER("-map_channel", "pan", args.str);
+        ret = insert_forwarded_filter(fg, "-map_channel", "pan", "pan", args.str, &last_filter,
+                                      &pad_idx);
+        if (ret < 0)
+            goto fail;
         av_bprint_clear(&args);
     }
 
@@ -570,7 +576,12 @@ static int configure_output_audio_filter(TranscodeContext *ctx, FilterGraph *fg,
             if (of->ctx->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
                 break;
         if (i < (int)of->ctx->nb_streams)
-            AUTO_INSERT_FILTER("-apad", "apad", ost->apad);
+        {
+            ret = insert_forwarded_filter(fg, "-apad", "apad", "apad", ost->apad, &last_filter,
+                                          &pad_idx);
+            if (ret < 0)
+                goto fail;
+        }
     }
 
     snprintf(name, sizeof(name), "trim for output stream %d:%d", ost->file_index, ost->index);
@@ -819,24 +830,6 @@ static int configure_input_audio_filter(TranscodeContext *ctx, FilterGraph *fg,
         return ret;
     last_filter = ifilter->filter;
 
-#define AUTO_INSERT_FILTER_INPUT(opt_name, filter_name, arg)                                       \
-    do                                                                                             \
-    {                                                                                              \
-        AVFilterContext *filt_ctx;                                                                 \
-        av_log(nullptr, AV_LOG_INFO,                                                               \
-               opt_name " is forwarded to lavfi similarly to -af " filter_name "=%s.\n", arg);     \
-        snprintf(name, sizeof(name), "graph_%d_%s_in_%d_%d", fg->index, filter_name,               \
-                 ist->file_index, ist->st->index);                                                 \
-        ret = avfilter_graph_create_filter(&filt_ctx, avfilter_get_by_name(filter_name), name,     \
-                                           arg, nullptr, fg->graph);                               \
-        if (ret < 0)                                                                               \
-            return ret;                                                                            \
-        ret = avfilter_link(last_filter, 0, filt_ctx, 0);                                          \
-        if (ret < 0)                                                                               \
-            return ret;                                                                            \
-        last_filter = filt_ctx;                                                                    \
-    } while (0)
-
     if (ctx->opt.audio_sync_method > 0)
     {
         char args2[256] = {0};
@@ -845,7 +838,12 @@ static int configure_input_audio_filter(TranscodeContext *ctx, FilterGraph *fg,
             av_strlcatf(args2, sizeof(args2), ":min_hard_comp=%f", ctx->opt.audio_drift_threshold);
         if (!fg->reconfiguration)
             av_strlcatf(args2, sizeof(args2), ":first_pts=0");
-        AUTO_INSERT_FILTER_INPUT("-async", "aresample", args2);
+        snprintf(name, sizeof(name), "graph_%d_aresample_in_%d_%d", fg->index, ist->file_index,
+                 ist->st->index);
+        ret =
+            insert_forwarded_filter(fg, "-async", "aresample", name, args2, &last_filter, &pad_idx);
+        if (ret < 0)
+            return ret;
     }
 
     if (ctx->opt.audio_volume != 256)
@@ -854,7 +852,11 @@ static int configure_input_audio_filter(TranscodeContext *ctx, FilterGraph *fg,
         av_log(nullptr, AV_LOG_WARNING,
                "-vol has been deprecated. Use the volume audio filter instead.\n");
         snprintf(args2, sizeof(args2), "%f", ctx->opt.audio_volume / 256.);
-        AUTO_INSERT_FILTER_INPUT("-vol", "volume", args2);
+        snprintf(name, sizeof(name), "graph_%d_volume_in_%d_%d", fg->index, ist->file_index,
+                 ist->st->index);
+        ret = insert_forwarded_filter(fg, "-vol", "volume", name, args2, &last_filter, &pad_idx);
+        if (ret < 0)
+            return ret;
     }
 
     snprintf(name, sizeof(name), "trim for input stream %d:%d", ist->file_index, ist->st->index);
