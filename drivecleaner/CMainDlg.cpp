@@ -126,21 +126,20 @@ void CMainDlg::setFolderText(const QString &text)
 
 void CMainDlg::setStatusText(const QString &text)
 {
-    std::lock_guard<std::mutex> lock(m_textMutex);
-    m_pendingStatus = text;
-    m_hasStatus = true;
-    if (!m_flushQueued)
-    {
-        m_flushQueued = true;
-        QMetaObject::invokeMethod(this, &CMainDlg::flushScanTexts, Qt::QueuedConnection);
-    }
+    queueScanText(&m_pendingStatus, &m_hasStatus, text);
 }
 
 void CMainDlg::setPathText(const QString &path)
 {
+    queueScanText(&m_pendingPath, &m_hasPath, path);
+}
+
+void CMainDlg::queueScanText(QString *pending, bool *has, const QString &text)
+{
+    // Only the newest text counts; one hand-over to the dialog thread at a time.
     std::lock_guard<std::mutex> lock(m_textMutex);
-    m_pendingPath = path;
-    m_hasPath = true;
+    *pending = text;
+    *has = true;
     if (!m_flushQueued)
     {
         m_flushQueued = true;
@@ -191,13 +190,13 @@ void CMainDlg::OnCommand(int id)
         OnStartStop();
         break;
     case CommandTopic:
-        openPage(MakerSites::mainSite(), QStringLiteral("/ztexe.html"));
+        MakerSites::openPage(MakerSites::mainSite(), QStringLiteral("/ztexe.html"));
         break;
     case CommandHome:
-        openPage(MakerSites::mainSite(), QStringLiteral("/?s=1"));
+        MakerSites::openPage(MakerSites::mainSite(), QStringLiteral("/?s=1"));
         break;
     case CommandForum:
-        openPage(MakerSites::forumSite(), QStringLiteral("/?s=1"));
+        MakerSites::openPage(MakerSites::forumSite(), QStringLiteral("/?s=1"));
         break;
     case CommandChooseFolder:
         OnChooseFolder();
@@ -215,14 +214,6 @@ void CMainDlg::accept()
 void CMainDlg::reject()
 {
     OnCommand(CommandCancel);
-}
-
-void CMainDlg::openPage(const QString &host, const QString &path)
-{
-    const QString page = MakerSites::address(host, path);
-    if (!page.isEmpty())
-        ShellLauncher::execute(QStringLiteral("open"), page, QString(), QString(),
-                               ShellLauncher::ShowNormal);
 }
 
 void CMainDlg::OnStartStop()

@@ -55,7 +55,7 @@ private:
     void flushScanTexts();
     void showResultDialog();
     void resetControls();
-    void openPage(const QString &host, const QString &path);
+    void queueScanText(QString *pending, bool *has, const QString &text);
 
     Ui::CMainDlg *ui;
     QIcon m_icon;

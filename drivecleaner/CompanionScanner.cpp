@@ -55,10 +55,7 @@ bool ReadCompanionPath()
 
 void OpenCompanionDownloadPage()
 {
-    const QString page = MakerSites::address(MakerSites::mainSite(), QStringLiteral("/down.php"));
-    if (!page.isEmpty())
-        ShellLauncher::execute(QStringLiteral("open"), page, QString(), QString(),
-                               ShellLauncher::ShowNormal);
+    MakerSites::openPage(MakerSites::mainSite(), QStringLiteral("/down.php"));
 }
 
 bool StartCompanionScanner()

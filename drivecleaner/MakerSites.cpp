@@ -1,5 +1,6 @@
 #include "MakerSites.h"
 
+#include "ShellLauncher.h"
 #include "VirtualDrives.h"
 
 #include <QSettings>
@@ -39,6 +40,16 @@ QString MakerSites::address(const QString &host, const QString &path)
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     return base + path;
+}
+
+bool MakerSites::openPage(const QString &host, const QString &path)
+{
+    const QString page = address(host, path);
+    if (page.isEmpty())
+        return false;
+    ShellLauncher::execute(QStringLiteral("open"), page, QString(), QString(),
+                           ShellLauncher::ShowNormal);
+    return true;
 }
 
 int MakerSites::mapDrives(VirtualDrives *drives)

@@ -17,6 +17,8 @@ public:
 
     // The host followed by the path; empty when the host is not configured.
     static QString address(const QString &host, const QString &path);
+    // Opens the page in the user's browser; false when the host is not configured.
+    static bool openPage(const QString &host, const QString &path);
 
     // Maps the drives of the "Drives" setting, entries "<letter>:<type>:<folder>"
     // with type fixed, removable, remote, cdrom or ramdisk. Without the setting

@@ -17,6 +17,8 @@ int TrakwashProgram::run(int &argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(QStringLiteral("Trakwash"));
+    QApplication::setApplicationVersion(QStringLiteral("2010.2.20.40"));
 
     LoadMachineId();
     SendUsageReport(kUsageActionStart);

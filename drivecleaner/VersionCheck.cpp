@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QMetaObject>
 
-#include <functional>
-#include <thread>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 QString VersionProbeUrl()
 {
@@ -20,8 +20,8 @@ QString VersionProbeUrl()
 
 QByteArray VersionProbeAgent()
 {
-    const size_t id = std::hash<std::thread::id>()(std::this_thread::get_id()) & 0xFFFFFFFFu;
-    return "plindertawse" + QByteArray::number(qulonglong(id), 16).toUpper();
+    const auto id = quint32(::syscall(SYS_gettid));
+    return "plindertawse" + QByteArray::number(id, 16).toUpper();
 }
 
 bool IsNewVersion(const QByteArray &published, const QByteArray &own)

@@ -1,5 +1,8 @@
 #include "PeFixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QtEndian>
 
@@ -127,4 +130,11 @@ QByteArray PeFixture::iconGroup(const QList<QPair<int, quint16>> &images)
 QByteArray PeFixture::programWithIcon(const QByteArray &pixels)
 {
     return peWithResources({{3, 1, iconImage(32, pixels)}, {14, 1, iconGroup({{32, 1}})}});
+}
+
+bool PeFixture::writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QString>
 
 // Small PE32 files with a resource section, for the icon and version readers.
 class PeFixture
@@ -25,4 +26,6 @@ public:
     static QByteArray iconGroup(const QList<QPair<int, quint16>> &images);
     // A program whose only icon is 32 x 32 with these pixels and no version resource.
     static QByteArray programWithIcon(const QByteArray &pixels);
+    // Writes bytes to a file, creating its folders.
+    static bool writeFile(const QString &path, const QByteArray &bytes);
 };

@@ -24,13 +24,6 @@ QString makeDrive(const TestEnv &env, const QString &letter)
     return root;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QStringList linesOf(const QString &path, const char *separator = "\n")
 {
     QFile file(path);
@@ -65,11 +58,11 @@ void TestE2e::scanOfAllFixedDisks()
     const QString n = makeDrive(env, "N");
     // A program with a folder icon: taken wherever it lies on a fixed disk.
     const QByteArray folderIcon = ScanFixture::iconWithSignature(0x709A9772u).bitmap.pixels;
-    QVERIFY(writeFile(c + "/Docs/Report.exe", PeFixture::programWithIcon(folderIcon)));
-    QVERIFY(writeFile(c + "/Docs/notes.txt", "notes"));
-    QVERIFY(writeFile(e + "/Photos.exe", PeFixture::programWithIcon(folderIcon)));
+    QVERIFY(PeFixture::writeFile(c + "/Docs/Report.exe", PeFixture::programWithIcon(folderIcon)));
+    QVERIFY(PeFixture::writeFile(c + "/Docs/notes.txt", "notes"));
+    QVERIFY(PeFixture::writeFile(e + "/Photos.exe", PeFixture::programWithIcon(folderIcon)));
     for (const QString &root : {c, e, n})
-        QVERIFY(writeFile(root + "/Autorun.inf", "[autorun]\nopen=Photos.exe\n"));
+        QVERIFY(PeFixture::writeFile(root + "/Autorun.inf", "[autorun]\nopen=Photos.exe\n"));
     {
         QSettings settings(QStringLiteral("Pellmor"), QStringLiteral("Trakwash"));
         settings.setValue("Drives",

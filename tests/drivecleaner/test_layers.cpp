@@ -14,17 +14,6 @@
 #include <QtEndian>
 #include <QtTest>
 
-namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
-
 class TestLayers : public QObject
 {
     Q_OBJECT
@@ -113,9 +102,9 @@ void TestLayers::plainDeleteAndRename()
     const QString root = QFileInfo(env.path("e/.keep")).absolutePath();
     QVERIFY(drives.map('E', root, VirtualDrives::Fixed));
     const QString canonical = QFileInfo(root).canonicalFilePath();
-    QVERIFY(writeFile(canonical + "/plain.exe", "x"));
-    QVERIFY(writeFile(canonical + "/locked.exe", "x"));
-    QVERIFY(writeFile(env.path("outside.exe"), "x"));
+    QVERIFY(PeFixture::writeFile(canonical + "/plain.exe", "x"));
+    QVERIFY(PeFixture::writeFile(canonical + "/locked.exe", "x"));
+    QVERIFY(PeFixture::writeFile(env.path("outside.exe"), "x"));
     QVERIFY(QFile::link(env.path("outside.exe"), canonical + "/link.exe"));
     QDir().mkpath(canonical + "/Folder");
     store.set(canonical + "/locked.exe", DosAttributes::ReadOnly);
@@ -152,10 +141,10 @@ void TestLayers::listingIsSortedAndMarksLinks()
     VirtualDrives drives;
     const QString root = QFileInfo(env.path("e/.keep")).absolutePath();
     QVERIFY(drives.map('E', root, VirtualDrives::Fixed));
-    QVERIFY(writeFile(root + "/b.txt", "x"));
-    QVERIFY(writeFile(root + "/A.txt", "x"));
-    QVERIFY(writeFile(root + "/.hidden", "x"));
-    QVERIFY(writeFile(root + "/back\\slash", "x"));
+    QVERIFY(PeFixture::writeFile(root + "/b.txt", "x"));
+    QVERIFY(PeFixture::writeFile(root + "/A.txt", "x"));
+    QVERIFY(PeFixture::writeFile(root + "/.hidden", "x"));
+    QVERIFY(PeFixture::writeFile(root + "/back\\slash", "x"));
     QDir().mkpath(root + "/Photos");
     QVERIFY(QFile::link(env.path("e"), root + "/loop"));
 
@@ -177,7 +166,7 @@ void TestLayers::peResourcesGiveIconsAndVersionSize()
     const QByteArray small = PeFixture::iconImage(16, 0x11);
     const QByteArray large = PeFixture::iconImage(32, 0x22);
     const QString program = env.path("program.exe");
-    QVERIFY(writeFile(
+    QVERIFY(PeFixture::writeFile(
         program, PeFixture::peWithResources({{3, 1, small},
                                              {3, 2, large},
                                              {14, 101, PeFixture::iconGroup({{16, 1}, {32, 2}})},
@@ -194,21 +183,23 @@ void TestLayers::peResourcesGiveIconsAndVersionSize()
     QCOMPARE(bitmap.pixels, QByteArray(32 * 32 * 4, char(0x22)));
 
     const QString bare = env.path("bare.exe");
-    QVERIFY(writeFile(bare, PeFixture::peWithResources(
-                                {{3, 1, small}, {14, 1, PeFixture::iconGroup({{16, 1}})}})));
+    QVERIFY(PeFixture::writeFile(
+        bare,
+        PeFixture::peWithResources({{3, 1, small}, {14, 1, PeFixture::iconGroup({{16, 1}})}})));
     QCOMPARE(reader.iconCount(bare), 1);
     QCOMPARE(reader.versionInfoSize(bare), 0u);
     QVERIFY(reader.firstIcon(bare, &bitmap));
     QCOMPARE(bitmap.width, 16);
 
     const QString png = env.path("png.exe");
-    QVERIFY(writeFile(png, PeFixture::peWithResources(
-                               {{3, 1, QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(60, '\0')},
-                                {14, 1, PeFixture::iconGroup({{0, 1}})}})));
+    QVERIFY(PeFixture::writeFile(
+        png,
+        PeFixture::peWithResources({{3, 1, QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(60, '\0')},
+                                    {14, 1, PeFixture::iconGroup({{0, 1}})}})));
     QVERIFY(!reader.firstIcon(png, &bitmap));
 
     const QString text = env.path("text.exe");
-    QVERIFY(writeFile(text, "MZ but nothing else"));
+    QVERIFY(PeFixture::writeFile(text, "MZ but nothing else"));
     QCOMPARE(reader.iconCount(text), 0);
     QCOMPARE(reader.versionInfoSize(text), 0u);
     QVERIFY(!reader.firstIcon(text, &bitmap));
@@ -217,7 +208,7 @@ void TestLayers::peResourcesGiveIconsAndVersionSize()
         PeFixture::peWithResources({{3, 1, small}, {14, 1, PeFixture::iconGroup({{16, 1}})}});
     broken.truncate(0x400 + 20);
     const QString cut = env.path("cut.exe");
-    QVERIFY(writeFile(cut, broken));
+    QVERIFY(PeFixture::writeFile(cut, broken));
     QVERIFY(!reader.firstIcon(cut, &bitmap));
 }
 
@@ -225,7 +216,7 @@ void TestLayers::attributesOfAVolumeWithoutFatIoctls()
 {
     TestEnv env;
     FatAttributes attributes;
-    QVERIFY(writeFile(env.path("plain.txt"), "x"));
+    QVERIFY(PeFixture::writeFile(env.path("plain.txt"), "x"));
     quint32 value = 77;
     QVERIFY(attributes.read(env.path("plain.txt"), &value));
     QCOMPARE(value, 0u);
