@@ -98,6 +98,7 @@ private slots:
     void mainDialogAtStart();
     void enterStartsAScanAndTheTimerShowsTheResult();
     void stopShowsTheResultOnce();
+    void closingDuringAScanEndsIt();
     void emptyFolderTextAsksForAFolder();
     void chosenFolders();
     void linksOpenTheirPages_data();
@@ -334,6 +335,28 @@ void TestDialogs::stopShowsTheResultOnce()
     QCOMPARE(answer.count, 1);
     QCOMPARE(state().completed.load(), 0);
     QVERIFY(results.first().startsWith("扫描已被用户终止"));
+}
+
+void TestDialogs::closingDuringAScanEndsIt()
+{
+    ScanFixture f;
+    f.mapDrive('E');
+    const int total = 4000;
+    for (int i = 0; i < total; ++i)
+        f.file(QString("E:\\many\\clip%1.mov").arg(i));
+    {
+        CMainDlg dialog;
+        dialog.setFolderText("E:\\many");
+        dialog.show();
+        child<QPushButton>(&dialog, "btnStartStop")->click();
+        QVERIFY(dialog.isScanning());
+    }
+    // The walk stopped after its current entry and its thread is gone; the
+    // texts it handed over are dropped with the dialog.
+    QCOMPARE(state().running.load(), 0);
+    QCOMPARE(state().completed.load(), 0);
+    QVERIFY2(state().scanned < total, qPrintable(QString::number(state().scanned)));
+    QCoreApplication::processEvents();
 }
 
 void TestDialogs::emptyFolderTextAsksForAFolder()
