@@ -15,5 +15,8 @@ target_sources(vt_macro PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/VtMacroScript.h ${CMAKE_CURRENT_LIST_DIR}/VtMacroScript.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineClipboard.h ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineClipboard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VtMacroInfoWidget.h ${CMAKE_CURRENT_LIST_DIR}/VtMacroInfoWidget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VtMacroEditor.h ${CMAKE_CURRENT_LIST_DIR}/VtMacroEditor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VtMacroWidget.h ${CMAKE_CURRENT_LIST_DIR}/VtMacroWidget.cpp
 )
-target_link_libraries(vt_macro PUBLIC Qt5::Widgets)
+find_package(Qt5 REQUIRED COMPONENTS WebEngineWidgets)
+target_link_libraries(vt_macro PUBLIC vt_cloud Qt5::Widgets Qt5::WebEngineWidgets)

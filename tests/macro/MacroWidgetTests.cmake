@@ -5,3 +5,4 @@ vt_add_test(macro VtMacroListWidget LABEL gui SOURCES test_VtMacroListWidget.cpp
 vt_add_test(macro VtMacroInfoWidget LABEL gui SOURCES test_VtMacroInfoWidget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FakeTelnetServer.h ${CMAKE_CURRENT_LIST_DIR}/FakeTelnetServer.cpp
     LIBS vt_macro vt_resources)
+vt_add_test(macro VtMacroWidget LABEL gui SOURCES test_VtMacroWidget.cpp LIBS vt_macro vt_resources)
