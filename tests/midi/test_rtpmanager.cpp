@@ -197,7 +197,7 @@ void TestRtpManager::sessionsConnectExchangeMidiAndClose()
     QVERIFY(connected.contains(QVariantList{b->id(), fromA->id}));
 
     // a measured latency is reported in whole milliseconds
-    QTRY_VERIFY_WITH_TIMEOUT(latency.count() >= 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(latency.count() >= 3, 5000);
 
     // MIDI from A's input device reaches B's virtual port and B's routing signal
     QList<QByteArray> routed;
