@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QUdpSocket>
 
@@ -101,6 +102,7 @@ private slots:
     void rtpPanelSessionsAndLoading();
     void rtpPanelStartFailureOnTakenPort();
     void rtpPanelPeersAndMidiRouting();
+    void englishTexts();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -462,6 +464,29 @@ void TestMidiPanels::rtpPanelPeersAndMidiRouting()
     peers->setCurrentItem(peers->topLevelItem(0));
     child<QToolButton>(&panel, "toolButtonPeerRemove")->click();
     QCOMPARE(peers->topLevelItemCount(), 0);
+}
+
+void TestMidiPanels::englishTexts()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/src/Resources/qm/vantrelassist_en.qm")));
+    QCoreApplication::installTranslator(&translator);
+    MessageCatcher catcher;
+    {
+        VtRtpMidiPanel panel;
+        QCOMPARE(child<QCheckBox>(&panel, "checkBoxSessionEnable")->text(),
+                 QStringLiteral("Enabled"));
+        QCOMPARE(child<QPushButton>(&panel, "pushButton")->text(), QStringLiteral("Log in"));
+        VtLoopMidi page;
+        QCOMPARE(child<QTreeWidget>(&page, "treeWidget")->headerItem()->text(1),
+                 QStringLiteral("Total"));
+        VtPeerAddDlg dialog(nullptr);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Add Peer"));
+        dialog.setName(QString());
+        child<QPushButton>(&dialog, "pushButtonOK")->click();
+        QCOMPARE(catcher.last().text, QStringLiteral("Data must not be empty"));
+    }
+    QCoreApplication::removeTranslator(&translator);
 }
 
 QTEST_MAIN(TestMidiPanels)
