@@ -266,11 +266,17 @@ MMRESULT MIDIDevice::sendFeedback(uint channel, uchar value)
 void MIDIDevice::sendShortMessage(uint channel, uint cc, uchar value, uint ccType)
 {
     openOutputLine();
+    midiOutShortMsg(m_output, DWORD(encodeShortMessage(channel, cc, value, ccType)));
+}
+
+quint32 encodeShortMessage(uint channel, uint cc, uchar value, uint ccType)
+{
+    // a note on with value 0 is sent as note off, and the other way round
     const uint status = (ccType == 0x80 || ccType == 0x90) ? ((value != 0 ? 0x90 : 0x80) | channel)
                                                            : (ccType | channel);
     const uint data1 = cc & 0xFF;
     const uint data2 = (uint(value) >> 1) & 0x7F;
-    midiOutShortMsg(m_output, DWORD((status & 0xFF) | data1 << 8 | data2 << 16));
+    return quint32((status & 0xFF) | data1 << 8 | data2 << 16);
 }
 
 MMRESULT MIDIDevice::sendRawMessage(quint32 message)

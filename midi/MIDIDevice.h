@@ -99,5 +99,8 @@ void midiInputCallback(HMIDIIN handle, UINT message, DWORD_PTR instance, DWORD_P
                        DWORD_PTR param2);
 // Note off/on, polyphonic pressure and control change; nothing for other statuses.
 std::optional<ChannelMessage> parseChannelMessage(uchar status, uchar data1, uchar data2);
+// Status, first and second data byte of a channel message packed as for midiOutShortMsg;
+// value 0-255 is scaled back to 7 bits.
+quint32 encodeShortMessage(uint channel, uint cc, uchar value, uint ccType);
 // "MIDI Output %1: %2" for every system output whose capabilities can be read.
 QStringList midiOutputLineNames();

@@ -105,11 +105,10 @@ int MIDIService::outputCount()
 const char *MIDIService::encodeShortMessage(uint channel, uint cc, uchar value, uint ccType,
                                             char *out)
 {
-    const uint status = (ccType == 0x80 || ccType == 0x90) ? ((value != 0 ? 0x90 : 0x80) | channel)
-                                                           : (ccType | channel);
-    out[0] = char(status & 0xFF);
-    out[1] = char(cc & 0xFF);
-    out[2] = char((uint(value) >> 1) & 0x7F);
+    const quint32 message = ::encodeShortMessage(channel, cc, value, ccType);
+    out[0] = char(message & 0xFF);
+    out[1] = char((message >> 8) & 0xFF);
+    out[2] = char((message >> 16) & 0xFF);
     out[3] = 0;
     return out;
 }

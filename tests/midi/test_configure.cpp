@@ -2,6 +2,7 @@
 #include "ConfigureMIDILine.h"
 #include "MIDIDevice.h"
 #include "MIDIInput.h"
+#include "MidiTestHelpers.h"
 #include "MidiPortRegistry.h"
 #include "TestEnv.h"
 
@@ -9,21 +10,6 @@
 
 #include <functional>
 #include <memory>
-
-// Acts on the next modal dialog of class T once it is shown.
-template <typename T> void onNextDialog(std::function<void(T *)> act)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
-        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget()))
-        {
-            act(dialog);
-            return;
-        }
-        QTimer::singleShot(20, *poll);
-    };
-    QTimer::singleShot(20, *poll);
-}
 
 class TestConfigureMIDI : public QObject
 {

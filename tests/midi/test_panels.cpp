@@ -1,6 +1,7 @@
 #include "DecodeOperator.h"
 #include "MIDIService.h"
 #include "MessageCatcher.h"
+#include "MidiTestHelpers.h"
 #include "MidiPortRegistry.h"
 #include "RtpMidiLibrary.h"
 #include "TestEnv.h"
@@ -33,42 +34,12 @@
 
 namespace {
 
-// Acts on the next modal dialog of class T once it is shown.
-template <typename T> void onNextDialog(std::function<void(T *)> act)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
-        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget()))
-        {
-            act(dialog);
-            return;
-        }
-        QTimer::singleShot(20, *poll);
-    };
-    QTimer::singleShot(20, *poll);
-}
-
 template <typename T> T *child(QWidget *parent, const char *name)
 {
     T *widget = parent->findChild<T *>(QString::fromLatin1(name));
     if (!widget)
         qWarning("no child %s", name);
     return widget;
-}
-
-int freePortPair()
-{
-    for (int attempt = 0; attempt < 50; ++attempt)
-    {
-        QUdpSocket probe;
-        if (!probe.bind(QHostAddress::LocalHost, 0))
-            continue;
-        const int port = probe.localPort();
-        QUdpSocket next;
-        if (port < 65534 && next.bind(QHostAddress::LocalHost, quint16(port + 1)))
-            return port;
-    }
-    return 0;
 }
 
 void setLogin(bool login)

@@ -1,4 +1,5 @@
 #include "MidiPortRegistry.h"
+#include "MidiTestHelpers.h"
 #include "RtpMidiLibrary.h"
 #include "TestEnv.h"
 #include "VirtualMidi.h"
@@ -29,7 +30,6 @@ private slots:
     void removingStartedSessionKeepsPeers();
 
 private:
-    int freePortPair();
     VtMidiSession *startedSession(int port, const QString &name);
 
     TestEnv m_env;
@@ -51,21 +51,6 @@ void TestRtpManager::cleanup()
         manager->removeSession(session->id());
     while (manager->peerCount())
         manager->removePeer(manager->peerAt(0)->id);
-}
-
-int TestRtpManager::freePortPair()
-{
-    for (int attempt = 0; attempt < 50; ++attempt)
-    {
-        QUdpSocket probe;
-        if (!probe.bind(QHostAddress::LocalHost, 0))
-            continue;
-        const int port = probe.localPort();
-        QUdpSocket next;
-        if (port < 65534 && next.bind(QHostAddress::LocalHost, quint16(port + 1)))
-            return port;
-    }
-    return 0;
 }
 
 VtMidiSession *TestRtpManager::startedSession(int port, const QString &name)

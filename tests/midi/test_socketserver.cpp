@@ -1,3 +1,4 @@
+#include "MidiTestHelpers.h"
 #include "TestEnv.h"
 #include "VtMidiSession.h"
 #include "VtMidiSocketServer.h"
@@ -30,24 +31,8 @@ private slots:
     void sessionProperties();
 
 private:
-    int freePortPair();
     TestEnv m_env;
 };
-
-int TestSocketServer::freePortPair()
-{
-    for (int attempt = 0; attempt < 50; ++attempt)
-    {
-        QUdpSocket probe;
-        if (!probe.bind(QHostAddress::LocalHost, 0))
-            continue;
-        const int port = probe.localPort();
-        QUdpSocket next;
-        if (port < 65534 && next.bind(QHostAddress::LocalHost, quint16(port + 1)))
-            return port;
-    }
-    return 0;
-}
 
 void TestSocketServer::portZeroMeansDefault()
 {
