@@ -38,6 +38,7 @@ public:
     void setRtpSession(_RTP_MIDI_SESSION *session) { m_rtpSession = session; }
     QString virtualPortName() const { return m_virtualPortName; }
     void setVirtualPortName(const QString &name);
+    void clearVirtualPortName() { m_virtualPortName.clear(); }
     VtMidiSocketServer *socketServer() const { return m_server; }
 
     int peerCount() const { return m_peers.size(); }

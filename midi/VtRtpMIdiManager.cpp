@@ -147,6 +147,9 @@ bool VtRtpMIdiManager::createSession(const QString &id)
         freeLibrarySession(rtp);
         return fail();
     }
+    // The port follows the current Bonjour name: stopping removes the port by this name.
+    if (session->virtualPortName() != port->name())
+        session->clearVirtualPortName();
     session->setVirtualPortName(port->name());
     connect(session, &VtMidiSession::recvFrom, this, &VtRtpMIdiManager::onSessionRecvData,
             Qt::UniqueConnection);

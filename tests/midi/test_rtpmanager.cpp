@@ -145,6 +145,17 @@ void TestRtpManager::startFailsOnTakenPortAndRecovers()
     QVERIFY(!session->isEnabled());
     QCOMPARE(session->socketServer()->port(), -1);
     QVERIFY(!VtMidiVirtualManager::instance()->findPort(QStringLiteral("Recovered")));
+
+    // started again under a new name, the session's port follows the name and goes with a stop
+    session->setBonjourName(QStringLiteral("Renamed"));
+    for (int run = 0; run < 2; ++run)
+    {
+        QVERIFY(manager->createSession(session->id()));
+        QCOMPARE(session->virtualPortName(), QStringLiteral("Renamed"));
+        QVERIFY(manager->closeSession(session->id()));
+        QCOMPARE(session->virtualPortName(), QStringLiteral("Renamed"));
+        QVERIFY(!VtMidiVirtualManager::instance()->findPort(QStringLiteral("Renamed")));
+    }
 }
 
 void TestRtpManager::sessionsConnectExchangeMidiAndClose()
