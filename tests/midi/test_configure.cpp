@@ -27,6 +27,7 @@ private slots:
     void doubleClickOpensLineDialog();
     void removedDeviceLeavesList();
     void pluginConfigureRunsDialog();
+    void pluginInMidiThreadKeepsListInStep();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -187,6 +188,28 @@ void TestConfigureMIDI::pluginConfigureRunsDialog()
     QTRY_VERIFY(done);
     QVERIFY(guiThread);
     QCOMPARE(rows, 3);
+    QMetaObject::invokeMethod(
+        m_plugin.get(), [&] { m_plugin->moveToThread(qApp->thread()); },
+        Qt::BlockingQueuedConnection);
+    worker.quit();
+    worker.wait();
+}
+
+void TestConfigureMIDI::pluginInMidiThreadKeepsListInStep()
+{
+    QThread worker;
+    m_plugin->moveToThread(&worker);
+    worker.start();
+    {
+        ConfigureMIDIInput dialog(nullptr, m_plugin.get());
+        QCOMPARE(dialog.m_tree->topLevelItemCount(), 3);
+        MidiPortRegistry::instance().addPort(QStringLiteral("Late"));
+        // the rescan runs in the plugin's thread; the rows follow in the GUI thread
+        dialog.m_refreshButton->click();
+        QTRY_COMPARE(dialog.m_tree->topLevelItemCount(), 4);
+        QCOMPARE(dialog.m_tree->topLevelItem(3)->text(1), QStringLiteral("Late"));
+        QCOMPARE(dialog.m_tree->topLevelItem(3)->text(0), QStringLiteral("4"));
+    }
     QMetaObject::invokeMethod(
         m_plugin.get(), [&] { m_plugin->moveToThread(qApp->thread()); },
         Qt::BlockingQueuedConnection);
