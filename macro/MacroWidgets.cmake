@@ -18,5 +18,5 @@ target_sources(vt_macro PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/VtMacroEditor.h ${CMAKE_CURRENT_LIST_DIR}/VtMacroEditor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VtMacroWidget.h ${CMAKE_CURRENT_LIST_DIR}/VtMacroWidget.cpp
 )
-find_package(Qt5 REQUIRED COMPONENTS WebEngineWidgets)
-target_link_libraries(vt_macro PUBLIC vt_cloud Qt5::Widgets Qt5::WebEngineWidgets)
+find_package(Qt5 REQUIRED COMPONENTS Quick WebEngineWidgets)
+target_link_libraries(vt_macro PUBLIC vt_cloud Qt5::Widgets Qt5::Quick Qt5::WebEngineWidgets)

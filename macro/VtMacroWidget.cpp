@@ -13,8 +13,11 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QOpenGLContext>
 #include <QPainter>
 #include <QPushButton>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSpacerItem>
 #include <QStyleOption>
 #include <QTabWidget>
@@ -27,9 +30,28 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 const int kShareTab = 1;
+
+// Chromium refuses to start its sandbox for the root user and ends the whole program; as
+// root the web engine runs without it unless the environment already decides.
+void prepareWebEngine()
+{
+#ifdef Q_OS_UNIX
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
+    // Without OpenGL (headless displays) the view draws through the software scene graph
+    // instead of aborting the program.
+    static const bool hasOpenGL = QOpenGLContext().create();
+    if (!hasOpenGL)
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
 }
+} // namespace
 
 VtMacroWidget::VtMacroWidget(QWidget *parent)
     : QWidget(parent), mManager(new VtMacroManager(nullptr))
@@ -49,6 +71,7 @@ VtMacroWidget::VtMacroWidget(QWidget *parent)
 
     mTabWidget = new QTabWidget(this);
     mMacroEditor = new VtMacroEditor(mManager, mTabWidget);
+    prepareWebEngine();
     mWebView = new QWebEngineView(this);
     mWebView->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     mWebView->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
@@ -92,12 +115,14 @@ QUrl VtMacroWidget::shareUrl(const QString &uid, const QString &token)
 {
     QString site = DecodeOperator::instance()
                        ->settings()
-                       ->value(QStringLiteral("Services/WebSiteUrl"),
-                               QStringLiteral("https://www.example.com"))
+                       ->value(QStringLiteral("Services/WebSiteUrl"))
                        .toString()
                        .trimmed();
     while (site.endsWith(QLatin1Char('/')))
         site.chop(1);
+    // No web site configured: nothing to load.
+    if (site.isEmpty())
+        return QUrl(QStringLiteral("about:blank"));
     QUrl url(site + QStringLiteral("/api/broad/broad"), QUrl::TolerantMode);
     // The values are encoded so that a character of theirs cannot start another key.
     QUrlQuery query;

@@ -21,7 +21,8 @@ class VtMacroWidget : public QWidget
 public:
     explicit VtMacroWidget(QWidget *parent = nullptr);
 
-    // The share page of a user on the maker's web site (setting "Services/WebSiteUrl").
+    // The share page of a user on the maker's web site (setting "Services/WebSiteUrl");
+    // about:blank while no site is set.
     static QUrl shareUrl(const QString &uid, const QString &token);
 
     VtMacroManager *manager() const { return mManager; }

@@ -6,6 +6,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QFile>
+#include <QPixmap>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -47,6 +49,7 @@ private slots:
     void flowLayoutWraps();
     void flowLayoutOutOfRange();
     void autoLayoutAreaRemoveDeletes();
+    void styleResources();
 };
 
 void TestMacroEditingWidgets::switchPositions_data()
@@ -190,6 +193,40 @@ void TestMacroEditingWidgets::autoLayoutAreaRemoveDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(a.isNull());
     QVERIFY(!b.isNull());
+}
+
+void TestMacroEditingWidgets::styleResources()
+{
+    QFile sheet(":/src/qss/MacroCode.qss");
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    const QString rules = QString::fromUtf8(sheet.readAll());
+    for (const char *rule :
+         {"PositionState=\"0\"", "PositionState=\"2\"", "State=\"true\"", "#0f75bb", "#1a1a1a"})
+        QVERIFY2(rules.contains(rule), rule);
+    for (const char *icon : {"add", "deleteMacro", "import", "export", "save", "save_hover",
+                             "save_pressed", "insertPrev", "insertNext", "delete", "delete_hover"})
+    {
+        const QPixmap pixmap(QString(":/src/Icons/%1.png").arg(icon));
+        QVERIFY2(!pixmap.isNull(), icon);
+        QCOMPARE(pixmap.size(), QSize(16, 16));
+    }
+    // The sheet's property rules give the current switch button its colour.
+    VtSwitchButton sw({"a", "b"});
+    sw.setStyleSheet(rules);
+    sw.resize(200, 40);
+    sw.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sw));
+    const QImage image = sw.grab().toImage();
+    auto colourAt = [&](QToolButton *b) {
+        return image.pixelColor(b->geometry().center() + QPoint(0, b->height() / 4));
+    };
+    QCOMPARE(colourAt(sw.buttons().at(0)), QColor("#0f75bb"));
+    QCOMPARE(colourAt(sw.buttons().at(1)), QColor("#1a1a1a"));
+    sw.setCurrentIndex(1);
+    const QImage after = sw.grab().toImage();
+    QCOMPARE(after.pixelColor(sw.buttons().at(1)->geometry().center() +
+                              QPoint(0, sw.buttons().at(1)->height() / 4)),
+             QColor("#0f75bb"));
 }
 
 QTEST_MAIN(TestMacroEditingWidgets)

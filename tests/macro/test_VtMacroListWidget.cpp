@@ -1,3 +1,4 @@
+#include "FakeTelnetServer.h"
 #include "MessageCatcher.h"
 #include "TestEnv.h"
 #include "VtAutoLayoutArea.h"
@@ -7,17 +8,20 @@
 #include "VtMacroListWidget.h"
 #include "VtMacroManager.h"
 #include "VtMacroline.h"
+#include "VtTelnetManager.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 #include <QUrl>
 
 namespace {
@@ -84,11 +88,13 @@ private slots:
     void exportNeedsTickedMacros();
     void exportWritesTickOrder();
     void sendWithoutConsoleLogin();
+    void sendTickedMacrosInTickOrder();
     void itemPressActivatesAndHighlights();
     void itemTickBoxSelectsOnlyWithFocus();
     void itemDeleteButtonRemovesMacro();
     void itemDropEmitsIndex();
     void itemLongNameWraps();
+    void englishTexts();
 
 private:
     TestEnv *mEnv = nullptr;
@@ -343,6 +349,41 @@ void TestVtMacroListWidget::sendWithoutConsoleLogin()
     QCOMPARE(mCatcher->last().text, QString("请先登录用户"));
 }
 
+void TestVtMacroListWidget::sendTickedMacrosInTickOrder()
+{
+    FakeTelnetServer server;
+    VtTelnetManager *link = VtTelnetManager::instance();
+    link->initTelnet();
+    link->connectToHost("127.0.0.1", server.port());
+    QVERIFY(server.waitForClient());
+    QVERIFY(server.waitForBytes(12));
+    QTest::qWait(20);
+    server.clearReceived();
+    link->setLoggedIn(true);
+
+    VtMacroManager manager;
+    VtMacro *a = manager.addMacro("A", true, true);
+    a->addMacroline("A1", "", 5, false);
+    a->addMacroline("A2", "", 0, true); // disabled lines go too, delays are not applied
+    VtMacro *b = manager.addMacro("B", true, true);
+    b->addMacroline("B1", "", -1, false);
+    b->addMacroline("B2", "", 0, false);
+    manager.addMacro("unticked", true, true)->addMacroline("X", "", 0, false);
+    manager.selectMacro(b);
+    manager.selectMacro(a);
+    VtMacroListWidget list(&manager);
+    QElapsedTimer clock;
+    clock.start();
+    button(list, "发送")->click();
+    QVERIFY(clock.elapsed() < 2000);
+    QCOMPARE(mCatcher->count(), 0);
+    QVERIFY(server.waitForBytes(16));
+    QTRY_COMPARE(server.lines(), (QStringList{"B1", "B2", "A1", "A2"}));
+    QCOMPARE(server.received(), QByteArray("B1\r\nB2\r\nA1\r\nA2\r\n"));
+    link->setLoggedIn(false);
+    link->disconnectFromHost();
+}
+
 void TestVtMacroListWidget::itemPressActivatesAndHighlights()
 {
     VtMacroManager manager;
@@ -436,6 +477,23 @@ void TestVtMacroListWidget::itemLongNameWraps()
     QCOMPARE(item->nameLabel()->height(), item->nameLabel()->maximumHeight());
     QCOMPARE(item->height(), item->maximumHeight());
     QCOMPARE(item->minimumHeight(), item->maximumHeight());
+}
+
+void TestVtMacroListWidget::englishTexts()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(":/src/Resources/qm/vantrelassist_en.qm"));
+    QCoreApplication::installTranslator(&translator);
+    VtMacroManager manager;
+    VtMacro *macro = manager.addMacro();
+    VtMacroListWidget list(&manager);
+    QCOMPARE(selectAllBox(list), nullptr);
+    QVERIFY(list.findChild<QCheckBox *>()->text() == "Select all/none");
+    QCOMPARE(button(list, "btnAdd")->toolTip(), QString("New macro"));
+    QCOMPARE(list.itemWidget(macro)->nameLabel()->text(), QString("Macro 0"));
+    button(list, "btnExport")->click();
+    QCOMPARE(mCatcher->last().text, QString("Tick the macros to export"));
+    QCoreApplication::removeTranslator(&translator);
 }
 
 QTEST_MAIN(TestVtMacroListWidget)

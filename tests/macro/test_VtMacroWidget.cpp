@@ -204,6 +204,11 @@ void TestVtMacroWidget::tabsWhenCreatedLoggedIn()
     QVERIFY(page.loginWidget()->isHidden());
     QCOMPARE(VtMacroWidget::shareUrl("u1", "t1").toString(),
              mServer->baseUrl() + "/api/broad/broad?uid=u1&login_token=t1");
+    QSettings *settings = DecodeOperator::instance()->settings();
+    const QVariant site = settings->value("Services/WebSiteUrl");
+    settings->remove("Services/WebSiteUrl");
+    QCOMPARE(VtMacroWidget::shareUrl("u1", "t1"), QUrl("about:blank"));
+    settings->setValue("Services/WebSiteUrl", site);
 }
 
 void TestVtMacroWidget::loginButtonOpensDialog()
@@ -333,8 +338,6 @@ void TestVtMacroWidget::cancelledSaveDialogStartsNoDownload()
 
 int main(int argc, char **argv)
 {
-    // Chromium's sandbox cannot start as root in the test container.
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
