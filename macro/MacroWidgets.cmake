@@ -8,6 +8,7 @@ target_sources(vt_macro PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/VtMacroListWidget.h ${CMAKE_CURRENT_LIST_DIR}/VtMacroListWidget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VtMacroInfoDelegate.h ${CMAKE_CURRENT_LIST_DIR}/VtMacroInfoDelegate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineFuncWidget.h ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineFuncWidget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineDialogButtons.h ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineDialogButtons.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineDelayEditDialog.h ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineDelayEditDialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineDisableEditDialog.h ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineDisableEditDialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineInfoEditDialog.h ${CMAKE_CURRENT_LIST_DIR}/VtMacrolineInfoEditDialog.cpp

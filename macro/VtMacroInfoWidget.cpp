@@ -1,5 +1,6 @@
 #include "VtMacroInfoWidget.h"
 
+#include "QSciLexerMAMacro.h"
 #include "VtMacro.h"
 #include "VtMacroInfoDelegate.h"
 #include "VtMacroManager.h"
@@ -12,14 +13,7 @@
 #include "VtMessageBox.h"
 #include "VtSwitchButton.h"
 #include "VtTelnetManager.h"
-#if __has_include("QSciLexerMAMacro.h")
-#include "QSciLexerMAMacro.h"
-#define VT_MACRO_HAS_LEXER 1
-#endif
-#if __has_include("VtTelnetWidget.h")
 #include "VtTelnetWidget.h"
-#define VT_MACRO_HAS_TELNET_PAGE 1
-#endif
 
 #include <QApplication>
 #include <QCheckBox>
@@ -160,9 +154,7 @@ VtMacroInfoWidget::VtMacroInfoWidget(VtMacroManager *manager, QWidget *parent)
 
     VtTelnetManager *link = VtTelnetManager::instance();
     connect(btnSend, &QToolButton::clicked, this, &VtMacroInfoWidget::onTelnetSend);
-#ifdef VT_MACRO_HAS_TELNET_PAGE
     connect(btnHelp, &QToolButton::clicked, this, [] { VtTelnetWidget::openFaq(); });
-#endif
     connect(mBtnTelnetMacroCreate, &QToolButton::clicked, this,
             &VtMacroInfoWidget::onTelnetMacroCreated);
     connect(mBtnTelnetMacroExec, &QToolButton::clicked, this,
@@ -189,7 +181,6 @@ VtMacroInfoWidget::~VtMacroInfoWidget()
 void VtMacroInfoWidget::setupScriptEdit()
 {
     mScriptEdit->SendScintilla(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
-#ifdef VT_MACRO_HAS_LEXER
     auto *lexer = new QSciLexerMAMacro(mScriptEdit);
     auto *apis = new QsciAPIs(lexer);
     const QStringList words = mManager->commandMap().keys();
@@ -197,7 +188,6 @@ void VtMacroInfoWidget::setupScriptEdit()
         apis->add(word);
     apis->prepare();
     mScriptEdit->setLexer(lexer);
-#endif
     mScriptEdit->setAutoIndent(false);
     mScriptEdit->setMarginType(0, QsciScintilla::NumberMargin);
     mScriptEdit->setMarginWidth(0, 30);

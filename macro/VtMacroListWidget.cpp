@@ -8,10 +8,7 @@
 #include "VtMacroManager.h"
 #include "VtMacroline.h"
 #include "VtMessageBox.h"
-#if __has_include("VtTelnetManager.h")
 #include "VtTelnetManager.h"
-#define VT_MACRO_HAS_TELNET 1
-#endif
 
 #include <QCheckBox>
 #include <QDir>
@@ -143,7 +140,6 @@ void VtMacroListWidget::onExportClicked()
 
 void VtMacroListWidget::onTelnetSendClicked()
 {
-#ifdef VT_MACRO_HAS_TELNET
     VtTelnetManager *link = VtTelnetManager::instance();
     if (link->isLoggedIn())
     {
@@ -159,7 +155,6 @@ void VtMacroListWidget::onTelnetSendClicked()
         }
         return;
     }
-#endif
     VtMessageBox::information(this, tr("提示"), tr("请先登录用户"), QMessageBox::Ok);
 }
 

@@ -1,13 +1,13 @@
 #include "VtMacrolineDelayEditDialog.h"
 
 #include "VtMacroline.h"
+#include "VtMacrolineDialogButtons.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QSpacerItem>
 
 namespace {
 enum Mode
@@ -29,21 +29,17 @@ VtMacrolineDelayEditDialog::VtMacrolineDelayEditDialog(QList<VtMacroline *> line
     mModeCombo->addItem(tr("Delay(延时)"), ModeDelay);
     mValueSpin->setSuffix(tr("秒"));
     mValueSpin->setRange(0, 9999);
-    auto *ok = new QPushButton(tr("确定"), this);
-    auto *cancel = new QPushButton(tr("取消"), this);
+    QPushButton *ok = nullptr;
+    QPushButton *cancel = nullptr;
+    QHBoxLayout *buttons = VtMacrolineDialogButtons::create(this, &ok, &cancel);
     connect(ok, &QPushButton::clicked, this, &VtMacrolineDelayEditDialog::onAccept);
     connect(cancel, &QPushButton::clicked, this, &VtMacrolineDelayEditDialog::onReject);
     connect(mModeCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &VtMacrolineDelayEditDialog::onModeChanged);
     layout->addRow(tr("类型"), mModeCombo);
     layout->addRow(tr("值"), mValueSpin);
-    auto *buttons = new QHBoxLayout;
-    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     layout->addRow(buttons);
-    const QSize hint = sizeHint();
-    resize(hint.width() * 2, hint.height());
+    VtMacrolineDialogButtons::resizeToDoubleWidth(this);
     if (!mMacrolines.isEmpty())
         setDelay(mMacrolines.first()->delay());
 }

@@ -1,13 +1,13 @@
 #include "VtMacrolineDisableEditDialog.h"
 
 #include "VtMacroline.h"
+#include "VtMacrolineDialogButtons.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpacerItem>
 
 VtMacrolineDisableEditDialog::VtMacrolineDisableEditDialog(QList<VtMacroline *> lines,
                                                            QWidget *parent)
@@ -17,20 +17,16 @@ VtMacrolineDisableEditDialog::VtMacrolineDisableEditDialog(QList<VtMacroline *> 
     auto *layout = new QFormLayout(this);
     mSkipCombo->addItem(tr("是"), true);
     mSkipCombo->addItem(tr("否"), false);
-    auto *ok = new QPushButton(tr("确定"), this);
-    auto *cancel = new QPushButton(tr("取消"), this);
+    QPushButton *ok = nullptr;
+    QPushButton *cancel = nullptr;
+    QHBoxLayout *buttons = VtMacrolineDialogButtons::create(this, &ok, &cancel);
     connect(ok, &QPushButton::clicked, this, &VtMacrolineDisableEditDialog::onAccept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     layout->addRow(tr("跳过"), mSkipCombo);
-    auto *buttons = new QHBoxLayout;
-    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     layout->addRow(new QLabel(this), buttons);
     if (!mMacrolines.isEmpty())
         mSkipCombo->setCurrentIndex(mSkipCombo->findData(mMacrolines.first()->disabled()));
-    const QSize hint = sizeHint();
-    resize(hint.width() * 2, hint.height());
+    VtMacrolineDialogButtons::resizeToDoubleWidth(this);
 }
 
 void VtMacrolineDisableEditDialog::onAccept()

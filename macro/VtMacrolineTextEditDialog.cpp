@@ -1,10 +1,10 @@
 #include "VtMacrolineTextEditDialog.h"
 
 #include "VtMacroline.h"
+#include "VtMacrolineDialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -14,14 +14,11 @@ VtMacrolineTextEditDialog::VtMacrolineTextEditDialog(QList<VtMacroline *> lines,
     setWindowTitle(tr("宏指令编辑"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(mTextEdit, 1);
-    auto *ok = new QPushButton(tr("确定"), this);
-    auto *cancel = new QPushButton(tr("取消"), this);
+    QPushButton *ok = nullptr;
+    QPushButton *cancel = nullptr;
+    QHBoxLayout *buttons = VtMacrolineDialogButtons::create(this, &ok, &cancel);
     connect(ok, &QPushButton::clicked, this, &VtMacrolineTextEditDialog::onAccept);
     connect(cancel, &QPushButton::clicked, this, &VtMacrolineTextEditDialog::onReject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     layout->addLayout(buttons);
     if (!mMacrolines.isEmpty())
         mTextEdit->setText(mMacrolines.first()->text());

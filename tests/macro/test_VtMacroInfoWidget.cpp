@@ -1,5 +1,6 @@
 #include "FakeTelnetServer.h"
 #include "MessageCatcher.h"
+#include "ModalDialogs.h"
 #include "TestEnv.h"
 #include "VtCompleterTextEdit.h"
 #include "VtMacro.h"
@@ -38,29 +39,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <Qsci/qsciapis.h>
+#include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
-#include <functional>
 #include <memory>
 
 namespace {
-// Runs act on the first modal dialog of type T that opens, then lets the test go on.
-template <typename T> std::shared_ptr<bool> whenModal(std::function<void(T *)> act)
-{
-    auto done = std::make_shared<bool>(false);
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act, done] {
-        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget()))
-        {
-            timer->stop();
-            timer->deleteLater();
-            *done = true;
-            act(dialog);
-        }
-    });
-    timer->start(10);
-    return done;
-}
 
 QPushButton *pushButton(QWidget *parent, const QString &text)
 {
@@ -89,6 +74,21 @@ QStringList column(QTreeWidget *tree, int c)
 QPoint cellCentre(QTreeWidget *tree, int row, int c)
 {
     return tree->visualRect(tree->model()->index(row, c)).center();
+}
+
+void rightPress(QTreeWidget *tree, int row, int c)
+{
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, cellCentre(tree, row, c));
+    QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, cellCentre(tree, row, c));
+}
+
+// Binds the macro and shows the pane large enough for every column.
+bool showBound(VtMacroInfoWidget &widget, VtMacro *macro)
+{
+    widget.resize(800, 400);
+    widget.setMacro(macro);
+    widget.show();
+    return QTest::qWaitForWindowExposed(&widget);
 }
 } // namespace
 
@@ -132,6 +132,7 @@ private slots:
     void scriptEmptyTextEmptiesMacro();
     void modeSwitchAppliesScript();
     void ctrlSAppliesScript();
+    void scriptCompletesKeywords();
     // console bar
     void telnetSendOrderAndWaits();
     void telnetCommandField();
@@ -310,10 +311,7 @@ void TestVtMacroInfoWidget::ctrlClickOpensNoEditor()
     macro->addMacroline("A", "", 0, false);
     macro->addMacroline("B", "", 0, false);
     VtMacroInfoWidget widget(&manager);
-    widget.resize(800, 400);
-    widget.setMacro(macro);
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QVERIFY(showBound(widget, macro));
     QTreeWidget *tree = widget.treeWidget();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cellCentre(tree, 0, 0));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier,
@@ -332,10 +330,7 @@ void TestVtMacroInfoWidget::leftClickOnModeEditsOneLine()
     VtMacroline *a = macro->addMacroline("A", "", 1, false);
     VtMacroline *b = macro->addMacroline("B", "", 1, false);
     VtMacroInfoWidget widget(&manager);
-    widget.resize(800, 400);
-    widget.setMacro(macro);
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QVERIFY(showBound(widget, macro));
     QTreeWidget *tree = widget.treeWidget();
     tree->selectAll();
     auto done = whenModal<VtMacrolineDelayEditDialog>([](VtMacrolineDelayEditDialog *d) {
@@ -357,10 +352,7 @@ void TestVtMacroInfoWidget::rightPressOnModeEditsSelection()
         macro->addMacroline(QString::number(i), "", i + 1, false);
     VtMacroline *extra = macro->addMacroline("x", "", 7, false);
     VtMacroInfoWidget widget(&manager);
-    widget.resize(800, 400);
-    widget.setMacro(macro);
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QVERIFY(showBound(widget, macro));
     QTreeWidget *tree = widget.treeWidget();
     for (int i = 0; i < 3; ++i)
         tree->topLevelItem(i)->setSelected(true);
@@ -371,8 +363,7 @@ void TestVtMacroInfoWidget::rightPressOnModeEditsSelection()
         QCOMPARE(d->valueSpin()->value(), 1.0); // from the first selected line
         pushButton(d, "确定")->click();
     });
-    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, cellCentre(tree, 0, 2));
-    QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, cellCentre(tree, 0, 2));
+    rightPress(tree, 0, 2);
     QVERIFY(*done);
     QCOMPARE(opened, 1);
     for (int i = 0; i < 3; ++i)
@@ -387,18 +378,14 @@ void TestVtMacroInfoWidget::rightPressOnSkipEditsSelection()
     VtMacroline *a = macro->addMacroline("a", "", 0, false);
     VtMacroline *b = macro->addMacroline("b", "", 0, true);
     VtMacroInfoWidget widget(&manager);
-    widget.resize(800, 400);
-    widget.setMacro(macro);
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QVERIFY(showBound(widget, macro));
     QTreeWidget *tree = widget.treeWidget();
     tree->selectAll();
     auto done = whenModal<VtMacrolineDisableEditDialog>([](VtMacrolineDisableEditDialog *d) {
         d->skipCombo()->setCurrentIndex(0); // "是"
         pushButton(d, "确定")->click();
     });
-    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, cellCentre(tree, 1, 4));
-    QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, cellCentre(tree, 1, 4));
+    rightPress(tree, 1, 4);
     QVERIFY(*done);
     QVERIFY(a->disabled());
     QVERIFY(b->disabled());
@@ -503,10 +490,7 @@ void TestVtMacroInfoWidget::contextMenuEntries()
     VtMacro *macro = manager.addMacro();
     macro->addMacroline("A", "", 0, false);
     VtMacroInfoWidget widget(&manager);
-    widget.resize(800, 400);
-    widget.setMacro(macro);
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QVERIFY(showBound(widget, macro));
     QApplication::clipboard()->setText("plain");
     QTreeWidget *tree = widget.treeWidget();
 
@@ -920,6 +904,32 @@ void TestVtMacroInfoWidget::ctrlSAppliesScript()
     QKeyEvent ctrlS(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
     QApplication::sendEvent(widget.scriptEdit(), &ctrlS);
     QCOMPARE(macro->macroline(0)->text(), QString("B"));
+}
+
+void TestVtMacroInfoWidget::scriptCompletesKeywords()
+{
+    VtMacroManager manager;
+    if (manager.commandMap().isEmpty())
+        QSKIP("the command list resource is not in this build");
+    VtMacroInfoWidget widget(&manager);
+    QsciScintilla *edit = widget.scriptEdit();
+    QVERIFY(edit->lexer());
+    auto *apis = edit->lexer()->findChild<QsciAPIs *>();
+    QVERIFY(apis);
+    // The word list is prepared in the background and reports back through the event loop.
+    QSignalSpy prepared(apis, &QsciAPIs::apiPreparationFinished);
+    widget.setMacro(manager.addMacro());
+    widget.modeSwitch()->setCurrentIndex(1);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTRY_COMPARE_WITH_TIMEOUT(prepared.count(), 1, 5000);
+    edit->setFocus();
+    QTest::keyClicks(edit, "clea");
+    QTRY_VERIFY(edit->isListActive());
+    edit->cancelList();
+    edit->clear();
+    QTest::keyClicks(edit, "S");
+    QTRY_VERIFY(edit->isListActive());
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "DecodeOperator.h"
 #include "FakeHttpServer.h"
 #include "MessageCatcher.h"
+#include "ModalDialogs.h"
 #include "TestEnv.h"
 #include "VtLoginDlg.h"
 #include "VtMacro.h"
@@ -28,28 +29,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrlQuery>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#include <functional>
 #include <memory>
 
 namespace {
-template <typename T> std::shared_ptr<bool> whenModal(std::function<void(T *)> act)
-{
-    auto done = std::make_shared<bool>(false);
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act, done] {
-        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget()))
-        {
-            timer->stop();
-            timer->deleteLater();
-            *done = true;
-            act(dialog);
-        }
-    });
-    timer->start(20);
-    return done;
-}
 
 // Types the name into the dialog's name field, as the user would, and accepts it.
 void chooseFile(QFileDialog *dialog, const QString &path)
@@ -159,6 +144,9 @@ void TestVtMacroWidget::tabsWithoutLogin()
     QCOMPARE(page.tabWidget()->widget(0), page.macroEditor());
     QCOMPARE(page.tabWidget()->widget(1), page.loginWidget());
     QVERIFY(page.webView()->isHidden());
+    QVERIFY(page.webView()->settings()->testAttribute(QWebEngineSettings::PluginsEnabled));
+    QVERIFY(page.webView()->settings()->testAttribute(
+        QWebEngineSettings::LocalContentCanAccessRemoteUrls));
     QVERIFY(page.loginWidget()->findChild<QLabel *>());
     QCOMPARE(page.loginWidget()->findChild<QLabel *>()->text(),
              QString("此功能需要登录后使用,请登录"));
