@@ -47,9 +47,12 @@ void prepareWebEngine()
 #endif
     // Without OpenGL (headless displays) the view draws through the software scene graph
     // instead of aborting the program.
-    static const bool hasOpenGL = QOpenGLContext().create();
-    if (!hasOpenGL)
-        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    static const bool chosen = [] {
+        if (!QOpenGLContext().create())
+            QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+        return true;
+    }();
+    Q_UNUSED(chosen)
 }
 } // namespace
 
