@@ -121,6 +121,9 @@ int VtAppStartup::runSteps(VtSingleApplication &app)
 int VtAppStartup::run(int &argc, char **argv)
 {
     prepareProcess();
+    // The macro page holds a web view: its GL contexts must be shareable
+    // before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     int code = 0;
     {
         auto app = std::make_unique<VtSingleApplication>(argc, argv, true);

@@ -30,21 +30,13 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace {
 const int kShareTab = 1;
 
-// Chromium refuses to start its sandbox for the root user and ends the whole program; as
-// root the web engine runs without it unless the environment already decides.
+// The web engine keeps its sandbox: whoever runs the program as root (the test
+// runner) decides through QTWEBENGINE_DISABLE_SANDBOX.
 void prepareWebEngine()
 {
-#ifdef Q_OS_UNIX
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#endif
     // Without OpenGL (headless displays) the view draws through the software scene graph
     // instead of aborting the program.
     static const bool chosen = [] {
