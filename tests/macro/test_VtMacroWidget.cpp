@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QWebEngineProfile>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -97,6 +98,11 @@ private:
 void TestVtMacroWidget::initTestCase()
 {
     mEnv = std::make_unique<TestEnv>();
+    // The web engine writes its profile folders when the application ends, after
+    // the test's folders are gone: keep them in memory.
+    QWebEngineProfile::defaultProfile()->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    QWebEngineProfile::defaultProfile()->setPersistentCookiesPolicy(
+        QWebEngineProfile::NoPersistentCookies);
     mServer = std::make_unique<FakeHttpServer>();
     mServer->route("GET", "/api/broad/broad",
                    FakeHttpServer::Reply{200, "<html>share</html>", "text/html"});
