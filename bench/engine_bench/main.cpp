@@ -1,7 +1,9 @@
 // Engine against a minimal direct decode -> scale -> encode -> mux loop on the
 // same generated 1080p 10 s clip, for libx264 ultrafast and HAP; and one HAP
-// run against four parallel ones. Prints the best wall time of three runs, the
-// CPU seconds of that run and the machine's load average.
+// run against four parallel ones, both for the engine and for the direct loop,
+// with the libraries' automatic thread counts and with a quarter of the
+// processors per run. Prints the best wall time of three runs, the CPU seconds
+// of that run and the machine's load average.
 
 #include "TranscodeEngine.h"
 
@@ -16,6 +18,7 @@ extern "C" {
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -62,7 +65,8 @@ int engine(const std::vector<std::string> &a)
 }
 
 // The minimal loop: one video stream, no audio, no filters beyond the scaler.
-int direct(const char *in, const char *out, const char *encoder, bool hap)
+int direct(const char *in, const char *out, const char *encoder, bool hap,
+           const char *threads = "auto")
 {
     AVFormatContext *ic = nullptr, *oc = nullptr;
     if (avformat_open_input(&ic, in, nullptr, nullptr) < 0 ||
@@ -73,7 +77,7 @@ int direct(const char *in, const char *out, const char *encoder, bool hap)
     const AVCodec *dec = avcodec_find_decoder(ist->codecpar->codec_id);
     AVCodecContext *dc = avcodec_alloc_context3(dec);
     avcodec_parameters_to_context(dc, ist->codecpar);
-    av_opt_set(dc, "threads", "auto", 0);
+    av_opt_set(dc, "threads", threads, 0);
     avcodec_open2(dc, dec, nullptr);
 
     const AVCodec *enc = avcodec_find_encoder_by_name(encoder);
@@ -84,7 +88,7 @@ int direct(const char *in, const char *out, const char *encoder, bool hap)
     ec->time_base = av_inv_q(ist->avg_frame_rate);
     ec->framerate = ist->avg_frame_rate;
     AVDictionary *eo = nullptr;
-    av_dict_set(&eo, "threads", "auto", 0);
+    av_dict_set(&eo, "threads", threads, 0);
     if (hap)
     {
         av_dict_set(&eo, "format", "hap", 0);
@@ -224,33 +228,65 @@ int main(int argc, char **argv)
                100.0 * (eng.wall - dir_.wall) / dir_.wall);
     }
 
-    auto hapRun = [&](int i) {
-        return engine({"-v", "error", "-nostats", "-i", clip, "-c:v", "hap", "-format", "hap",
-                       "-chunks", "8", "-y", dir + "/bench_par" + std::to_string(i) + ".mov"});
+    // One HAP run against four at once on four threads, each with its own
+    // context. Prints the best of three and the exit codes of the last set.
+    auto oneAgainstFour = [&](const char *label, const std::function<int(int)> &run) {
+        Timing one, four;
+        int codes[4] = {};
+        for (int rep = 0; rep < 3; rep++)
+        {
+            double t0 = now(), c0 = cpuSeconds();
+            codes[0] = run(0);
+            one.add(now() - t0, cpuSeconds() - c0);
+            if (codes[0] != 0)
+                return false;
+            t0 = now();
+            c0 = cpuSeconds();
+            std::vector<std::thread> th;
+            for (int i = 0; i < 4; i++)
+                th.emplace_back([&, i] { codes[i] = run(i); });
+            for (auto &t : th)
+                t.join();
+            four.add(now() - t0, cpuSeconds() - c0);
+        }
+        printf("%s: one run %.3f s (cpu %.2f s), four parallel runs %.3f s (cpu %.2f s, %.2fx of "
+               "one), codes %d %d %d %d\n",
+               label, one.wall, one.cpu, four.wall, four.cpu, four.wall / one.wall, codes[0],
+               codes[1], codes[2], codes[3]);
+        return codes[0] == 0 && codes[1] == 0 && codes[2] == 0 && codes[3] == 0;
     };
-    Timing one, four;
-    int codes[4] = {};
-    for (int rep = 0; rep < 3; rep++)
-    {
-        double t0 = now(), c0 = cpuSeconds();
-        codes[0] = hapRun(0);
-        one.add(now() - t0, cpuSeconds() - c0);
-        if (codes[0] != 0)
-            return 1;
-        t0 = now();
-        c0 = cpuSeconds();
-        std::vector<std::thread> th;
-        for (int i = 0; i < 4; i++)
-            th.emplace_back([&, i] { codes[i] = hapRun(i); });
-        for (auto &t : th)
-            t.join();
-        four.add(now() - t0, cpuSeconds() - c0);
-    }
-    printf(
-        "hap: one run %.3f s (cpu %.2f s), four parallel runs %.3f s (cpu %.2f s, %.2fx of one), "
-        "codes %d %d %d %d\n",
-        one.wall, one.cpu, four.wall, four.cpu, four.wall / one.wall, codes[0], codes[1], codes[2],
-        codes[3]);
+    auto hapRun = [&](int i, const std::string &threads) {
+        std::vector<std::string> a = {"-v",  "error",   "-nostats", "-threads", threads,
+                                      "-i",  clip,      "-c:v",     "hap",      "-format",
+                                      "hap", "-chunks", "8"};
+        if (threads != "auto")
+            a.insert(a.end(), {"-threads", threads, "-filter_threads", threads});
+        a.insert(a.end(), {"-y", dir + "/bench_par" + std::to_string(i) + ".mov"});
+        return engine(a);
+    };
+    auto directRun = [&](int i, const std::string &threads) {
+        return direct(clip.c_str(), (dir + "/bench_dpar" + std::to_string(i) + ".mov").c_str(),
+                      "hap", true, threads.c_str());
+    };
+
+    // With the libraries' automatic thread counts every run may take every
+    // processor, so four runs share what one alone already uses; the direct
+    // loop shows what the libraries themselves give then.
+    bool ok = oneAgainstFour("hap, automatic threads", [&](int i) { return hapRun(i, "auto"); });
+    ok = oneAgainstFour("hap direct loop, automatic threads",
+                        [&](int i) { return directRun(i, "auto"); }) &&
+         ok;
+    // Each run with a quarter of the processors, as when four runs share the
+    // machine: shows whether runs slow each other down beyond that.
+    const std::string quarter = std::to_string(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN) / 4));
+    ok = oneAgainstFour(("hap, " + quarter + " threads per run").c_str(),
+                        [&](int i) { return hapRun(i, quarter); }) &&
+         ok;
+    ok = oneAgainstFour(("hap direct loop, " + quarter + " threads per run").c_str(),
+                        [&](int i) { return directRun(i, quarter); }) &&
+         ok;
+    if (!ok)
+        return 1;
     printf("load average at end: %s\n", loadAverage().c_str());
     return 0;
 }
