@@ -258,9 +258,9 @@ int main(int argc, char **argv)
     auto hapRun = [&](int i, const std::string &threads) {
         std::vector<std::string> a = {"-v",  "error",   "-nostats", "-threads", threads,
                                       "-i",  clip,      "-c:v",     "hap",      "-format",
-                                      "hap", "-chunks", "8"};
+                                      "hap", "-chunks", "8",        "-threads", threads};
         if (threads != "auto")
-            a.insert(a.end(), {"-threads", threads, "-filter_threads", threads});
+            a.insert(a.end(), {"-filter_threads", threads});
         a.insert(a.end(), {"-y", dir + "/bench_par" + std::to_string(i) + ".mov"});
         return engine(a);
     };
@@ -271,20 +271,19 @@ int main(int argc, char **argv)
 
     // With the libraries' automatic thread counts every run may take every
     // processor, so four runs share what one alone already uses; the direct
-    // loop shows what the libraries themselves give then.
-    bool ok = oneAgainstFour("hap, automatic threads", [&](int i) { return hapRun(i, "auto"); });
-    ok = oneAgainstFour("hap direct loop, automatic threads",
-                        [&](int i) { return directRun(i, "auto"); }) &&
-         ok;
-    // Each run with a quarter of the processors, as when four runs share the
-    // machine: shows whether runs slow each other down beyond that.
+    // loop shows what the libraries themselves give then. With a quarter of
+    // the processors per run, as when four runs share the machine, it shows
+    // whether runs slow each other down beyond that.
     const std::string quarter = std::to_string(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN) / 4));
-    ok = oneAgainstFour(("hap, " + quarter + " threads per run").c_str(),
-                        [&](int i) { return hapRun(i, quarter); }) &&
-         ok;
-    ok = oneAgainstFour(("hap direct loop, " + quarter + " threads per run").c_str(),
-                        [&](int i) { return directRun(i, quarter); }) &&
-         ok;
+    bool ok = true;
+    for (const std::string &threads : {std::string("auto"), quarter})
+    {
+        const std::string how =
+            threads == "auto" ? "automatic threads" : threads + " threads per run";
+        ok &= oneAgainstFour(("hap, " + how).c_str(), [&](int i) { return hapRun(i, threads); });
+        ok &= oneAgainstFour(("hap direct loop, " + how).c_str(),
+                             [&](int i) { return directRun(i, threads); });
+    }
     if (!ok)
         return 1;
     printf("load average at end: %s\n", loadAverage().c_str());
