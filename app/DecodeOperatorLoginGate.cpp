@@ -1,5 +1,5 @@
-// DecodeOperator::loginGate lives with the program rather than in vt_appcore:
-// it drives the account client and its dialog, which sit above vt_appcore.
+// DecodeOperator::loginGate lives with the program rather than in vt_core:
+// it drives the account client and its dialog, which sit above vt_core.
 #include "DecodeOperator.h"
 
 #include "VtEventLoop.h"
