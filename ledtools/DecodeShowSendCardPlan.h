@@ -3,7 +3,10 @@
 #include "SendCardPlanLayout.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
+#include <QPixmap>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -26,8 +29,8 @@ public:
     int currentSendCardNum() const { return sendCardNum; }
     QList<QString> currentSendCardInfos() const { return sendCardInfos; }
 
-    // The plan of the stored figures, without painting.
-    SendCardPlanLayout layout() const;
+    // The plan of the stored figures, computed when they were set.
+    const SendCardPlanLayout &layout() const { return plan; }
 
 signals:
     void sendCardNumChanged(int num);
@@ -38,6 +41,8 @@ protected:
 
 private:
     void paintPlan(QPainter &painter);
+    QPixmap renderDetailed() const;
+    QImage renderOverview(const QSize &target) const;
 
     int cardCapacity = 0;
     int cardMaxWidth = 0;
@@ -48,4 +53,9 @@ private:
     QList<QColor> colors;
     int sendCardNum = 0;
     QList<QString> sendCardInfos;
+    SendCardPlanLayout plan;
+    // The plan as last drawn, fitted to the widget; redrawn when the figures or the size change.
+    QPixmap fitted;
+    QPoint fittedAt;
+    QSize fittedFor;
 };

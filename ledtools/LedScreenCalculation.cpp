@@ -40,7 +40,7 @@ LedScreenCalculation::Result LedScreenCalculation::compute(const Inputs &in)
     Result r;
     const float W = in.width;
     const float H = in.height;
-    if (W == 0 || H == 0)
+    if (!isUsableSize(W, H))
     {
         r.sizeMissing = true;
         return r;
@@ -80,6 +80,12 @@ LedScreenCalculation::Result LedScreenCalculation::compute(const Inputs &in)
         r.powerCords = whole(t) + (cords - t != 0 ? 1 : 0);
     }
     return r;
+}
+
+bool LedScreenCalculation::isUsableSize(float width, float height)
+{
+    return width > 0 && height > 0 && std::isfinite(width) && std::isfinite(height) &&
+           std::isfinite(width * height);
 }
 
 double LedScreenCalculation::maxPower(float area, double averagePower)

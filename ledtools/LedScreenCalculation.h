@@ -27,7 +27,7 @@ public:
 
     struct Result
     {
-        bool sizeMissing = false;      // width or height 0: nothing computed
+        bool sizeMissing = false;      // no usable width or height: nothing computed
         bool notWholeCabinets = false; // the screen is no whole number of cabinets
         float area = 0;
         qint64 columns = 0;
@@ -43,6 +43,8 @@ public:
     };
 
     static Result compute(const Inputs &in);
+    // A screen size is usable when both sides are finite numbers above 0 and so is its area.
+    static bool isUsableSize(float width, float height);
     static double maxPower(float area, double averagePower);
 
     // Cabinet pixels of a 50 x 50 cm cabinet per screen type ("P3.91": 128 x 128).

@@ -2,6 +2,7 @@
 
 #include "DecodeOperator.h"
 #include "PowerCordCalculation.h"
+#include "VtMessageBox.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -14,6 +15,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 PowerCordCalculationWidget::PowerCordCalculationWidget(QWidget *parent) : QFrame(parent)
 {
@@ -100,6 +103,11 @@ void PowerCordCalculationWidget::loadCordTable()
 void PowerCordCalculationWidget::onCalToolButton()
 {
     const double power = m_power->text().toDouble();
+    if (!std::isfinite(power) || power < 0)
+    {
+        VtMessageBox::information(this, tr("提示"), tr("功率必须是不小于0的数字。"));
+        return;
+    }
     const double density = m_density->currentText().toDouble();
     const double current = PowerCordCalculation::current(power, !m_twoPhase->isChecked());
     m_current->setText(PowerCordCalculation::format(current));

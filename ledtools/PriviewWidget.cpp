@@ -1,10 +1,13 @@
 #include "PriviewWidget.h"
 
+#include "SafeFileWriter.h"
 #include "VtMessageBox.h"
 #include "drawTestChart.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 
 #include <algorithm>
@@ -35,14 +38,27 @@ void PriviewWidget::paintEvent(QPaintEvent *)
 
 void PriviewWidget::save(const QString &path)
 {
-    if (m_pixmap.isNull())
-        return;
     const QString suffix = QFileInfo(path).suffix().toLower();
     static const QStringList formats = {QStringLiteral("png"), QStringLiteral("bmp"),
                                         QStringLiteral("jpg"), QStringLiteral("jpeg")};
+    auto fail = [this](const QString &reason) {
+        VtMessageBox::warning(this, tr("提示"), tr("保存失败：%1").arg(reason));
+    };
+    if (m_pixmap.isNull())
+        return fail(tr("还没有测试图"));
     if (!formats.contains(suffix))
-        return;
-    if (!m_pixmap.save(path, suffix.toLatin1().constData()))
-        return;
+        return fail(tr("不支持的文件格式"));
+
+    // Encoded in memory first, then written beside the target and renamed over it
+    // only when complete, so a failed save leaves any old chart whole.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, suffix.toLatin1());
+    if (!writer.write(m_pixmap.toImage()))
+        return fail(writer.errorString());
+    QString reason;
+    if (!SafeFileWriter::write(path, encoded, &reason))
+        return fail(reason);
     VtMessageBox::information(this, tr("保存！"), tr("保存成功！"));
 }

@@ -1,5 +1,7 @@
 #include "ScreenCalculationWidget.h"
 
+#include "CLocaleValidators.h"
+
 #include "DecodeLEDImport.h"
 #include "DecodeLedData.h"
 #include "DecodeOperator.h"
@@ -87,7 +89,7 @@ ScreenCalculationWidget::ScreenCalculationWidget(QWidget *parent)
 
     for (QLineEdit *size : {ui->lineEdit_w, ui->lineEdit_h})
     {
-        auto *validator = new QDoubleValidator(0, 1000, 1, size);
+        auto *validator = CLocaleValidators::decimal(0, 1000, 1, size);
         validator->setNotation(QDoubleValidator::StandardNotation);
         size->setValidator(validator);
     }
@@ -126,7 +128,7 @@ void ScreenCalculationWidget::onEditingFinished()
     LedScreenCalculation::Inputs in;
     in.width = (custom ? ui->lineEdit_custom_screen_w : ui->lineEdit_w)->text().toFloat();
     in.height = (custom ? ui->lineEdit_custom_screen_h : ui->lineEdit_h)->text().toFloat();
-    if (in.width == 0 || in.height == 0)
+    if (!LedScreenCalculation::isUsableSize(in.width, in.height))
     {
         VtMessageBox::information(this, tr("提示"), tr("输入尺寸不规范，计算会有错误。"));
         return;

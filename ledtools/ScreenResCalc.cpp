@@ -1,5 +1,6 @@
 #include "ScreenResCalc.h"
 
+#include "CLocaleValidators.h"
 #include "WindowResCalculation.h"
 #include "ui_ScreenResCalc.h"
 
@@ -15,8 +16,8 @@ ScreenResCalc::ScreenResCalc(QWidget *parent) : QWidget(parent), ui(new Ui::Scre
     for (QLineEdit *input : {ui->lineEdit_3, ui->lineEdit_4, ui->lineEdit_5, ui->lineEdit_6,
                              ui->lineEdit_7, ui->lineEdit_8})
         connect(input, &QLineEdit::textChanged, this, &ScreenResCalc::onTextChanged);
-    ui->lineEdit_3->setValidator(new QIntValidator(1, 100000, ui->lineEdit_3));
-    ui->lineEdit_4->setValidator(new QIntValidator(1, 100000, ui->lineEdit_4));
+    ui->lineEdit_3->setValidator(CLocaleValidators::integer(1, 100000, ui->lineEdit_3));
+    ui->lineEdit_4->setValidator(CLocaleValidators::integer(1, 100000, ui->lineEdit_4));
     setSizeValidators(true);
 
     m_modes = new QButtonGroup(this);
@@ -40,9 +41,9 @@ void ScreenResCalc::setSizeValidators(bool realSize)
     {
         const QValidator *old = field->validator();
         if (realSize)
-            field->setValidator(new QDoubleValidator(0.5, 1000, 1, field));
+            field->setValidator(CLocaleValidators::decimal(0.5, 1000, 1, field));
         else
-            field->setValidator(new QIntValidator(1, 100000, field));
+            field->setValidator(CLocaleValidators::integer(1, 100000, field));
         delete old;
     }
 }

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // Divides in single precision and rounds a remaining fraction up.
@@ -17,9 +20,38 @@ int ceilDiv(float a, float b)
 QList<QString> SendCardPlanLayout::lines() const
 {
     QList<QString> result;
+    if (!valid)
+        return result;
+    if (!detailed)
+    {
+        result.append(QCoreApplication::translate("DecodeShowSendCardPlan",
+                                                  "共%1张卡（%2列×%3行），每张最大%4X%5")
+                          .arg(sendCardNum)
+                          .arg(cardColumns)
+                          .arg(cardRows)
+                          .arg(columnWidth)
+                          .arg(fullRowHeight));
+        return result;
+    }
     for (const Card &card : cards)
         result.append(card.line);
     return result;
+}
+
+int SendCardPlanLayout::colorIndexAt(int i, int j, int paletteSize) const
+{
+    // Both kinds of plan colour the k-th card (row by row) with index k modulo the palette.
+    return int((qint64(i) * cardColumns + j) % paletteSize);
+}
+
+int SendCardPlanLayout::cardColumnsAt(int j) const
+{
+    return j == cardColumns - 1 ? columns - (cardColumns - 1) * columnWidth : columnWidth;
+}
+
+int SendCardPlanLayout::cardRowsAt(int i) const
+{
+    return i == cardRows - 1 ? rows - (cardRows - 1) * fullRowHeight : fullRowHeight;
 }
 
 SendCardPlanLayout SendCardPlanLayout::compute(int cardCapacity, int cardMaxWidth,
@@ -39,13 +71,9 @@ SendCardPlanLayout SendCardPlanLayout::compute(int cardCapacity, int cardMaxWidt
     if (A <= 0 || B <= 0)
         return plan;
 
-    int h = 1;
-    int l = rows;
-    while (l > B)
-    {
-        ++h;
-        l = rows / h;
-    }
+    // The first h with rows / h <= B.
+    const int h = rows / (B + 1) + 1;
+    const int l = rows / h;
     const float r = static_cast<float>(K) / static_cast<float>(l);
     if (!(r >= 1.0f))
         return plan;
@@ -70,21 +98,27 @@ SendCardPlanLayout SendCardPlanLayout::compute(int cardCapacity, int cardMaxWidt
     const int m = ceilDiv(static_cast<float>(columns), static_cast<float>(u));
 
     plan.valid = true;
+    plan.columns = columns;
+    plan.rows = rows;
     plan.cardColumns = u;
     plan.cardRows = n;
     plan.columnWidth = m;
     plan.fullRowHeight = full;
-    plan.sendCardNum = n * u;
+    const qint64 total = qint64(n) * u;
+    plan.sendCardNum = int(std::min<qint64>(total, std::numeric_limits<int>::max()));
+    plan.detailed = total <= kMaxDetailedCards;
+    if (!plan.detailed)
+        return plan;
 
     const QString word = QCoreApplication::translate("DecodeShowSendCardPlan", "卡");
     const int unit = kCabinetUnit;
     int counter = 0;
     for (int i = 0; i < n; ++i)
     {
-        const int cardRowsHere = i == n - 1 ? rows - (n - 1) * full : full;
+        const int cardRowsHere = plan.cardRowsAt(i);
         for (int j = 0; j < u; ++j)
         {
-            const int cardColumnsHere = j == u - 1 ? columns - (u - 1) * m : m;
+            const int cardColumnsHere = plan.cardColumnsAt(j);
             Card card;
             card.rect =
                 QRect(j * m * unit, i * full * unit, cardColumnsHere * unit, cardRowsHere * unit);

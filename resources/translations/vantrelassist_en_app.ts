@@ -318,4 +318,11 @@
         <translation>&lt;p align="center"&gt;&lt;a href="https://www.example.com/products/cast"&gt;VantrelCast&lt;/a&gt;&lt;/p&gt;&lt;p align="center"&gt;&lt;a href="https://www.example.com/products/cast"&gt;Download&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
 </context>
+<context>
+    <name>SafeFileWriter</name>
+    <message>
+        <source>磁盘空间不足，文件没有写完</source>
+        <translation>the disk is full; the file was not written completely</translation>
+    </message>
+</context>
 </TS>

@@ -133,6 +133,10 @@
         <source>卡</source>
         <translation>Card</translation>
     </message>
+    <message>
+        <source>共%1张卡（%2列×%3行），每张最大%4X%5</source>
+        <translation>%1 cards (%2 columns × %3 rows), each at most %4X%5</translation>
+    </message>
 </context>
 <context>
     <name>drawTestChart</name>
@@ -162,6 +166,22 @@
     <message>
         <source>保存成功！</source>
         <translation>Sucess!</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>保存失败：%1</source>
+        <translation>Saving failed: %1</translation>
+    </message>
+    <message>
+        <source>还没有测试图</source>
+        <translation>there is no test chart yet</translation>
+    </message>
+    <message>
+        <source>不支持的文件格式</source>
+        <translation>the file type is not supported</translation>
     </message>
 </context>
 <context>
@@ -205,6 +225,14 @@
     <message>
         <source>计算</source>
         <translation>Calculate</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>功率必须是不小于0的数字。</source>
+        <translation>The power must be a number not below 0.</translation>
     </message>
 </context>
 <context>

@@ -1,11 +1,16 @@
 #include "DecodeShowSendCardPlan.h"
 #include "SendCardPlanLayout.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 #include <QImage>
 #include <QTranslator>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -23,6 +28,51 @@ int count(const QImage &img, const std::function<bool(QRgb)> &pred, const QRect 
         for (int x = area.left(); x <= area.right(); ++x)
             n += pred(img.pixel(x, y)) ? 1 : 0;
     return n;
+}
+
+
+// Paints a plan of 1310720-pixel cards of at most 1920 x 1200 and checks what it
+// reports; 0 when all is as expected.
+int paintLargePlan(int columns, int rows, int box, int cards)
+{
+    DecodeShowSendCardPlan w;
+    w.resize(400, 300);
+    QSignalSpy num(&w, &DecodeShowSendCardPlan::sendCardNumChanged);
+    QSignalSpy infos(&w, &DecodeShowSendCardPlan::sendCardInfosChanged);
+    w.setPlanParams(1310720, 1920, 1200, columns, rows, QSize(box, box));
+    const QImage img = w.grab().toImage();
+    if (num.count() != 1 || num.at(0).at(0).toInt() != cards)
+    {
+        qWarning("card count %d, expected %d", num.isEmpty() ? -1 : num.at(0).at(0).toInt(),
+                 cards);
+        return 1;
+    }
+    const QList<QString> lines = infos.at(0).at(0).value<QList<QString>>();
+    const bool listed = cards <= SendCardPlanLayout::kMaxDetailedCards
+                            ? lines.size() == cards
+                            : lines.size() == 1 && lines.first().contains(QString::number(cards));
+    if (!listed)
+    {
+        qWarning("card lines: %d, first %s", int(lines.size()),
+                 lines.isEmpty() ? "" : qPrintable(lines.first()));
+        return 2;
+    }
+    // The first card's colour is painted at the top left of the plan.
+    const QRgb first = QColor("#110FBA").rgb();
+    bool seen = false;
+    for (int y = 0; y < img.height() && !seen; ++y)
+        for (int x = 0; x < img.width() && !seen; ++x)
+        {
+            const QRgb c = img.pixel(x, y);
+            seen = qAbs(qRed(c) - qRed(first)) <= 3 && qAbs(qGreen(c) - qGreen(first)) <= 3 &&
+                   qAbs(qBlue(c) - qBlue(first)) <= 3;
+        }
+    if (!seen)
+    {
+        qWarning("no card colour painted");
+        return 3;
+    }
+    return 0;
 }
 
 } // namespace
@@ -274,6 +324,43 @@ private slots:
         QVERIFY(darkest < (qRed(fill) + qGreen(fill) + qBlue(fill)) * 85 / 100);
     }
 
+    // Screens far beyond one picture of cabinets: the exact card count, one summary
+    // line, and a paint that does work per column and row, not per cabinet.
+    void largePlans_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("cards");
+        QTest::newRow("20 x 10 of 128") << 20 << 10 << 128 << 4;
+        QTest::newRow("2000 x 2000 of 128") << 2000 << 2000 << 128 << 50175;
+        QTest::newRow("24000 x 10000 of 127") << 24000 << 10000 << 127 << 2965704;
+    }
+    void largePlans()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(int, box);
+        QFETCH(int, cards);
+        QCOMPARE(paintLargePlan(columns, rows, box, cards), 0);
+    }
+
+    void hundredThousandSquareRunsInTwoGigabytes()
+    {
+        if (!QFile::exists(QCoreApplication::applicationFilePath()))
+            QSKIP("the test program is not where it was started from");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VT_SENDCARD_CHILD", "100000,100000,127,123476544");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
+
     void hugeScreenStaysBounded()
     {
         // 600 x 300 cabinets would be a 60000 x 30000 picture (7 GB).
@@ -288,5 +375,24 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDecodeShowSendCardPlan)
+int main(int argc, char **argv)
+{
+    // A child run: one plan under a 2 GiB address-space limit.
+    const QByteArray childCase = qgetenv("VT_SENDCARD_CHILD");
+    if (!childCase.isEmpty())
+    {
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = rlim_t(2) << 30;
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            return 10;
+        QApplication app(argc, argv);
+        const QList<QByteArray> f = childCase.split(',');
+        if (f.size() != 4)
+            return 11;
+        return paintLargePlan(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt());
+    }
+    QApplication app(argc, argv);
+    TestDecodeShowSendCardPlan test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_DecodeShowSendCardPlan.moc"

@@ -1,5 +1,6 @@
 #include "DecodeOperator.h"
 #include "PowerCordCalculation.h"
+#include "MessageCatcher.h"
 #include "PowerCordCalculationWidget.h"
 #include "LedTestWidgets.h"
 #include "TestEnv.h"
@@ -146,6 +147,34 @@ private slots:
         LedTestWidgets::child<QToolButton>(page, "toolButton_cal")->click();
         QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_current")->text(), QString("0"));
         QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_section")->text(), QString("0"));
+    }
+
+    void negativePowerIsRefused_data()
+    {
+        QTest::addColumn<QString>("power");
+        QTest::newRow("negative") << "-10";
+        QTest::newRow("inf") << "inf";
+        QTest::newRow("nan") << "nan";
+    }
+    void negativePowerIsRefused()
+    {
+        QFETCH(QString, power);
+        PowerCordCalculationWidget page;
+        auto *field = LedTestWidgets::child<QLineEdit>(page, "lineEdit_power");
+        auto *current = LedTestWidgets::child<QLineEdit>(page, "lineEdit_current");
+        auto *section = LedTestWidgets::child<QLineEdit>(page, "lineEdit_section");
+        field->setText("10");
+        LedTestWidgets::child<QComboBox>(page, "comboBox_density")->setCurrentText("5");
+        LedTestWidgets::child<QToolButton>(page, "toolButton_cal")->click();
+        QCOMPARE(current->text(), QString("45.4545"));
+
+        MessageCatcher messages;
+        field->setText(power);
+        LedTestWidgets::child<QToolButton>(page, "toolButton_cal")->click();
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().title, QString("提示"));
+        QCOMPARE(current->text(), QString("45.4545"));
+        QCOMPARE(section->text(), QString("9.09091"));
     }
 
     void englishPageShowsTheEnglishHeader()

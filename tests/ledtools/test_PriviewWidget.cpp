@@ -1,10 +1,13 @@
 #include "DecodeOperator.h"
+#include "FileSizeLimit.h"
 #include "MessageCatcher.h"
 #include "PriviewWidget.h"
 #include "TestEnv.h"
 #include "drawTestChart.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QTranslator>
@@ -128,7 +131,8 @@ private slots:
         const QString path = env->path("empty.png");
         w.save(path);
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(catcher.count(), 0);
+        QCOMPARE(catcher.count(), 1);
+        QVERIFY(catcher.last().text.startsWith("保存失败："));
     }
 
     void savesAtFullSize_data()
@@ -180,7 +184,7 @@ private slots:
         QCOMPARE(QColor(QImage(path).pixel(60, 60)), QColor(0, 128, 0));
     }
 
-    void badPlacesSaveNothingSilently_data()
+    void badPlacesSaveNothingAndSayWhy_data()
     {
         QTest::addColumn<QString>("name");
         QTest::newRow("no suffix") << "chart";
@@ -188,7 +192,7 @@ private slots:
         QTest::newRow("missing folder") << "no/such/folder/chart.png";
     }
 
-    void badPlacesSaveNothingSilently()
+    void badPlacesSaveNothingAndSayWhy()
     {
         QFETCH(QString, name);
         PriviewWidget w;
@@ -198,7 +202,10 @@ private slots:
         const QString path = env->root() + "/" + name;
         w.save(path);
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(catcher.count(), 0);
+        QCOMPARE(catcher.count(), 1);
+        QCOMPARE(catcher.last().title, QString("提示"));
+        QVERIFY2(catcher.last().text.startsWith("保存失败："), qPrintable(catcher.last().text));
+        QCOMPARE(catcher.last().icon, QMessageBox::Warning);
     }
 
     void nothingSavedBeforeTheFirstPaint()
@@ -208,7 +215,83 @@ private slots:
         const QString path = env->path("unpainted.png");
         w.save(path);
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(catcher.count(), 0);
+        QCOMPARE(catcher.count(), 1);
+        QVERIFY(catcher.last().text.startsWith("保存失败："));
+    }
+
+    // A save that runs out of room: nothing half-written under the chosen name and
+    // an old chart kept whole; without the limit the same save succeeds.
+    void fullDisk_data()
+    {
+        QTest::addColumn<bool>("oldChart");
+        QTest::addColumn<bool>("limited");
+        QTest::newRow("no file, limit too small") << false << true;
+        QTest::newRow("valid chart, limit too small") << true << true;
+        QTest::newRow("valid chart, no limit") << true << false;
+    }
+
+    void fullDisk()
+    {
+        QFETCH(bool, oldChart);
+        QFETCH(bool, limited);
+        const QString path = env->path(QStringLiteral("full-%1-%2.png").arg(oldChart).arg(limited));
+        QFile::remove(path);
+        QByteArray before;
+        if (oldChart)
+        {
+            // A small but valid chart already there.
+            QImage old(64, 36, QImage::Format_RGB32);
+            old.fill(QColor(10, 200, 30));
+            QVERIFY(old.save(path, "png"));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            before = f.readAll();
+        }
+        chart->oddColor = QColor(0, 0, 255);
+        PriviewWidget w;
+        w.resize(480, 270);
+        w.grab();
+        // Room for the old chart, not for the new 1920 x 1080 one.
+        QVERIFY(w.lastPixmap().save(env->path("size-probe.png"), "png"));
+        const qint64 newSize = QFileInfo(env->path("size-probe.png")).size();
+        QVERIFY(newSize > before.size() * 2);
+        MessageCatcher catcher;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (limited)
+            {
+                limit = std::make_unique<FileSizeLimit>(rlim_t(newSize / 2));
+                QVERIFY(limit->ok());
+            }
+            w.save(path);
+        }
+        QCOMPARE(catcher.count(), 1);
+        if (limited)
+        {
+            QCOMPARE(catcher.last().icon, QMessageBox::Warning);
+            QVERIFY2(catcher.last().text.startsWith("保存失败："), qPrintable(catcher.last().text));
+            if (oldChart)
+            {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QCOMPARE(f.readAll(), before);
+            }
+            else
+            {
+                QVERIFY(!QFile::exists(path));
+            }
+        }
+        else
+        {
+            QCOMPARE(catcher.last().text, QString("保存成功！"));
+            const QImage saved(path);
+            QCOMPARE(saved.size(), QSize(1920, 1080));
+            QCOMPARE(QColor(saved.pixel(60, 60)), QColor(0, 0, 255));
+        }
+        // No temporary file is left beside it.
+        const QStringList left =
+            QDir(env->root()).entryList({QFileInfo(path).completeBaseName() + "*"}, QDir::Files);
+        QCOMPARE(left.size(), oldChart ? 1 : 0);
     }
 
     void englishMessage()

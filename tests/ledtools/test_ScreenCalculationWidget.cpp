@@ -2,6 +2,7 @@
 #include "LedScreenCalculation.h"
 #include "MessageCatcher.h"
 #include "ScreenCalculationWidget.h"
+#include "SendCardPlanLayout.h"
 #include "LedTestWidgets.h"
 #include "TestEnv.h"
 #include "VtRegisterLoginManager.h"
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -323,6 +325,110 @@ private slots:
         QCOMPARE(messages.last().text, QString("输入尺寸不规范，计算会有错误。"));
         QCOMPARE(results(page), before);
         QVERIFY(usage().isEmpty());
+    }
+
+    // Sizes are typed and read the same whatever the system locale is.
+    void sizesReadAsTypedInEveryLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("fr_FR") << "fr_FR";
+        QTest::newRow("ru_RU") << "ru_RU";
+        QTest::newRow("de_DE") << "de_DE";
+    }
+    void sizesReadAsTypedInEveryLocale()
+    {
+        QFETCH(QString, locale);
+        MessageCatcher messages;
+        QStringList expected;
+        {
+            ScreenCalculationWidget page;
+            auto *w = LedTestWidgets::child<QLineEdit>(page, "lineEdit_w");
+            w->clear();
+            QTest::keyClicks(w, "12.5");
+            LedTestWidgets::child<QPushButton>(page, "pushButton_2")->click();
+            expected = results(page);
+        }
+        QCOMPARE(expected.first(), QString("62.5"));
+
+        const QLocale old;
+        QLocale::setDefault(QLocale(locale));
+        ScreenCalculationWidget page;
+        QLocale::setDefault(old);
+        for (const char *name : {"lineEdit_w", "lineEdit_h"})
+        {
+            const QValidator *v = LedTestWidgets::child<QLineEdit>(page, name)->validator();
+            QVERIFY(v);
+            for (QString typed : {QString("12,5"), QString("1.000"), QString("1 000")})
+            {
+                int pos = 0;
+                QCOMPARE(v->validate(typed, pos), QValidator::Invalid);
+            }
+            QString typed("12.5");
+            int pos = 0;
+            QCOMPARE(v->validate(typed, pos), QValidator::Acceptable);
+        }
+        auto *w = LedTestWidgets::child<QLineEdit>(page, "lineEdit_w");
+        w->clear();
+        QTest::keyClicks(w, "12.5");
+        QCOMPARE(w->text(), QString("12.5"));
+        const int before = messages.count();
+        LedTestWidgets::child<QPushButton>(page, "pushButton_2")->click();
+        QCOMPARE(messages.count(), before); // no "输入尺寸不规范"
+        QCOMPARE(results(page), expected);
+    }
+
+    // A custom size that is no finite number above 0 is refused like an empty one.
+    void unusableCustomSizesAreRefused_data()
+    {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::newRow("-12 x 5") << "-12" << "5";
+        QTest::newRow("12 x -5") << "12" << "-5";
+        QTest::newRow("-12 x -5") << "-12" << "-5";
+        QTest::newRow("1e30 x 1e30") << "1e30" << "1e30";
+        QTest::newRow("inf x 5") << "inf" << "5";
+        QTest::newRow("nan x 5") << "nan" << "5";
+    }
+    void unusableCustomSizesAreRefused()
+    {
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        ScreenCalculationWidget page;
+        LedTestWidgets::child<QComboBox>(page, "comboBox_type")->setCurrentText("自定义");
+        QStringList before = results(page);
+        before << text(page, "lineEdit_custom_screen_area");
+        MessageCatcher messages;
+        LedTestWidgets::child<QLineEdit>(page, "lineEdit_custom_screen_w")->setText(width);
+        LedTestWidgets::child<QLineEdit>(page, "lineEdit_custom_screen_h")->setText(height);
+        LedTestWidgets::child<QPushButton>(page, "pushButton_2")->click();
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QString("输入尺寸不规范，计算会有错误。"));
+        QStringList after = results(page);
+        after << text(page, "lineEdit_custom_screen_area");
+        QCOMPARE(after, before);
+        for (const QString &figure : after)
+            QVERIFY2(!figure.startsWith('-') && !figure.contains("inf") && !figure.contains("nan"),
+                     qPrintable(figure));
+        for (const QString &line : treeLines(page))
+            QVERIFY2(!line.contains('-'), qPrintable(line));
+    }
+
+    // The plan of a very large screen is counted exactly and listed in one line.
+    void hugeScreenKeepsTheCardListShort()
+    {
+        ScreenCalculationWidget page;
+        page.resize(1280, 768);
+        showAndPaint(page);
+        LedTestWidgets::child<QLineEdit>(page, "lineEdit_w")->setText("999.5");
+        LedTestWidgets::child<QLineEdit>(page, "lineEdit_h")->setText("999.5");
+        LedTestWidgets::child<QPushButton>(page, "pushButton_2")->click();
+        QApplication::processEvents();
+        page.grab();
+        const QStringList lines = treeLines(page);
+        QCOMPARE(lines.size(), 1);
+        const QString cards = text(page, "lineEdit_card");
+        QVERIFY(cards.toLongLong() > SendCardPlanLayout::kMaxDetailedCards);
+        QVERIFY2(lines.first().contains(cards), qPrintable(lines.first()));
     }
 
     void partialCabinetIsReportedButComputed()

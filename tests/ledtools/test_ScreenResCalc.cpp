@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTranslator>
@@ -130,6 +131,46 @@ private slots:
         QCOMPARE(result(page), QString("0x1080"));
         edit(page, 8)->clear();
         QCOMPARE(result(page), QString("0x0"));
+    }
+
+    void windowSizesReadAsTypedInEveryLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("fr_FR") << "fr_FR";
+        QTest::newRow("ru_RU") << "ru_RU";
+        QTest::newRow("de_DE") << "de_DE";
+    }
+    void windowSizesReadAsTypedInEveryLocale()
+    {
+        QFETCH(QString, locale);
+        QString expected;
+        {
+            ScreenResCalc page;
+            edit(page, 7)->clear();
+            QTest::keyClicks(edit(page, 7), "4.5");
+            expected = result(page);
+        }
+        QCOMPARE(expected, QString("1036x1080"));
+
+        const QLocale old;
+        QLocale::setDefault(QLocale(locale));
+        ScreenResCalc page;
+        QLocale::setDefault(old);
+        edit(page, 7)->clear();
+        QTest::keyClicks(edit(page, 7), "4.5");
+        QCOMPARE(edit(page, 7)->text(), QString("4.5"));
+        QCOMPARE(result(page), expected);
+        for (int n : {5, 6, 7, 8})
+        {
+            QString comma("4,5");
+            int pos = 0;
+            QCOMPARE(edit(page, n)->validator()->validate(comma, pos), QValidator::Invalid);
+        }
+        // The pixel mode's whole numbers take no group separators either.
+        page.findChild<QRadioButton *>("radioButton_2")->click();
+        QString grouped("1.000");
+        int pos = 0;
+        QCOMPARE(edit(page, 7)->validator()->validate(grouped, pos), QValidator::Invalid);
     }
 
     void pointToPointSetsTheServerWidth()
