@@ -245,15 +245,18 @@ int CFilter::StandaloneRun(const uint8_t *src, int srcStride, int width, int hei
 {
     if (!m_helper || !m_program)
         return Fail(KOVRA_E_STATE, std::string(GetName()) + " is not initialised");
-    if (!src || !dst || width <= 0 || height <= 0 || srcStride < width * 4)
-        return Fail(KOVRA_E_INVALIDARG, "bad picture");
+    std::string error;
+    if (m_helper->CheckPicture(src, srcStride, width, height, "bad picture", error) != KOVRA_OK)
+        return Fail(KOVRA_E_INVALIDARG, error);
     int outW = 0, outH = 0;
-    if (GetOutputSize(width, height, &outW, &outH) != KOVRA_OK || dstStride < outW * 4)
+    if (GetOutputSize(width, height, &outW, &outH) != KOVRA_OK)
         return Fail(KOVRA_E_INVALIDARG, "bad output picture");
+    if (m_helper->CheckPicture(dst, dstStride, outW, outH, "bad output picture", error) !=
+        KOVRA_OK)
+        return Fail(KOVRA_E_INVALIDARG, error);
     try
     {
         renderdevice::RenderDevice &device = m_helper->Device();
-        std::string error;
         auto in = device.createTexture(width, height, error);
         auto out = in ? device.createTexture(outW, outH, error) : nullptr;
         if (!out)

@@ -39,6 +39,8 @@ public:
 private:
     ~CPipelineManager();
     int Fail(int result, const std::string &message);
+    // With m_mutex held: a working device for every pipeline, made again once lost.
+    int EnsureDevice(std::string &error);
 
     Thread::thread_pool m_pool;
     CLogOut m_log;
