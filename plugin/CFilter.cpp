@@ -265,8 +265,7 @@ int CFilter::StandaloneRun(const uint8_t *src, int srcStride, int width, int hei
     int outW = 0, outH = 0;
     if (GetOutputSize(width, height, &outW, &outH) != KOVRA_OK)
         return Fail(KOVRA_E_INVALIDARG, "bad output picture");
-    if (m_helper->CheckPicture(dst, dstStride, outW, outH, "bad output picture", error) !=
-        KOVRA_OK)
+    if (m_helper->CheckPicture(dst, dstStride, outW, outH, "bad output picture", error) != KOVRA_OK)
         return Fail(KOVRA_E_INVALIDARG, error);
     try
     {

@@ -289,8 +289,7 @@ int CFilterPipeline::ProcessLocked(const uint8_t *src, int srcStride, int width,
         return Fail(KOVRA_E_INVALIDARG, error);
     int outW = 0, outH = 0;
     m_pad.GetOutputSize(width, height, &outW, &outH);
-    if (m_helper->CheckPicture(dst, dstStride, outW, outH, "bad output picture", error) !=
-        KOVRA_OK)
+    if (m_helper->CheckPicture(dst, dstStride, outW, outH, "bad output picture", error) != KOVRA_OK)
         return Fail(KOVRA_E_INVALIDARG, error);
 
     // lut_index n selects the n-th loaded LUT; 0 (or an empty slot) selects none.

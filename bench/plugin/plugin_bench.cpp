@@ -49,8 +49,8 @@ FilterReference::Lut3D curveLut(int n)
     for (int b = 0; b < n; ++b)
         for (int g = 0; g < n; ++g)
             for (int r = 0; r < n; ++r)
-                lut.rgb.insert(lut.rgb.end(), {0.1f + 0.8f * b / float(n - 1),
-                                               g / float(n - 1), r / float(n - 1)});
+                lut.rgb.insert(lut.rgb.end(), {0.1f + 0.8f * b / float(n - 1), g / float(n - 1),
+                                               r / float(n - 1)});
     return lut;
 }
 
@@ -124,9 +124,9 @@ int main(int argc, char **argv)
           {"color_temperature", 30.f}},
          true},
     };
-    const char *names[] = {"contrast_gain", "contrast_lift",  "contrast_gamma",
+    const char *names[] = {"contrast_gain",     "contrast_lift", "contrast_gamma",
                            "color_temperature", "blur_strength", "deband_level",
-                           "effect_cmp", "lut_level", "lut_index"};
+                           "effect_cmp",        "lut_level",     "lut_index"};
     for (const Case &c : cases)
     {
         for (const char *name : names)

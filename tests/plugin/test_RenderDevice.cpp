@@ -374,9 +374,8 @@ void TestRenderDevice::lostDeviceIsMarked()
     QVERIFY(texture);
     {
         InjectedFault fault(FaultPoint::Submit, VK_ERROR_DEVICE_LOST);
-        QVERIFY(!within<bool>(1000, "upload", [&] {
-            return device->upload(*texture, pixel.data(), 4, error);
-        }));
+        QVERIFY(!within<bool>(1000, "upload",
+                              [&] { return device->upload(*texture, pixel.data(), 4, error); }));
     }
     QVERIFY(device->lost());
     // Kept lost: nothing more is done on it, each call says why.
@@ -398,8 +397,7 @@ void TestRenderDevice::managerFaults_data()
     QTest::newRow("Process, 1080p, allocations over 8 MB refused")
         << "Process" << FaultPoint::ImageMemory << int(VK_ERROR_OUT_OF_DEVICE_MEMORY) << 8000000;
     QTest::newRow("Process, 1080p, staging over 8 MB refused")
-        << "Process" << FaultPoint::BufferMemory << int(VK_ERROR_OUT_OF_DEVICE_MEMORY)
-        << 8000000;
+        << "Process" << FaultPoint::BufferMemory << int(VK_ERROR_OUT_OF_DEVICE_MEMORY) << 8000000;
     QTest::newRow("Process, submission failing")
         << "Process" << FaultPoint::Submit << int(VK_ERROR_OUT_OF_HOST_MEMORY) << 0;
     QTest::newRow("Process, device lost")
@@ -421,10 +419,10 @@ void TestRenderDevice::managerFaults()
 
     TestEnv env;
     // Swaps red and blue.
-    const QString cube = env.writeFile(QStringLiteral("work/swap.cube"),
-                                       "LUT_3D_SIZE 2\n"
-                                       "0 0 0\n0 0 1\n0 1 0\n0 1 1\n"
-                                       "1 0 0\n1 0 1\n1 1 0\n1 1 1\n");
+    const QString cube =
+        env.writeFile(QStringLiteral("work/swap.cube"), "LUT_3D_SIZE 2\n"
+                                                        "0 0 0\n0 0 1\n0 1 0\n0 1 1\n"
+                                                        "1 0 0\n1 0 1\n1 1 0\n1 1 1\n");
     const int w = 1920, h = 1080;
     const std::vector<uint8_t> input = distinctPicture(w, h);
     std::vector<uint8_t> expected(input.size()), out(input.size());
@@ -470,8 +468,7 @@ void TestRenderDevice::managerFaults()
     // The next call works again; with a lost device it runs on a new one.
     const int again = within(30000, qPrintable(call), run);
     QVERIFY2(again == kovra::KOVRA_OK, qPrintable(lastError()));
-    QCOMPARE(pipeline->Process(input.data(), w * 4, w, h, out.data(), w * 4),
-             int(kovra::KOVRA_OK));
+    QCOMPARE(pipeline->Process(input.data(), w * 4, w, h, out.data(), w * 4), int(kovra::KOVRA_OK));
     QVERIFY(out == expected);
     QCOMPARE(reference->Process(input.data(), w * 4, w, h, out.data(), w * 4),
              int(kovra::KOVRA_OK));
