@@ -254,9 +254,21 @@ int CFilter::Render(renderdevice::RenderTexture &src, renderdevice::RenderTextur
     return IsIdentity() ? CopyPass(src, dst) : DrawPass(src, dst);
 }
 
+void CFilter::SetDeviceCheck(std::function<int(std::string &error)> check)
+{
+    m_deviceCheck = std::move(check);
+}
+
 int CFilter::StandaloneRun(const uint8_t *src, int srcStride, int width, int height, uint8_t *dst,
                            int dstStride)
 {
+    if (m_deviceCheck)
+    {
+        std::string error;
+        const int r = m_deviceCheck(error);
+        if (r != KOVRA_OK)
+            return Fail(r, error);
+    }
     if (!m_helper || m_programs.empty())
         return Fail(KOVRA_E_STATE, std::string(GetName()) + " is not initialised");
     std::string error;

@@ -4,6 +4,7 @@
 #include "kovra/KovraApi.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,8 @@ public:
     // Slots 21 and 22 (ShaderName, ConstantSize) are each filter's own.
 
     bool IsInitialized() const { return !m_programs.empty(); }
+    // Called first by Process: makes sure the filter has a working device.
+    void SetDeviceCheck(std::function<int(std::string &error)> check);
     float Value(const char *name) const;
 
 protected:
@@ -89,6 +92,7 @@ protected:
     CRenderHelper *m_helper = nullptr;
 
 private:
+    std::function<int(std::string &error)> m_deviceCheck;
     const char *m_name;
     bool m_enabled = true;
     std::string m_lastError;

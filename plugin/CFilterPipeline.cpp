@@ -169,6 +169,8 @@ bool CFilterPipeline::HasDevice() const
 
 void CFilterPipeline::SetDeviceCheck(DeviceCheck check)
 {
+    for (int i = 0; i < GetFilterCount(); ++i)
+        FilterAt(i)->SetDeviceCheck(check);
     m_deviceCheck = std::move(check);
 }
 

@@ -70,6 +70,7 @@ int CPipelineManager::EnsureDevice(std::string &error)
             p->ReleaseDevice();
         m_helper.reset();
         m_device.reset();
+        m_setupPending = true;
     }
     if (!m_device)
     {
@@ -83,6 +84,8 @@ int CPipelineManager::EnsureDevice(std::string &error)
         m_helper = std::make_unique<CRenderHelper>(*m_device);
         m_log.ProcessLog(CLogOut::Info, ("render device: " + m_deviceName).c_str());
     }
+    if (!m_setupPending)
+        return KOVRA_OK;
     // Pipelines that lost their device, or did not get the new one at the first try.
     for (auto &p : m_pipelines)
     {
@@ -95,6 +98,7 @@ int CPipelineManager::EnsureDevice(std::string &error)
             return r;
         }
     }
+    m_setupPending = false;
     return KOVRA_OK;
 }
 

@@ -49,6 +49,8 @@ private:
     std::string m_deviceName;
     std::unique_ptr<renderdevice::RenderDevice> m_device;
     std::unique_ptr<CRenderHelper> m_helper;
+    // Some pipeline still waits to be set up on the device (after it was made again).
+    bool m_setupPending = false;
     std::vector<std::unique_ptr<CFilterPipeline>> m_pipelines;
 };
 

@@ -393,21 +393,28 @@ void TestRenderDevice::managerFaults_data()
     QTest::addColumn<FaultPoint>("point");
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("minBytes");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    const int refused = int(VK_ERROR_OUT_OF_DEVICE_MEMORY);
+    const int failing = int(VK_ERROR_OUT_OF_HOST_MEMORY);
+    const int lost = int(VK_ERROR_DEVICE_LOST);
     // A 1080p frame needs allocations just over 8 MB (8,294,400 bytes); 720p ones stay below.
     QTest::newRow("Process, 1080p, allocations over 8 MB refused")
-        << "Process" << FaultPoint::ImageMemory << int(VK_ERROR_OUT_OF_DEVICE_MEMORY) << 8000000;
+        << "Process" << FaultPoint::ImageMemory << refused << 8000000 << 1920 << 1080;
     QTest::newRow("Process, 1080p, staging over 8 MB refused")
-        << "Process" << FaultPoint::BufferMemory << int(VK_ERROR_OUT_OF_DEVICE_MEMORY) << 8000000;
+        << "Process" << FaultPoint::BufferMemory << refused << 8000000 << 1920 << 1080;
     QTest::newRow("Process, submission failing")
-        << "Process" << FaultPoint::Submit << int(VK_ERROR_OUT_OF_HOST_MEMORY) << 0;
+        << "Process" << FaultPoint::Submit << failing << 0 << 320 << 180;
     QTest::newRow("Process, device lost")
-        << "Process" << FaultPoint::Submit << int(VK_ERROR_DEVICE_LOST) << 0;
+        << "Process" << FaultPoint::Submit << lost << 0 << 320 << 180;
+    QTest::newRow("a filter alone, device lost")
+        << "Filter" << FaultPoint::Submit << lost << 0 << 320 << 180;
     QTest::newRow("CreatePipeline, submission failing")
-        << "CreatePipeline" << FaultPoint::Submit << int(VK_ERROR_OUT_OF_HOST_MEMORY) << 0;
+        << "CreatePipeline" << FaultPoint::Submit << failing << 0 << 320 << 180;
     QTest::newRow("CreatePipeline, device lost")
-        << "CreatePipeline" << FaultPoint::Submit << int(VK_ERROR_DEVICE_LOST) << 0;
+        << "CreatePipeline" << FaultPoint::Submit << lost << 0 << 320 << 180;
     QTest::newRow("LoadLut, submission failing")
-        << "LoadLut" << FaultPoint::Submit << int(VK_ERROR_OUT_OF_HOST_MEMORY) << 0;
+        << "LoadLut" << FaultPoint::Submit << failing << 0 << 320 << 180;
 }
 
 void TestRenderDevice::managerFaults()
@@ -416,6 +423,8 @@ void TestRenderDevice::managerFaults()
     QFETCH(FaultPoint, point);
     QFETCH(int, result);
     QFETCH(int, minBytes);
+    QFETCH(int, width);
+    QFETCH(int, height);
 
     TestEnv env;
     // Swaps red and blue.
@@ -423,7 +432,7 @@ void TestRenderDevice::managerFaults()
         env.writeFile(QStringLiteral("work/swap.cube"), "LUT_3D_SIZE 2\n"
                                                         "0 0 0\n0 0 1\n0 1 0\n0 1 1\n"
                                                         "1 0 0\n1 0 1\n1 1 0\n1 1 1\n");
-    const int w = 1920, h = 1080;
+    const int w = width, h = height;
     const std::vector<uint8_t> input = distinctPicture(w, h);
     std::vector<uint8_t> expected(input.size()), out(input.size());
 
@@ -450,9 +459,14 @@ void TestRenderDevice::managerFaults()
             return pipeline->Process(input.data(), w * 4, w, h, out.data(), w * 4);
         if (call == QLatin1String("CreatePipeline"))
             return manager->CreatePipeline(&second);
+        if (call == QLatin1String("Filter"))
+            return pipeline->FindFilter("blur")->Process(input.data(), w * 4, w, h, out.data(),
+                                                         w * 4);
         return pipeline->LoadLut(cube.toStdWString().c_str(), &lut);
     };
     const auto lastError = [&]() -> QString {
+        if (call == QLatin1String("Filter"))
+            return QString::fromUtf8(pipeline->FindFilter("blur")->GetLastError());
         return QString::fromUtf8(call == QLatin1String("CreatePipeline")
                                      ? manager->GetLastError()
                                      : pipeline->GetLastError());
