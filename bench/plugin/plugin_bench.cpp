@@ -42,18 +42,6 @@ double framesPerSecond(double seconds, const std::function<bool()> &frame)
     return frames / elapsed;
 }
 
-FilterReference::Lut3D curveLut(int n)
-{
-    FilterReference::Lut3D lut;
-    lut.size = n;
-    for (int b = 0; b < n; ++b)
-        for (int g = 0; g < n; ++g)
-            for (int r = 0; r < n; ++r)
-                lut.rgb.insert(lut.rgb.end(), {0.1f + 0.8f * b / float(n - 1), g / float(n - 1),
-                                               r / float(n - 1)});
-    return lut;
-}
-
 struct Case
 {
     const char *name;
@@ -81,7 +69,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const FilterReference::Lut3D lut = curveLut(33);
+    const FilterReference::Lut3D lut = FilterReference::curveLut(33);
     char cubePath[] = "/tmp/plugin_bench_XXXXXX";
     const int fd = mkstemp(cubePath);
     const std::string text = FilterReference::cubeText(lut, "bench");

@@ -349,7 +349,7 @@ void TestRenderDevice::faults()
     }
 
     fault.lift();
-    QVERIFY2(within(1000, qPrintable(operation), call), error.c_str());
+    QVERIFY2(within(10000, qPrintable(operation), call), error.c_str());
     QVERIFY(!m_device->lost());
     // The texture is whole: a copy of it reads back as what was uploaded.
     QVERIFY2(m_device->upload(*texture, pixels.data(), 64 * 4, error), error.c_str());

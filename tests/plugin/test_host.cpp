@@ -4,7 +4,6 @@
 
 #include <QtTest>
 
-#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -22,19 +21,6 @@ Picture fromImage(const QString &path)
     for (int y = 0; y < image.height(); ++y)
         std::memcpy(p.at(0, y), image.constScanLine(y), size_t(image.width()) * 4);
     return p;
-}
-
-FilterReference::Lut3D curveLut(int n)
-{
-    FilterReference::Lut3D lut;
-    lut.size = n;
-    for (int b = 0; b < n; ++b)
-        for (int g = 0; g < n; ++g)
-            for (int r = 0; r < n; ++r)
-                lut.rgb.insert(lut.rgb.end(),
-                               {std::pow(r / float(n - 1), 0.8f), 0.1f + 0.8f * g / float(n - 1),
-                                b / float(n - 1) * 0.9f});
-    return lut;
 }
 
 QString run(const QString &program, const QStringList &arguments, int *exitCode)
@@ -94,7 +80,7 @@ void TestHost::hostRun()
     QFETCH(int, targetHeight);
 
     TestEnv env;
-    const auto lut = curveLut(9);
+    const auto lut = FilterReference::curveLut(9);
     const QString cube =
         env.writeFile(QStringLiteral("work/look 调色.cube"),
                       QByteArray::fromStdString(FilterReference::cubeText(lut, "host test")));
