@@ -113,17 +113,30 @@ int CFilter::Fail(int result, const std::string &message)
 int CFilter::InitializeProgram(CRenderHelper &helper, int textureCount, const char *shaderName,
                                size_t constantSize)
 {
+    return InitializePrograms(helper, textureCount, shaderName, constantSize, {std::string()});
+}
+
+int CFilter::InitializePrograms(CRenderHelper &helper, int textureCount, const char *shaderName,
+                                size_t constantSize, const std::vector<std::string> &prefixes)
+{
     m_helper = &helper;
     std::string error;
     if (helper.Initialize(error) != KOVRA_OK)
         return Fail(KOVRA_E_SHADER, error);
-    if (m_program)
+    if (!m_programs.empty())
         return KOVRA_OK;
     m_constantSize = constantSize;
-    m_program =
-        helper.CreateProgram(ShaderStore::source(shaderName), textureCount, constantSize, error);
-    if (!m_program)
-        return Fail(KOVRA_E_SHADER, std::string(GetName()) + ": " + error);
+    const std::string source = ShaderStore::source(shaderName);
+    for (const std::string &prefix : prefixes)
+    {
+        auto program = helper.CreateProgram(prefix + source, textureCount, constantSize, error);
+        if (!program)
+        {
+            m_programs.clear();
+            return Fail(KOVRA_E_SHADER, std::string(GetName()) + ": " + error);
+        }
+        m_programs.push_back(std::move(program));
+    }
     return KOVRA_OK;
 }
 
@@ -138,7 +151,7 @@ int CFilter::Initialize(CRenderHelper &helper)
 void CFilter::ReleaseResources()
 {
     m_resources.clear();
-    m_program.reset();
+    m_programs.clear();
 }
 
 renderdevice::RenderTexture *CFilter::Adopt(std::unique_ptr<renderdevice::RenderTexture> texture)
@@ -211,9 +224,9 @@ int CFilter::SplitColumn(float effectCmp, int width)
 }
 
 int CFilter::DrawPass(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst,
-                      renderdevice::RenderTexture *extra)
+                      renderdevice::RenderTexture *extra, size_t variant)
 {
-    if (!m_program || !m_helper)
+    if (variant >= m_programs.size() || !m_helper)
         return Fail(KOVRA_E_STATE, std::string(GetName()) + " is not initialised");
     std::vector<unsigned char> constants(m_constantSize, 0);
     FillConstants(constants.data(), src.width(), src.height());
@@ -221,39 +234,54 @@ int CFilter::DrawPass(renderdevice::RenderTexture &src, renderdevice::RenderText
     if (extra)
         inputs.push_back(extra);
     std::string error;
-    if (!m_helper->Device().draw(*m_program, inputs, dst,
+    if (!m_helper->Device().draw(*m_programs[variant], inputs, dst,
                                  constants.empty() ? nullptr : constants.data(), error))
         return Fail(KOVRA_E_DEVICE, error);
     return KOVRA_OK;
 }
 
-int CFilter::Render(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst)
+int CFilter::CopyPass(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst)
 {
     if (!m_helper)
         return Fail(KOVRA_E_STATE, std::string(GetName()) + " is not initialised");
-    if (IsIdentity())
-    {
-        std::string error;
-        const int r = m_helper->Copy(src, dst, error);
-        return r == KOVRA_OK ? r : Fail(r, error);
-    }
-    return DrawPass(src, dst);
+    std::string error;
+    const int r = m_helper->Copy(src, dst, error);
+    return r == KOVRA_OK ? r : Fail(r, error);
+}
+
+int CFilter::Render(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst)
+{
+    return IsIdentity() ? CopyPass(src, dst) : DrawPass(src, dst);
+}
+
+void CFilter::SetDeviceCheck(std::function<int(std::string &error)> check)
+{
+    m_deviceCheck = std::move(check);
 }
 
 int CFilter::StandaloneRun(const uint8_t *src, int srcStride, int width, int height, uint8_t *dst,
                            int dstStride)
 {
-    if (!m_helper || !m_program)
+    if (m_deviceCheck)
+    {
+        std::string error;
+        const int r = m_deviceCheck(error);
+        if (r != KOVRA_OK)
+            return Fail(r, error);
+    }
+    if (!m_helper || m_programs.empty())
         return Fail(KOVRA_E_STATE, std::string(GetName()) + " is not initialised");
-    if (!src || !dst || width <= 0 || height <= 0 || srcStride < width * 4)
-        return Fail(KOVRA_E_INVALIDARG, "bad picture");
+    std::string error;
+    if (m_helper->CheckPicture(src, srcStride, width, height, "bad picture", error) != KOVRA_OK)
+        return Fail(KOVRA_E_INVALIDARG, error);
     int outW = 0, outH = 0;
-    if (GetOutputSize(width, height, &outW, &outH) != KOVRA_OK || dstStride < outW * 4)
+    if (GetOutputSize(width, height, &outW, &outH) != KOVRA_OK)
         return Fail(KOVRA_E_INVALIDARG, "bad output picture");
+    if (m_helper->CheckPicture(dst, dstStride, outW, outH, "bad output picture", error) != KOVRA_OK)
+        return Fail(KOVRA_E_INVALIDARG, error);
     try
     {
         renderdevice::RenderDevice &device = m_helper->Device();
-        std::string error;
         auto in = device.createTexture(width, height, error);
         auto out = in ? device.createTexture(outW, outH, error) : nullptr;
         if (!out)

@@ -4,6 +4,7 @@
 #include "kovra/KovraApi.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,7 +56,9 @@ public:
 
     // Slots 21 and 22 (ShaderName, ConstantSize) are each filter's own.
 
-    bool IsInitialized() const { return m_program != nullptr; }
+    bool IsInitialized() const { return !m_programs.empty(); }
+    // Called first by Process: makes sure the filter has a working device.
+    void SetDeviceCheck(std::function<int(std::string &error)> check);
     float Value(const char *name) const;
 
 protected:
@@ -66,14 +69,19 @@ protected:
 
     void AddParameter(const char *name);
     int Fail(int result, const std::string &message);
-    // Draws the filter's program from src (and extra inputs) into dst.
+    // Draws the filter's program (of that variant) from src (and extra inputs) into dst.
     int DrawPass(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst,
-                 renderdevice::RenderTexture *extra = nullptr);
+                 renderdevice::RenderTexture *extra = nullptr, size_t variant = 0);
+    // Copies src into dst unchanged.
+    int CopyPass(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst);
     int StandaloneRun(const uint8_t *src, int srcStride, int width, int height, uint8_t *dst,
                       int dstStride);
     // Compiles the named enciphered pixel shader with a constant buffer of that size.
     int InitializeProgram(CRenderHelper &helper, int textureCount, const char *shaderName,
                           size_t constantSize);
+    // The same with one program per variant, each compiled with its prefix before the source.
+    int InitializePrograms(CRenderHelper &helper, int textureCount, const char *shaderName,
+                           size_t constantSize, const std::vector<std::string> &prefixes);
     // Split column for effect_cmp: pixels left of it keep their input value.
     static int SplitColumn(float effectCmp, int width);
     // Device textures a filter keeps: released with the program by ReleaseResources.
@@ -84,12 +92,13 @@ protected:
     CRenderHelper *m_helper = nullptr;
 
 private:
+    std::function<int(std::string &error)> m_deviceCheck;
     const char *m_name;
     bool m_enabled = true;
     std::string m_lastError;
     std::vector<CFilterParameter *> m_params;
     std::vector<std::unique_ptr<CFilterParameter>> m_owned;
-    std::unique_ptr<renderdevice::RenderProgram> m_program;
+    std::vector<std::unique_ptr<renderdevice::RenderProgram>> m_programs;
     size_t m_constantSize = 0;
     std::vector<std::unique_ptr<renderdevice::RenderTexture>> m_resources;
 };

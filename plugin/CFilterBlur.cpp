@@ -2,9 +2,12 @@
 
 #include "CRenderHelper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace kovra {
 
@@ -34,7 +37,11 @@ int CFilterBlur::Process(const uint8_t *src, int srcStride, int width, int heigh
 
 int CFilterBlur::Initialize(CRenderHelper &helper)
 {
-    return InitializeProgram(helper, 1, ShaderName(), ConstantSize());
+    // One program per radius: the shader's loop bound is a compile-time constant.
+    std::vector<std::string> radii;
+    for (int r = 1; r <= kMaxRadius; ++r)
+        radii.push_back("#define RADIUS " + std::to_string(r) + "\n");
+    return InitializePrograms(helper, 1, ShaderName(), ConstantSize(), radii);
 }
 
 void CFilterBlur::CreateParameters()
@@ -51,7 +58,7 @@ bool CFilterBlur::AttachParameter(CFilterParameter *shared)
 int CFilterBlur::Radius(float strength)
 {
     const long s = std::lround(strength);
-    return static_cast<int>(s <= 0 ? 0 : (s + 19) / 20);
+    return static_cast<int>(s <= 0 ? 0 : std::min<long>(kMaxRadius, (s + 19) / 20));
 }
 
 size_t CFilterBlur::FillConstants(void *buffer, int width, int height) const
@@ -64,7 +71,10 @@ size_t CFilterBlur::FillConstants(void *buffer, int width, int height) const
 
 int CFilterBlur::Render(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst)
 {
-    return CFilter::Render(src, dst);
+    const int radius = Radius(Value("blur_strength"));
+    if (IsIdentity() || radius == 0)
+        return CopyPass(src, dst);
+    return DrawPass(src, dst, nullptr, size_t(radius - 1));
 }
 
 } // namespace kovra

@@ -22,7 +22,8 @@ public:
     virtual const char *ShaderName() const;
     virtual size_t ConstantSize() const;
 
-    // Blur radius in pixels for a blur_strength value.
+    static constexpr int kMaxRadius = 5;
+    // Blur radius in pixels for a blur_strength value (0..kMaxRadius).
     static int Radius(float strength);
 };
 

@@ -74,30 +74,36 @@ int CFilterHDR::MakeLut(const CProperty &table, Lut &lut)
     try
     {
         const size_t count = size_t(n) * n * n;
-        std::vector<float> rgba(count * 4);
+        lut.rgba.assign(count * 4, 1.f);
         const float *rgb = table.Table();
         for (size_t i = 0; i < count; ++i)
         {
-            rgba[4 * i + 0] = rgb[3 * i + 0];
-            rgba[4 * i + 1] = rgb[3 * i + 1];
-            rgba[4 * i + 2] = rgb[3 * i + 2];
-            rgba[4 * i + 3] = 1.f;
+            lut.rgba[4 * i + 0] = rgb[3 * i + 0];
+            lut.rgba[4 * i + 1] = rgb[3 * i + 1];
+            lut.rgba[4 * i + 2] = rgb[3 * i + 2];
         }
-        std::string error;
-        auto volume = m_helper->Device().createVolume(n, rgba.data(), error);
-        if (!volume)
-            return Fail(KOVRA_E_DEVICE, error);
-        lut.owned = std::move(volume);
-        lut.volume = lut.owned.get();
         lut.size = n;
         std::memcpy(lut.domainMin, table.DomainMin(), sizeof lut.domainMin);
         std::memcpy(lut.domainMax, table.DomainMax(), sizeof lut.domainMax);
-        return KOVRA_OK;
+        return UploadLut(lut);
     }
     catch (const std::bad_alloc &)
     {
         return Fail(KOVRA_E_MEMORY, "out of memory for the LUT");
     }
+}
+
+int CFilterHDR::UploadLut(Lut &lut)
+{
+    if (!m_helper)
+        return Fail(KOVRA_E_STATE, "hdr is not initialised");
+    std::string error;
+    auto volume = m_helper->Device().createVolume(lut.size, lut.rgba.data(), error);
+    if (!volume)
+        return Fail(KOVRA_E_DEVICE, error);
+    lut.owned = std::move(volume);
+    lut.volume = lut.owned.get();
+    return KOVRA_OK;
 }
 
 int CFilterHDR::Initialize(CRenderHelper &helper)

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace renderdevice {
 class RenderTexture;
@@ -20,9 +21,10 @@ class CFilterHDR : public CFilter
 public:
     // A cube LUT on the device as a 3D texture. `owned` holds it for a LUT kept
     // outside the filter (the pipeline's); the filter's own custom_lut is held by
-    // the filter's resources.
+    // the filter's resources. The table stays so that a new device gets it again.
     struct Lut
     {
+        std::vector<float> rgba; // 4 floats per entry, red fastest
         std::unique_ptr<renderdevice::RenderTexture> owned;
         renderdevice::RenderTexture *volume = nullptr;
         int size = 0;
@@ -55,6 +57,8 @@ public:
     bool LeavesUnchanged() const;
     // Turns a loaded 3D table into a LUT on the helper's device.
     int MakeLut(const CProperty &table, Lut &lut);
+    // Puts the LUT's table on the helper's device again (into lut.owned).
+    int UploadLut(Lut &lut);
 
 private:
     Lut m_customLut;

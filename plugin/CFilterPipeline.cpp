@@ -114,16 +114,32 @@ int CFilterPipeline::Initialize(CRenderHelper &helper)
         CFilter *filter = FilterAt(i);
         const int r = filter->Initialize(helper);
         if (r != KOVRA_OK)
+        {
+            DropDeviceObjects();
             return Fail(r, filter->GetLastError());
+        }
+    }
+    // LUTs kept from a lost device.
+    for (auto &lut : m_luts)
+    {
+        const int r = lut->volume ? KOVRA_OK : m_hdr.UploadLut(*lut);
+        if (r != KOVRA_OK)
+        {
+            DropDeviceObjects();
+            return Fail(r, m_hdr.GetLastError());
+        }
     }
     return KOVRA_OK;
 }
 
-void CFilterPipeline::ReleaseResources()
+void CFilterPipeline::DropDeviceObjects()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
     m_hdr.SelectLut(nullptr);
-    m_luts.clear();
+    for (auto &lut : m_luts)
+    {
+        lut->owned.reset();
+        lut->volume = nullptr;
+    }
     for (auto &t : m_textures)
         t.reset();
     for (int i = 0; i < GetFilterCount(); ++i)
@@ -132,12 +148,53 @@ void CFilterPipeline::ReleaseResources()
     m_helper = nullptr;
 }
 
+void CFilterPipeline::ReleaseResources()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    DropDeviceObjects();
+    m_luts.clear();
+}
+
+void CFilterPipeline::ReleaseDevice()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    DropDeviceObjects();
+}
+
+bool CFilterPipeline::HasDevice() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_helper != nullptr;
+}
+
+void CFilterPipeline::SetDeviceCheck(DeviceCheck check)
+{
+    for (int i = 0; i < GetFilterCount(); ++i)
+        FilterAt(i)->SetDeviceCheck(check);
+    m_deviceCheck = std::move(check);
+}
+
+int CFilterPipeline::CheckDevice()
+{
+    if (!m_deviceCheck)
+        return KOVRA_OK;
+    std::string error;
+    const int r = m_deviceCheck(error);
+    if (r == KOVRA_OK)
+        return r;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return Fail(r, error);
+}
+
 int CFilterPipeline::LoadLut(const wchar_t *path, int *index)
 {
     if (!path)
         return KOVRA_E_INVALIDARG;
     try
     {
+        const int checked = CheckDevice();
+        if (checked != KOVRA_OK)
+            return checked;
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_helper)
             return Fail(KOVRA_E_STATE, "the pipeline is released");
@@ -207,6 +264,9 @@ int CFilterPipeline::Process(const uint8_t *src, int srcStride, int width, int h
 {
     try
     {
+        const int checked = CheckDevice();
+        if (checked != KOVRA_OK)
+            return checked;
         std::lock_guard<std::mutex> lock(m_mutex);
         return ProcessLocked(src, srcStride, width, height, dst, dstStride);
     }
@@ -225,12 +285,14 @@ int CFilterPipeline::ProcessLocked(const uint8_t *src, int srcStride, int width,
 {
     if (!m_helper)
         return Fail(KOVRA_E_STATE, "the pipeline is not initialised");
-    if (!src || !dst || width <= 0 || height <= 0 || srcStride < width * 4)
-        return Fail(KOVRA_E_INVALIDARG, "bad input picture");
+    std::string error;
+    if (m_helper->CheckPicture(src, srcStride, width, height, "bad input picture", error) !=
+        KOVRA_OK)
+        return Fail(KOVRA_E_INVALIDARG, error);
     int outW = 0, outH = 0;
     m_pad.GetOutputSize(width, height, &outW, &outH);
-    if (dstStride < outW * 4)
-        return Fail(KOVRA_E_INVALIDARG, "bad output picture");
+    if (m_helper->CheckPicture(dst, dstStride, outW, outH, "bad output picture", error) != KOVRA_OK)
+        return Fail(KOVRA_E_INVALIDARG, error);
 
     // lut_index n selects the n-th loaded LUT; 0 (or an empty slot) selects none.
     const int lutIndex = FindParameter("lut_index")->GetValueInt();
@@ -238,7 +300,6 @@ int CFilterPipeline::ProcessLocked(const uint8_t *src, int srcStride, int width,
                         ? m_luts[size_t(lutIndex - 1)].get()
                         : nullptr);
 
-    std::string error;
     renderdevice::RenderDevice &device = m_helper->Device();
     renderdevice::RenderTexture *current = Texture(0, width, height, error);
     if (!current)

@@ -7,6 +7,7 @@
 #include "CFilterParameter.h"
 #include "kovra/KovraApi.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,8 +51,19 @@ public:
     virtual int Initialize(CRenderHelper &helper);
     virtual void ReleaseResources();
 
+    // Called before each call that draws, without the pipeline's lock: makes sure the
+    // pipeline has a working device (the manager's, made again once it is lost).
+    using DeviceCheck = std::function<int(std::string &error)>;
+    void SetDeviceCheck(DeviceCheck check);
+    // Lets go of everything on the device but keeps the loaded LUT tables, which
+    // the next Initialize puts on the new device.
+    void ReleaseDevice();
+    bool HasDevice() const;
+
 private:
     int Fail(int result, const std::string &message);
+    int CheckDevice();
+    void DropDeviceObjects();
     int ProcessLocked(const uint8_t *src, int srcStride, int width, int height, uint8_t *dst,
                       int dstStride);
     CFilter *FilterAt(int index);
@@ -59,6 +71,7 @@ private:
 
     CLogOut *m_log;
     CRenderHelper *m_helper = nullptr;
+    DeviceCheck m_deviceCheck;
     mutable std::mutex m_mutex;
     std::string m_lastError;
     std::vector<std::unique_ptr<CFilterParameter>> m_params;

@@ -35,20 +35,18 @@ int CPipelineManager::CreatePipeline(IFilterPipeline **pipeline)
     try
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_device)
-        {
-            std::string error;
-            m_device = renderdevice::RenderDevice::create(renderdevice::DeviceOptions(), error);
-            if (!m_device)
-                return Fail(KOVRA_E_DEVICE, "render device not created: " + error);
-            m_deviceName = m_device->name();
-            m_helper = std::make_unique<CRenderHelper>(*m_device);
-            m_log.ProcessLog(CLogOut::Info, ("render device: " + m_deviceName).c_str());
-        }
+        std::string error;
+        const int ready = EnsureDevice(error);
+        if (ready != KOVRA_OK)
+            return Fail(ready, error);
         auto created = std::make_unique<CFilterPipeline>(&m_log);
         const int r = created->Initialize(*m_helper);
         if (r != KOVRA_OK)
             return Fail(r, created->GetLastError());
+        created->SetDeviceCheck([this](std::string &e) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            return EnsureDevice(e);
+        });
         m_pipelines.push_back(std::move(created));
         *pipeline = m_pipelines.back().get();
         return KOVRA_OK;
@@ -61,6 +59,47 @@ int CPipelineManager::CreatePipeline(IFilterPipeline **pipeline)
     {
         return Fail(KOVRA_E_FAIL, e.what());
     }
+}
+
+int CPipelineManager::EnsureDevice(std::string &error)
+{
+    if (m_device && m_device->lost())
+    {
+        m_log.ProcessLog(CLogOut::Warning, "render device lost; making a new one");
+        for (auto &p : m_pipelines)
+            p->ReleaseDevice();
+        m_helper.reset();
+        m_device.reset();
+        m_setupPending = true;
+    }
+    if (!m_device)
+    {
+        m_device = renderdevice::RenderDevice::create(renderdevice::DeviceOptions(), error);
+        if (!m_device)
+        {
+            error = "render device not created: " + error;
+            return KOVRA_E_DEVICE;
+        }
+        m_deviceName = m_device->name();
+        m_helper = std::make_unique<CRenderHelper>(*m_device);
+        m_log.ProcessLog(CLogOut::Info, ("render device: " + m_deviceName).c_str());
+    }
+    if (!m_setupPending)
+        return KOVRA_OK;
+    // Pipelines that lost their device, or did not get the new one at the first try.
+    for (auto &p : m_pipelines)
+    {
+        if (p->HasDevice())
+            continue;
+        const int r = p->Initialize(*m_helper);
+        if (r != KOVRA_OK)
+        {
+            error = p->GetLastError();
+            return r;
+        }
+    }
+    m_setupPending = false;
+    return KOVRA_OK;
 }
 
 int CPipelineManager::ReleasePipeline(IFilterPipeline *pipeline)

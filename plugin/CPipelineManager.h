@@ -39,6 +39,8 @@ public:
 private:
     ~CPipelineManager();
     int Fail(int result, const std::string &message);
+    // With m_mutex held: a working device for every pipeline, made again once lost.
+    int EnsureDevice(std::string &error);
 
     Thread::thread_pool m_pool;
     CLogOut m_log;
@@ -47,6 +49,8 @@ private:
     std::string m_deviceName;
     std::unique_ptr<renderdevice::RenderDevice> m_device;
     std::unique_ptr<CRenderHelper> m_helper;
+    // Some pipeline still waits to be set up on the device (after it was made again).
+    bool m_setupPending = false;
     std::vector<std::unique_ptr<CFilterPipeline>> m_pipelines;
 };
 

@@ -3,6 +3,8 @@
 #include "ShaderStore.h"
 #include "kovra/KovraApi.h"
 
+#include <cstdint>
+
 namespace kovra {
 
 const char *const CRenderHelper::kCopyPixelShader =
@@ -43,6 +45,27 @@ int CRenderHelper::Initialize(std::string &error)
         return KOVRA_OK;
     m_copy = CreateProgram(kCopyPixelShader, 1, 0, error);
     return m_copy ? KOVRA_OK : KOVRA_E_SHADER;
+}
+
+int CRenderHelper::CheckPicture(const void *pixels, int stride, int width, int height,
+                                const char *what, std::string &error) const
+{
+    const int limit = m_device.maxTextureSize();
+    std::string reason;
+    if (!pixels)
+        reason = "no pixels";
+    else if (width <= 0 || height <= 0)
+        reason = "size " + std::to_string(width) + " x " + std::to_string(height);
+    else if (width > limit || height > limit)
+        reason = "size " + std::to_string(width) + " x " + std::to_string(height) +
+                 " beyond the device's limit of " + std::to_string(limit);
+    else if (int64_t(stride) < int64_t(width) * 4)
+        reason = "stride " + std::to_string(stride) + " shorter than a row of " +
+                 std::to_string(width) + " pixels";
+    if (reason.empty())
+        return KOVRA_OK;
+    error = std::string(what) + ": " + reason;
+    return KOVRA_E_INVALIDARG;
 }
 
 int CRenderHelper::Copy(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst,

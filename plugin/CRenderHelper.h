@@ -31,6 +31,12 @@ public:
              std::string &error);
     const renderdevice::RenderProgram *CopyProgram() const { return m_copy.get(); }
 
+    // KOVRA_OK for a picture the device takes: pixels given, width and height from 1
+    // to the device's limit, a stride of at least 4 bytes per pixel. Otherwise
+    // KOVRA_E_INVALIDARG with the reason, prefixed by what.
+    int CheckPicture(const void *pixels, int stride, int width, int height, const char *what,
+                     std::string &error) const;
+
 private:
     renderdevice::RenderDevice &m_device;
     std::unique_ptr<renderdevice::RenderProgram> m_copy;

@@ -2,6 +2,7 @@
 
 #include "ShaderCompiler.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,14 @@ namespace {
 
 const char *kValidationLayer = "VK_LAYER_KHRONOS_validation";
 std::atomic<int> g_validationErrors{0};
+std::mutex g_faultMutex;
+FaultHook g_faultHook;
+
+VkResult fault(FaultPoint point, VkDeviceSize bytes)
+{
+    std::lock_guard<std::mutex> lock(g_faultMutex);
+    return g_faultHook ? g_faultHook(point, bytes) : VK_SUCCESS;
+}
 
 std::string vkError(const char *what, VkResult result)
 {
@@ -60,6 +69,27 @@ VkBool32 VKAPI_PTR RenderDevice::onMessage(VkDebugUtilsMessageSeverityFlagBitsEX
         self->m_errors.emplace_back(data->pMessage);
     }
     return VK_FALSE;
+}
+
+void RenderDevice::setFaultHook(FaultHook hook)
+{
+    std::lock_guard<std::mutex> lock(g_faultMutex);
+    g_faultHook = std::move(hook);
+}
+
+VkResult RenderDevice::checked(VkResult result)
+{
+    if (result == VK_ERROR_DEVICE_LOST)
+        m_lost = true;
+    return result;
+}
+
+bool RenderDevice::usable(std::string &error) const
+{
+    if (!m_lost)
+        return true;
+    error = "the render device is lost";
+    return false;
 }
 
 int RenderDevice::processValidationErrors()
@@ -168,6 +198,8 @@ bool RenderDevice::init(const DeviceOptions &options, std::string &error)
     VkPhysicalDeviceProperties properties;
     vkGetPhysicalDeviceProperties(m_physical, &properties);
     m_name = properties.deviceName;
+    m_maxTextureSize = int(std::min<uint32_t>(properties.limits.maxImageDimension2D, 1u << 30));
+    m_maxVolumeSize = int(std::min<uint32_t>(properties.limits.maxImageDimension3D, 1u << 30));
     vkGetPhysicalDeviceMemoryProperties(m_physical, &m_memory);
 
     const float priority = 1.f;
@@ -338,7 +370,9 @@ bool RenderDevice::createBuffer(VkDeviceSize size, VkBufferUsageFlags usage, VkB
     VkMemoryAllocateInfo alloc{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
     alloc.allocationSize = req.size;
     alloc.memoryTypeIndex = static_cast<uint32_t>(type);
-    if (type < 0 || (r = vkAllocateMemory(m_device, &alloc, nullptr, &memory)) != VK_SUCCESS)
+    if (type >= 0 && (r = checked(fault(FaultPoint::BufferMemory, req.size))) == VK_SUCCESS)
+        r = checked(vkAllocateMemory(m_device, &alloc, nullptr, &memory));
+    if (type < 0 || r != VK_SUCCESS)
     {
         vkDestroyBuffer(m_device, buffer, nullptr);
         buffer = VK_NULL_HANDLE;
@@ -385,12 +419,14 @@ bool RenderDevice::submit(std::string &error)
     VkSubmitInfo info{VK_STRUCTURE_TYPE_SUBMIT_INFO};
     info.commandBufferCount = 1;
     info.pCommandBuffers = &m_commands;
-    if ((r = vkQueueSubmit(m_queue, 1, &info, m_fence)) != VK_SUCCESS)
+    if ((r = checked(fault(FaultPoint::Submit, 0))) == VK_SUCCESS)
+        r = checked(vkQueueSubmit(m_queue, 1, &info, m_fence));
+    if (r != VK_SUCCESS)
     {
         error = vkError("vkQueueSubmit", r);
         return false;
     }
-    if ((r = vkWaitForFences(m_device, 1, &m_fence, VK_TRUE, UINT64_MAX)) != VK_SUCCESS)
+    if ((r = checked(vkWaitForFences(m_device, 1, &m_fence, VK_TRUE, UINT64_MAX))) != VK_SUCCESS)
     {
         error = vkError("vkWaitForFences", r);
         return false;
@@ -442,7 +478,9 @@ bool RenderDevice::makeImage(RenderTexture &texture, VkImageUsageFlags usage, st
     VkMemoryAllocateInfo alloc{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
     alloc.allocationSize = req.size;
     alloc.memoryTypeIndex = static_cast<uint32_t>(type < 0 ? 0 : type);
-    if ((r = vkAllocateMemory(m_device, &alloc, nullptr, &texture.m_memory)) != VK_SUCCESS)
+    if ((r = checked(fault(FaultPoint::ImageMemory, req.size))) == VK_SUCCESS)
+        r = checked(vkAllocateMemory(m_device, &alloc, nullptr, &texture.m_memory));
+    if (r != VK_SUCCESS)
     {
         texture.m_memory = VK_NULL_HANDLE;
         error = vkError("vkAllocateMemory (image)", r);
@@ -468,6 +506,7 @@ bool RenderDevice::transfer(RenderTexture &texture, VkBuffer buffer, bool toImag
 {
     if (!begin(error))
         return false;
+    const VkImageLayout before = texture.m_layout;
     const VkImageLayout layout =
         toImage ? VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL : VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
     barrier(texture, layout);
@@ -480,23 +519,30 @@ bool RenderDevice::transfer(RenderTexture &texture, VkBuffer buffer, bool toImag
     else
         vkCmdCopyImageToBuffer(m_commands, texture.m_image, layout, buffer, 1, &copy);
     barrier(texture, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
-    return submit(error);
+    if (submit(error))
+        return true;
+    // Nothing ran: the image is as it was.
+    texture.m_layout = before;
+    return false;
 }
 
+// A failed object is destroyed only after the device's lock is released: its
+// destructor takes that lock. So each object is made before the lock is taken.
 std::unique_ptr<RenderTexture> RenderDevice::createTexture(int width, int height,
                                                            std::string &error)
 {
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+    if (width <= 0 || height <= 0 || width > m_maxTextureSize || height > m_maxTextureSize)
     {
         error = "texture size out of range";
         return nullptr;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
     std::unique_ptr<RenderTexture> texture(new RenderTexture(*this));
     texture->m_width = width;
     texture->m_height = height;
     texture->m_format = VK_FORMAT_R8G8B8A8_UNORM;
-    if (!makeImage(*texture,
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!usable(error) ||
+        !makeImage(*texture,
                    VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
                        VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT,
                    error))
@@ -507,16 +553,17 @@ std::unique_ptr<RenderTexture> RenderDevice::createTexture(int width, int height
 std::unique_ptr<RenderTexture> RenderDevice::createVolume(int size, const float *rgba,
                                                           std::string &error)
 {
-    if (size < 2 || size > 256 || !rgba)
+    if (size < 2 || size > 256 || size > m_maxVolumeSize || !rgba)
     {
         error = "volume size out of range";
         return nullptr;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
     std::unique_ptr<RenderTexture> texture(new RenderTexture(*this));
     texture->m_width = texture->m_height = texture->m_depth = size;
     texture->m_format = VK_FORMAT_R32G32B32A32_SFLOAT;
-    if (!makeImage(*texture, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, error))
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!usable(error) ||
+        !makeImage(*texture, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, error))
         return nullptr;
     const VkDeviceSize bytes = VkDeviceSize(size) * size * size * 4 * sizeof(float);
     VkBuffer staging = VK_NULL_HANDLE;
@@ -551,12 +598,14 @@ void RenderDevice::destroy(RenderTexture &texture)
 bool RenderDevice::upload(RenderTexture &texture, const uint8_t *pixels, int stride,
                           std::string &error)
 {
-    if (texture.isVolume() || !pixels || stride < texture.m_width * 4)
+    if (texture.isVolume() || !pixels || stride < int64_t(texture.m_width) * 4)
     {
         error = "bad picture for upload";
         return false;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!usable(error))
+        return false;
     const size_t row = static_cast<size_t>(texture.m_width) * 4;
     const VkDeviceSize bytes = row * texture.m_height;
     VkBuffer staging = VK_NULL_HANDLE;
@@ -575,7 +624,7 @@ bool RenderDevice::upload(RenderTexture &texture, const uint8_t *pixels, int str
 
 bool RenderDevice::download(RenderTexture &texture, uint8_t *pixels, int stride, std::string &error)
 {
-    if (texture.isVolume() || !pixels || stride < texture.m_width * 4)
+    if (texture.isVolume() || !pixels || stride < int64_t(texture.m_width) * 4)
     {
         error = "bad picture for read-back";
         return false;
@@ -586,6 +635,8 @@ bool RenderDevice::download(RenderTexture &texture, uint8_t *pixels, int stride,
         return false;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!usable(error))
+        return false;
     const size_t row = static_cast<size_t>(texture.m_width) * 4;
     const VkDeviceSize bytes = row * texture.m_height;
     VkBuffer staging = VK_NULL_HANDLE;
@@ -621,11 +672,13 @@ std::unique_ptr<RenderProgram> RenderDevice::createProgram(const ProgramDesc &de
                                  ps, error))
         return nullptr;
 
-    std::lock_guard<std::mutex> lock(m_mutex);
     std::unique_ptr<RenderProgram> program(new RenderProgram(*this));
     program->m_pixelSource = desc.pixelSource;
     program->m_textureCount = desc.textureCount;
     program->m_constantSize = desc.constantSize;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!usable(error))
+        return nullptr;
 
     VkShaderModuleCreateInfo moduleInfo{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
     moduleInfo.codeSize = vs.size() * 4;
@@ -823,6 +876,8 @@ bool RenderDevice::draw(RenderProgram &program, const std::vector<RenderTexture 
         return false;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!usable(error))
+        return false;
     if (program.m_constantSize > 0)
         std::memcpy(program.m_constantMap, constants, program.m_constantSize);
 

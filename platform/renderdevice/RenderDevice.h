@@ -5,7 +5,9 @@
 
 #include <vulkan/vulkan.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,6 +21,18 @@ struct DeviceOptions
     bool validation = false;
 };
 
+// Where a fault hook may make the device fail.
+enum class FaultPoint
+{
+    ImageMemory,
+    BufferMemory,
+    Submit
+};
+
+// Called before each image or buffer allocation (with its size in bytes) and each
+// queue submission (0 bytes); a result other than VK_SUCCESS is taken as that call's.
+using FaultHook = std::function<VkResult(FaultPoint point, VkDeviceSize bytes)>;
+
 // A Vulkan device of our own with no window: textures, programs and one draw
 // at a time, each submitted and waited for before the call returns. Every
 // failure is a false/null result with a message; nothing throws.
@@ -31,6 +45,14 @@ public:
     RenderDevice &operator=(const RenderDevice &) = delete;
 
     const std::string &name() const { return m_name; }
+    // Largest width and height of a picture texture, and edge of a volume.
+    int maxTextureSize() const { return m_maxTextureSize; }
+    int maxVolumeSize() const { return m_maxVolumeSize; }
+    // Once the device is lost every call fails; its owner makes a new one.
+    bool lost() const { return m_lost.load(); }
+
+    // For tests: lets Vulkan calls of every device of the process fail; null removes it.
+    static void setFaultHook(FaultHook hook);
 
     std::unique_ptr<RenderTexture> createTexture(int width, int height, std::string &error);
     // A size^3 RGBA32F volume filled from rgba (4 floats per entry, x fastest).
@@ -55,6 +77,10 @@ private:
     RenderDevice() = default;
 
     bool init(const DeviceOptions &options, std::string &error);
+    // A failed result marks the device lost when it says so.
+    VkResult checked(VkResult result);
+    // False with a message once the device is lost.
+    bool usable(std::string &error) const;
     int memoryType(uint32_t bits, VkMemoryPropertyFlags flags) const;
     bool createBuffer(VkDeviceSize size, VkBufferUsageFlags usage, VkBuffer &buffer,
                       VkDeviceMemory &memory, void **mapped, std::string &error);
@@ -75,6 +101,9 @@ private:
     mutable std::mutex m_messageMutex;
     std::vector<std::string> m_errors;
     std::string m_name;
+    std::atomic<bool> m_lost{false};
+    int m_maxTextureSize = 0;
+    int m_maxVolumeSize = 0;
     VkInstance m_instance = VK_NULL_HANDLE;
     VkDebugUtilsMessengerEXT m_messenger = VK_NULL_HANDLE;
     VkPhysicalDevice m_physical = VK_NULL_HANDLE;

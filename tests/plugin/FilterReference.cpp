@@ -262,6 +262,19 @@ Lut3D identityLut(int size)
     return lut;
 }
 
+Lut3D curveLut(int size)
+{
+    Lut3D lut;
+    lut.size = size;
+    const float last = float(size - 1);
+    for (int b = 0; b < size; ++b)
+        for (int g = 0; g < size; ++g)
+            for (int r = 0; r < size; ++r)
+                lut.rgb.insert(lut.rgb.end(),
+                               {std::pow(r / last, 0.8f), 0.1f + 0.8f * g / last, b / last * 0.9f});
+    return lut;
+}
+
 Lut3D swapRedBlueLut(int size)
 {
     Lut3D lut = identityLut(size);

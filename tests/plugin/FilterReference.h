@@ -56,6 +56,8 @@ std::string cubeText(const Lut3D &lut, const char *title = "test");
 // True when alpha everywhere, and every channel left of the split column, equal the input.
 bool keepsAlphaAndSplit(const Picture &in, const Picture &out, int split);
 Lut3D swapRedBlueLut(int size);
+// A curve on red, a lifted green, a dimmed blue.
+Lut3D curveLut(int size);
 
 // Largest per-channel difference; -1 when the sizes differ.
 int maxDifference(const Picture &a, const Picture &b);

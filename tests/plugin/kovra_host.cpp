@@ -3,6 +3,9 @@
 // saves the input and outputs as PNG.
 //
 // kovra_host <libkovra.so> <output folder> <cube file> [--size=WxH] [name=value]...
+// kovra_host <libkovra.so> --process <width> <height> <stride>
+//   hands that picture to a pipeline and to its blur filter alone, prints each
+//   result with its message, then checks that a small picture still goes through.
 #include "kovra/KovraApi.h"
 
 #include "KovraTestSupport.h"
@@ -69,10 +72,50 @@ std::wstring widen(const std::string &utf8)
     return out;
 }
 
+PFN_CoPipelineManager loadEntry(const char *path, void **library)
+{
+    keepVulkanDriverLoaded();
+    *library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!*library)
+        return nullptr;
+    return reinterpret_cast<PFN_CoPipelineManager>(dlsym(*library, "CoPipelineManager"));
+}
+
+int processOne(const char *path, int width, int height, int stride)
+{
+    void *library = nullptr;
+    PFN_CoPipelineManager entry = loadEntry(path, &library);
+    if (!entry)
+        return fail("no CoPipelineManager in", path);
+    kovra::IPipelineManager *manager = nullptr;
+    kovra::IFilterPipeline *pipeline = nullptr;
+    if (entry(&manager) != kovra::KOVRA_OK || manager->CreatePipeline(&pipeline) != kovra::KOVRA_OK)
+        return fail("no pipeline:", manager ? manager->GetLastError() : "");
+    pipeline->SetParameter("blur_strength", 30.f);
+    kovra::IFilter *blur = pipeline->FindFilter("blur");
+
+    // Room for what the picture claims, up to 1 MB: a refused picture is never read.
+    const long long claimed = (long long)stride * height;
+    std::vector<uint8_t> src(size_t(claimed > 16 && claimed < (1 << 20) ? claimed : 1 << 20), 7);
+    std::vector<uint8_t> dst(src.size());
+    int r = pipeline->Process(src.data(), stride, width, height, dst.data(), stride);
+    std::printf("pipeline: %d %s\n", r, r < 0 ? pipeline->GetLastError() : "");
+    r = blur->Process(src.data(), stride, width, height, dst.data(), stride);
+    std::printf("filter: %d %s\n", r, r < 0 ? blur->GetLastError() : "");
+
+    r = pipeline->Process(src.data(), 8, 2, 2, dst.data(), 8);
+    std::printf("2 x 2 after: %d %s\n", r, r < 0 ? pipeline->GetLastError() : "");
+    manager->Release();
+    dlclose(library);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 6 && std::strcmp(argv[2], "--process") == 0)
+        return processOne(argv[1], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     if (argc < 4)
         return fail("usage: kovra_host <libkovra.so> <output folder> <cube file> [--size=WxH] "
                     "[name=value]...");
@@ -94,11 +137,8 @@ int main(int argc, char **argv)
         values[arg.substr(0, eq)] = std::strtof(arg.c_str() + eq + 1, nullptr);
     }
 
-    keepVulkanDriverLoaded();
-    void *library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return fail("cannot load", dlerror());
-    auto entry = reinterpret_cast<PFN_CoPipelineManager>(dlsym(library, "CoPipelineManager"));
+    void *library = nullptr;
+    PFN_CoPipelineManager entry = loadEntry(argv[1], &library);
     if (!entry)
         return fail("no CoPipelineManager in", argv[1]);
 

@@ -1,21 +1,29 @@
+#include "CPipelineManager.h"
 #include "CRenderHelper.h"
 #include "RenderDevice.h"
 #include "ShaderStore.h"
 #include "kovra/KovraApi.h"
 
 #include "KovraTestSupport.h"
+#include "TestEnv.h"
 
 #include <QtTest>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using renderdevice::DeviceOptions;
+using renderdevice::FaultPoint;
 using renderdevice::RenderDevice;
 
 Q_DECLARE_METATYPE(std::vector<uint8_t>)
+Q_DECLARE_METATYPE(renderdevice::FaultPoint)
 
 namespace {
 
@@ -51,6 +59,33 @@ std::vector<uint8_t> everyAlpha()
     return p;
 }
 
+// Runs call on a worker thread and returns its result. A call that does not come
+// back in time hangs its caller (and keeps the device's lock): the test ends there.
+template <typename Result>
+Result within(int milliseconds, const char *what, std::function<Result()> call)
+{
+    auto done = std::make_shared<std::promise<Result>>();
+    std::future<Result> result = done->get_future();
+    std::thread([call, done] { done->set_value(call()); }).detach();
+    if (result.wait_for(std::chrono::milliseconds(milliseconds)) != std::future_status::ready)
+        qFatal("%s did not return within %d ms", what, milliseconds);
+    return result.get();
+}
+
+// Makes one kind of Vulkan call fail while it lives (larger than minBytes, for allocations).
+class InjectedFault
+{
+public:
+    InjectedFault(FaultPoint point, VkResult result, VkDeviceSize minBytes = 0)
+    {
+        RenderDevice::setFaultHook([=](FaultPoint at, VkDeviceSize bytes) {
+            return at == point && bytes >= minBytes ? result : VK_SUCCESS;
+        });
+    }
+    ~InjectedFault() { lift(); }
+    void lift() { RenderDevice::setFaultHook(nullptr); }
+};
+
 QString joined(const std::vector<std::string> &messages)
 {
     QStringList list;
@@ -75,6 +110,11 @@ private slots:
     void drawChecksItsInputs();
     void repeatedDevices();
     void noDriverIsAnError();
+    void faults_data();
+    void faults();
+    void lostDeviceIsMarked();
+    void managerFaults_data();
+    void managerFaults();
     void cleanupTestCase();
 
 private:
@@ -239,6 +279,220 @@ void TestRenderDevice::noDriverIsAnError()
     qputenv("VK_ICD_FILENAMES", oldIcd);
     QVERIFY(!device);
     QVERIFY2(QString::fromStdString(error).contains(QStringLiteral("Vulkan")), error.c_str());
+}
+
+void TestRenderDevice::faults_data()
+{
+    QTest::addColumn<FaultPoint>("point");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("fails");
+    const struct
+    {
+        const char *name;
+        FaultPoint point;
+    } points[] = {{"image memory refused", FaultPoint::ImageMemory},
+                  {"buffer memory refused", FaultPoint::BufferMemory},
+                  {"submission failing", FaultPoint::Submit}};
+    for (const auto &p : points)
+    {
+        for (const char *op : {"createTexture", "createVolume", "upload", "download"})
+        {
+            // A picture texture needs only image memory; upload and download only
+            // a staging buffer and a submission; a volume all three.
+            const QString o = QString::fromLatin1(op);
+            const bool fails = p.point == FaultPoint::ImageMemory
+                                   ? o.startsWith(QLatin1String("create"))
+                                   : o != QLatin1String("createTexture");
+            QTest::addRow("%s, %s", p.name, op) << p.point << o << fails;
+        }
+    }
+}
+
+void TestRenderDevice::faults()
+{
+    QFETCH(FaultPoint, point);
+    QFETCH(QString, operation);
+    QFETCH(bool, fails);
+
+    const std::vector<uint8_t> pixels = distinctPicture(64, 32);
+    const std::vector<float> volume(4 * 4 * 4 * 4, 0.5f);
+    std::string error;
+    auto texture = m_device->createTexture(64, 32, error);
+    QVERIFY2(texture, error.c_str());
+    if (operation == QLatin1String("download"))
+        QVERIFY2(m_device->upload(*texture, pixels.data(), 64 * 4, error), error.c_str());
+    std::vector<uint8_t> out(pixels.size());
+
+    RenderDevice &device = *m_device;
+    const std::function<bool()> call = [&]() -> bool {
+        error.clear();
+        if (operation == QLatin1String("createTexture"))
+            return device.createTexture(64, 32, error) != nullptr;
+        if (operation == QLatin1String("createVolume"))
+            return device.createVolume(4, volume.data(), error) != nullptr;
+        if (operation == QLatin1String("upload"))
+            return device.upload(*texture, pixels.data(), 64 * 4, error);
+        return device.download(*texture, out.data(), 64 * 4, error);
+    };
+
+    InjectedFault fault(point, VK_ERROR_OUT_OF_DEVICE_MEMORY);
+    const bool ok = within(1000, qPrintable(operation), call);
+    if (fails)
+    {
+        QVERIFY(!ok);
+        QVERIFY2(QString::fromStdString(error).contains(QStringLiteral("VkResult -2")),
+                 error.c_str());
+    }
+    else
+    {
+        QVERIFY2(ok, error.c_str());
+    }
+
+    fault.lift();
+    QVERIFY2(within(10000, qPrintable(operation), call), error.c_str());
+    QVERIFY(!m_device->lost());
+    // The texture is whole: a copy of it reads back as what was uploaded.
+    QVERIFY2(m_device->upload(*texture, pixels.data(), 64 * 4, error), error.c_str());
+    auto copy = m_device->createTexture(64, 32, error);
+    QVERIFY(copy);
+    QCOMPARE(m_helper->Copy(*texture, *copy, error), int(kovra::KOVRA_OK));
+    QVERIFY2(m_device->download(*copy, out.data(), 64 * 4, error), error.c_str());
+    QVERIFY(out == pixels);
+    QVERIFY2(m_device->validationErrors().empty(),
+             qPrintable(joined(m_device->validationErrors())));
+}
+
+void TestRenderDevice::lostDeviceIsMarked()
+{
+    DeviceOptions options;
+    options.validation = true;
+    std::string error;
+    auto device = RenderDevice::create(options, error);
+    QVERIFY2(device, error.c_str());
+    const std::vector<uint8_t> pixel{1, 2, 3, 4};
+    auto texture = device->createTexture(1, 1, error);
+    QVERIFY(texture);
+    {
+        InjectedFault fault(FaultPoint::Submit, VK_ERROR_DEVICE_LOST);
+        QVERIFY(!within<bool>(1000, "upload",
+                              [&] { return device->upload(*texture, pixel.data(), 4, error); }));
+    }
+    QVERIFY(device->lost());
+    // Kept lost: nothing more is done on it, each call says why.
+    QVERIFY(!device->upload(*texture, pixel.data(), 4, error));
+    QVERIFY2(QString::fromStdString(error).contains(QStringLiteral("lost")), error.c_str());
+    QVERIFY(!device->createTexture(1, 1, error));
+    QVERIFY2(QString::fromStdString(error).contains(QStringLiteral("lost")), error.c_str());
+    texture.reset();
+    QVERIFY2(device->validationErrors().empty(), qPrintable(joined(device->validationErrors())));
+}
+
+void TestRenderDevice::managerFaults_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<FaultPoint>("point");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("minBytes");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    const int refused = int(VK_ERROR_OUT_OF_DEVICE_MEMORY);
+    const int failing = int(VK_ERROR_OUT_OF_HOST_MEMORY);
+    const int lost = int(VK_ERROR_DEVICE_LOST);
+    // A 1080p frame needs allocations just over 8 MB (8,294,400 bytes); 720p ones stay below.
+    QTest::newRow("Process, 1080p, allocations over 8 MB refused")
+        << "Process" << FaultPoint::ImageMemory << refused << 8000000 << 1920 << 1080;
+    QTest::newRow("Process, 1080p, staging over 8 MB refused")
+        << "Process" << FaultPoint::BufferMemory << refused << 8000000 << 1920 << 1080;
+    QTest::newRow("Process, submission failing")
+        << "Process" << FaultPoint::Submit << failing << 0 << 320 << 180;
+    QTest::newRow("Process, device lost")
+        << "Process" << FaultPoint::Submit << lost << 0 << 320 << 180;
+    QTest::newRow("a filter alone, device lost")
+        << "Filter" << FaultPoint::Submit << lost << 0 << 320 << 180;
+    QTest::newRow("CreatePipeline, submission failing")
+        << "CreatePipeline" << FaultPoint::Submit << failing << 0 << 320 << 180;
+    QTest::newRow("CreatePipeline, device lost")
+        << "CreatePipeline" << FaultPoint::Submit << lost << 0 << 320 << 180;
+    QTest::newRow("LoadLut, submission failing")
+        << "LoadLut" << FaultPoint::Submit << failing << 0 << 320 << 180;
+}
+
+void TestRenderDevice::managerFaults()
+{
+    QFETCH(QString, call);
+    QFETCH(FaultPoint, point);
+    QFETCH(int, result);
+    QFETCH(int, minBytes);
+    QFETCH(int, width);
+    QFETCH(int, height);
+
+    TestEnv env;
+    // Swaps red and blue.
+    const QString cube =
+        env.writeFile(QStringLiteral("work/swap.cube"), "LUT_3D_SIZE 2\n"
+                                                        "0 0 0\n0 0 1\n0 1 0\n0 1 1\n"
+                                                        "1 0 0\n1 0 1\n1 1 0\n1 1 1\n");
+    const int w = width, h = height;
+    const std::vector<uint8_t> input = distinctPicture(w, h);
+    std::vector<uint8_t> expected(input.size()), out(input.size());
+
+    auto *manager = new kovra::CPipelineManager();
+    auto release = qScopeGuard([manager] { manager->Release(); });
+    // The pipeline under test has drawn nothing yet; the other one gives the expected frame.
+    kovra::IFilterPipeline *pipeline = nullptr;
+    kovra::IFilterPipeline *reference = nullptr;
+    QCOMPARE(manager->CreatePipeline(&pipeline), int(kovra::KOVRA_OK));
+    QCOMPARE(manager->CreatePipeline(&reference), int(kovra::KOVRA_OK));
+    int lut = 0;
+    for (kovra::IFilterPipeline *p : {pipeline, reference})
+    {
+        QCOMPARE(p->LoadLut(cube.toStdWString().c_str(), &lut), int(kovra::KOVRA_OK));
+        QVERIFY(p->SetParameter("lut_index", float(lut)) >= 0);
+        QVERIFY(p->SetParameter("blur_strength", 21.f) >= 0);
+    }
+    QCOMPARE(reference->Process(input.data(), w * 4, w, h, expected.data(), w * 4),
+             int(kovra::KOVRA_OK));
+
+    kovra::IFilterPipeline *second = nullptr;
+    const std::function<int()> run = [&]() -> int {
+        if (call == QLatin1String("Process"))
+            return pipeline->Process(input.data(), w * 4, w, h, out.data(), w * 4);
+        if (call == QLatin1String("CreatePipeline"))
+            return manager->CreatePipeline(&second);
+        if (call == QLatin1String("Filter"))
+            return pipeline->FindFilter("blur")->Process(input.data(), w * 4, w, h, out.data(),
+                                                         w * 4);
+        return pipeline->LoadLut(cube.toStdWString().c_str(), &lut);
+    };
+    const auto lastError = [&]() -> QString {
+        if (call == QLatin1String("Filter"))
+            return QString::fromUtf8(pipeline->FindFilter("blur")->GetLastError());
+        return QString::fromUtf8(call == QLatin1String("CreatePipeline")
+                                     ? manager->GetLastError()
+                                     : pipeline->GetLastError());
+    };
+
+    InjectedFault fault(point, VkResult(result), VkDeviceSize(minBytes));
+    const int failed = within(1000, qPrintable(call), run);
+    QVERIFY2(failed < 0, qPrintable(QString::number(failed)));
+    QVERIFY2(lastError().contains(QStringLiteral("VkResult %1").arg(result)),
+             qPrintable(lastError()));
+
+    fault.lift();
+    // The next call works again; with a lost device it runs on a new one.
+    const int again = within(30000, qPrintable(call), run);
+    QVERIFY2(again == kovra::KOVRA_OK, qPrintable(lastError()));
+    QCOMPARE(pipeline->Process(input.data(), w * 4, w, h, out.data(), w * 4), int(kovra::KOVRA_OK));
+    QVERIFY(out == expected);
+    QCOMPARE(reference->Process(input.data(), w * 4, w, h, out.data(), w * 4),
+             int(kovra::KOVRA_OK));
+    QVERIFY(out == expected);
+    if (second)
+    {
+        QCOMPARE(second->Process(input.data(), w * 4, w, h, out.data(), w * 4),
+                 int(kovra::KOVRA_OK));
+        QVERIFY(out == input);
+    }
 }
 
 void TestRenderDevice::cleanupTestCase()

@@ -2,6 +2,7 @@
 #include "CFilterDeband.h"
 #include "CFilterForPad.h"
 #include "CFilterHDR.h"
+#include "CFilterPipeline.h"
 #include "CRenderHelper.h"
 #include "RenderDevice.h"
 #include "kovra/KovraApi.h"
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <type_traits>
 
@@ -39,6 +41,19 @@ void setValue(IFilter &filter, const char *name, float value)
     QVERIFY(p->SetValue(value) >= 0);
 }
 
+// Resident memory of this process in kB, from /proc/self/status.
+long residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestFilters : public QObject
@@ -49,6 +64,7 @@ private slots:
     void initTestCase();
     void blur_data();
     void blur();
+    void blurKeepsMemoryFlat();
     void deband_data();
     void deband();
     void hdr_data();
@@ -109,7 +125,8 @@ void TestFilters::blur_data()
     const char *names[] = {"gradient 33x17", "noise 7x5", "1x1"};
     for (int i = 0; i < 3; ++i)
     {
-        for (float s : {0.f, 1.f, 20.f, 21.f, 37.f, 100.f})
+        // Radii 0, 1, 1, 2, 2, 3, 4, 5, 5.
+        for (float s : {0.f, 1.f, 20.f, 21.f, 37.f, 41.f, 61.f, 81.f, 100.f})
         {
             for (float e : {0.f, 50.f, 100.f})
             {
@@ -130,12 +147,40 @@ void TestFilters::blur()
     const Picture out = run(m_blur, picture);
     const Picture expected = FilterReference::blur(picture, strength, effectCmp);
     QVERIFY(!out.pixels.empty());
-    QVERIFY(FilterReference::maxDifference(out, expected) <= 1);
+    QCOMPARE(FilterReference::maxDifference(out, expected), 0);
     // Alpha and the compared-out columns are untouched, bit for bit.
     QVERIFY(FilterReference::keepsAlphaAndSplit(
         picture, out, FilterReference::splitColumn(effectCmp, picture.width)));
     if (strength == 0.f)
         QVERIFY(out.pixels == picture.pixels);
+}
+
+void TestFilters::blurKeepsMemoryFlat()
+{
+    CFilterPipeline pipeline;
+    QCOMPARE(pipeline.Initialize(*m_helper), int(KOVRA_OK));
+    const Picture in = FilterReference::noise(320, 180, 5);
+    Picture out(320, 180);
+    const auto frame = [&](int i) {
+        // Radii 1 to 5 in turn.
+        pipeline.SetParameter("blur_strength", float(20 * (i % 5 + 1)));
+        return pipeline.Process(in.pixels.data(), in.width * 4, in.width, in.height,
+                                out.pixels.data(), out.width * 4);
+    };
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(frame(i), int(KOVRA_OK));
+    const long before = residentKb();
+    QVERIFY(before > 0);
+    for (int i = 0; i < 1000; ++i)
+    {
+        const int r = frame(i);
+        if (r != KOVRA_OK)
+            QFAIL(pipeline.GetLastError());
+    }
+    const long grown = residentKb() - before;
+    qInfo("1000 blur frames at 320 x 180: %ld kB more resident", grown);
+    QVERIFY2(grown < 20 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(grown)));
+    QCOMPARE(FilterReference::maxDifference(out, FilterReference::blur(in, 100.f, 0.f)), 0);
 }
 
 void TestFilters::deband_data()

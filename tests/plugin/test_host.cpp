@@ -1,10 +1,11 @@
 #include "FilterReference.h"
 #include "TestEnv.h"
+#include "kovra/KovraApi.h"
 
 #include <QtTest>
 
-#include <cmath>
 #include <cstring>
+#include <limits>
 
 using FilterReference::Picture;
 
@@ -20,19 +21,6 @@ Picture fromImage(const QString &path)
     for (int y = 0; y < image.height(); ++y)
         std::memcpy(p.at(0, y), image.constScanLine(y), size_t(image.width()) * 4);
     return p;
-}
-
-FilterReference::Lut3D curveLut(int n)
-{
-    FilterReference::Lut3D lut;
-    lut.size = n;
-    for (int b = 0; b < n; ++b)
-        for (int g = 0; g < n; ++g)
-            for (int r = 0; r < n; ++r)
-                lut.rgb.insert(lut.rgb.end(),
-                               {std::pow(r / float(n - 1), 0.8f), 0.1f + 0.8f * g / float(n - 1),
-                                b / float(n - 1) * 0.9f});
-    return lut;
 }
 
 QString run(const QString &program, const QStringList &arguments, int *exitCode)
@@ -67,6 +55,8 @@ class TestHost : public QObject
 private slots:
     void hostRun_data();
     void hostRun();
+    void badSizes_data();
+    void badSizes();
     void onlyOneExport();
     void needsNoQt();
 };
@@ -90,7 +80,7 @@ void TestHost::hostRun()
     QFETCH(int, targetHeight);
 
     TestEnv env;
-    const auto lut = curveLut(9);
+    const auto lut = FilterReference::curveLut(9);
     const QString cube =
         env.writeFile(QStringLiteral("work/look 调色.cube"),
                       QByteArray::fromStdString(FilterReference::cubeText(lut, "host test")));
@@ -137,6 +127,44 @@ void TestHost::hostRun()
     const int diff = FilterReference::maxDifference(graded, expected);
     QVERIFY2(diff >= 0 && diff <= 1, qPrintable(QString::number(diff)));
     QVERIFY(graded.pixels != input.pixels);
+}
+
+void TestHost::badSizes_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("stride");
+    QTest::newRow("16385 x 1") << 16385 << 1 << 16385 * 4;
+    QTest::newRow("1 x 16385") << 1 << 16385 << 4;
+    // width * 4 overflows 32 bits: to 0, then to a negative number.
+    QTest::newRow("2^30 x 1, stride 0") << (1 << 30) << 1 << 0;
+    QTest::newRow("536870912 x 1") << 536870912 << 1 << std::numeric_limits<int>::max();
+}
+
+void TestHost::badSizes()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, stride);
+    int exitCode = 0;
+    const QString output = run(QStringLiteral(KOVRA_HOST_PATH),
+                               {library(), QStringLiteral("--process"), QString::number(width),
+                                QString::number(height), QString::number(stride)},
+                               &exitCode);
+    QVERIFY2(exitCode == 0, qPrintable(output));
+    // A bad argument, with its reason, both through the pipeline and the filter alone.
+    for (const QString &caller : {QStringLiteral("pipeline"), QStringLiteral("filter")})
+    {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^%1: (-?\\d+) (.*)$").arg(caller),
+                               QRegularExpression::MultilineOption)
+                .match(output);
+        QVERIFY2(m.hasMatch(), qPrintable(output));
+        QCOMPARE(m.captured(1).toInt(), int(kovra::KOVRA_E_INVALIDARG));
+        QVERIFY2(m.captured(2).contains(QRegularExpression(QStringLiteral("size|stride"))),
+                 qPrintable(output));
+    }
+    QVERIFY2(output.contains(QStringLiteral("2 x 2 after: 0")), qPrintable(output));
 }
 
 void TestHost::onlyOneExport()
