@@ -110,8 +110,11 @@ void TestE2e::scanOfAllFixedDisks()
     const QStringList seen = linesOf(driverLog);
     QVERIFY2(seen.contains("main:文件夹EXE病毒查杀修复工具v1.0 - Pellmor安全系列产品"),
              qPrintable(seen.join('\n')));
-    QVERIFY2(seen.contains("result:扫描完成。清除1病毒"), qPrintable(seen.join('\n')));
-    QVERIFY(seen.contains("status:已扫描4个文件，查杀1个病毒。"));
+    // The folders keep no DOS attributes: the disk is cleaned of what rule B
+    // finds, but not reported as checked.
+    QVERIFY2(seen.contains("result:扫描完成。清除1病毒，1个磁盘无法读取文件属性"),
+             qPrintable(seen.join('\n')));
+    QVERIFY(seen.contains("status:已扫描4个文件，查杀1个病毒，1个磁盘无法读取文件属性。"));
     QVERIFY(seen.contains("offer:启动《Pellmor木马专杀》，检测其他威胁"));
     QVERIFY(seen.contains("idle:选择扫描目录："));
     QVERIFY(seen.contains("box:Pellmor安全|检查到专杀新版本，是否下载？"));

@@ -217,9 +217,9 @@ void TestLayers::attributesOfAVolumeWithoutFatIoctls()
     TestEnv env;
     FatAttributes attributes;
     QVERIFY(PeFixture::writeFile(env.path("plain.txt"), "x"));
+    // Neither the FAT ioctls nor an NTFS attribute: nothing can be read.
     quint32 value = 77;
-    QVERIFY(attributes.read(env.path("plain.txt"), &value));
-    QCOMPARE(value, 0u);
+    QVERIFY(!attributes.read(env.path("plain.txt"), &value));
     QVERIFY(!attributes.write(env.path("plain.txt"), DosAttributes::Hidden));
     QVERIFY(!attributes.read(env.path("missing.txt"), &value));
     QVERIFY(QFile::link(env.path("plain.txt"), env.path("link.txt")));
