@@ -328,6 +328,12 @@ void WalkTree(const QString &root, ScanDialogView *dialog)
         if (stop)
             return;
     }
+    // Pulled out while its last listing was judged: those entries were not.
+    if (!drives()->isPresent(root))
+    {
+        state.lost = 1;
+        showStatus(dialog);
+    }
 }
 
 int JudgeEntry(const QString &path, ScanDialogView *dialog)
