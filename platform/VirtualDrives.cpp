@@ -201,8 +201,7 @@ bool VirtualDrives::attributesReadable(const QString &drivePath) const
 {
     const QString local = toLocal(drivePath);
     quint32 bits = 0;
-    return !local.isEmpty() && m_attributes && localAttributes(local) != DosAttributes::Invalid &&
-           m_attributes->read(local, &bits);
+    return !local.isEmpty() && m_attributes && m_attributes->read(local, &bits);
 }
 
 bool VirtualDrives::isPresent(const QString &drivePath) const

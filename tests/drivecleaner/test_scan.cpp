@@ -228,6 +228,8 @@ void TestScan::readOnlyProgramStaysWhileItsFolderIsRestored()
     QVERIFY(f.exists("E:\\Photos.exe"));
     QCOMPARE(state().killed.load(), 0);
     QCOMPARE(state().repaired.load(), 1);
+    // Told as left behind, not as "no virus".
+    QCOMPARE(state().remaining.load(), 1);
     QCOMPARE(f.attributes("E:\\Photos") & kHiddenSystem, 0u);
     QCOMPARE(f.logLines(), QStringList{"E:\\Photos.exe"});
 }
