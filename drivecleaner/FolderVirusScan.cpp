@@ -11,10 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 #include <QtEndian>
 
-#include <algorithm>
 #include <mutex>
 #include <thread>
 
@@ -125,7 +125,12 @@ struct PendingRestore
     QString folder;
     QString judged;
 };
-thread_local QList<PendingRestore> *t_pendingRestores = nullptr;
+struct PendingRestores
+{
+    QList<PendingRestore> list;
+    QSet<QString> folders;
+};
+thread_local PendingRestores *t_pendingRestores = nullptr;
 
 // Restores one hidden and system folder and counts it: repaired only when the
 // attributes were written and read back without the two bits.
@@ -146,11 +151,12 @@ void settleFolder(const QString &folder, const QString &judged)
     state.noteUnrestored(folder, !restored);
 }
 
-void settlePending(QList<PendingRestore> *pending)
+void settlePending(PendingRestores *pending)
 {
-    for (const PendingRestore &restore : qAsConst(*pending))
+    for (const PendingRestore &restore : qAsConst(pending->list))
         settleFolder(restore.folder, restore.judged);
-    pending->clear();
+    pending->list.clear();
+    pending->folders.clear();
 }
 
 // Deletes a suspect file and restores its folder, counting and logging both.
@@ -299,7 +305,7 @@ void WalkTree(const QString &root, ScanDialogView *dialog)
             continue;
         }
         first = false;
-        QList<PendingRestore> pending;
+        PendingRestores pending;
         t_pendingRestores = &pending;
         bool stop = false;
         for (const VirtualDrives::FindEntry &entry : entries)
@@ -320,7 +326,7 @@ void WalkTree(const QString &root, ScanDialogView *dialog)
             }
         }
         t_pendingRestores = nullptr;
-        if (!pending.isEmpty())
+        if (!pending.list.isEmpty())
         {
             settlePending(&pending);
             showStatus(dialog);
@@ -493,11 +499,11 @@ bool RestoreFolder(const QString &path)
             settleFolder(candidate, path);
             continue;
         }
-        const bool queued =
-            std::any_of(t_pendingRestores->cbegin(), t_pendingRestores->cend(),
-                        [&](const PendingRestore &pending) { return pending.folder == candidate; });
-        if (!queued)
-            t_pendingRestores->append(PendingRestore{candidate, path});
+        if (!t_pendingRestores->folders.contains(candidate))
+        {
+            t_pendingRestores->folders.insert(candidate);
+            t_pendingRestores->list.append(PendingRestore{candidate, path});
+        }
     }
     return matched;
 }
