@@ -4,6 +4,7 @@
 #include "PeFixture.h"
 #include "PeIconReader.h"
 #include "TestEnv.h"
+#include "TestVolume.h"
 #include "VirtualDrives.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QStandardPaths>
 #include <QtEndian>
 #include <QtTest>
+
+#include <sys/xattr.h>
 
 class TestLayers : public QObject
 {
@@ -26,6 +29,7 @@ private slots:
     void listingIsSortedAndMarksLinks();
     void peResourcesGiveIconsAndVersionSize();
     void attributesOfAVolumeWithoutFatIoctls();
+    void ntfsAttributesThroughTheDriversAttribute();
     void realProcessTableShowsOnlyImagesOnMappedDrives();
 };
 
@@ -224,6 +228,51 @@ void TestLayers::attributesOfAVolumeWithoutFatIoctls()
     QVERIFY(!attributes.read(env.path("missing.txt"), &value));
     QVERIFY(QFile::link(env.path("plain.txt"), env.path("link.txt")));
     QVERIFY(!attributes.read(env.path("link.txt"), &value));
+}
+
+void TestLayers::ntfsAttributesThroughTheDriversAttribute()
+{
+    TestEnv env;
+    TestVolume volume(TestVolume::Ntfs3g);
+    QString why;
+    if (!volume.mount(env.path("ntfs"), &why))
+        QSKIP(qPrintable("ntfs-3g: " + why));
+    const QString folder = volume.root() + "/Photos";
+    const QString file = volume.root() + "/Photos.lnk";
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(PeFixture::writeFile(file, "x"));
+    auto word = [](const QString &path) {
+        unsigned char bytes[4] = {0, 0, 0, 0};
+        ::getxattr(QFile::encodeName(path).constData(), "system.ntfs_attrib_be", bytes, 4);
+        return qFromBigEndian<quint32>(bytes);
+    };
+    const quint32 folderWord = word(folder);
+    QVERIFY(folderWord & DosAttributes::Directory);
+
+    FatAttributes attributes;
+    const quint32 hiddenSystem = DosAttributes::Hidden | DosAttributes::System;
+    QVERIFY(attributes.write(folder, hiddenSystem));
+    quint32 value = 0;
+    QVERIFY(attributes.read(folder, &value));
+    QCOMPARE(value, hiddenSystem);
+    // The driver's own bits (directory, archive) stay as they were.
+    QCOMPARE(word(folder), (folderWord & ~quint32(DosAttributes::Archive)) | hiddenSystem);
+    QVERIFY(attributes.write(folder, 0));
+    QVERIFY(attributes.read(folder, &value));
+    QCOMPARE(value, 0u);
+
+    VirtualDrives drives;
+    drives.setAttributes(&attributes);
+    QVERIFY(drives.map('E', volume.root(), VirtualDrives::Removable));
+    QVERIFY(drives.attributesReadable("E:\\"));
+    QVERIFY(drives.setFileAttributes("E:\\Photos.lnk", DosAttributes::ReadOnly));
+    QVERIFY(!drives.deleteFile("E:\\Photos.lnk"));
+    QVERIFY(drives.setFileAttributes("E:\\Photos.lnk", 0));
+    QVERIFY(drives.deleteFile("E:\\Photos.lnk"));
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(drives.isPresent("E:\\Photos"));
+    volume.detach();
+    QVERIFY(!drives.isPresent("E:\\Photos"));
 }
 
 void TestLayers::realProcessTableShowsOnlyImagesOnMappedDrives()
