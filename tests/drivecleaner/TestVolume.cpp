@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
 
 #include <sys/mount.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -80,6 +82,23 @@ QString TestVolume::kindName(Kind kind)
         return QStringLiteral("vfat loop");
     }
     return QString();
+}
+
+bool TestVolume::ntfsWord(const QString &path, quint32 *word)
+{
+    unsigned char bytes[4];
+    if (::getxattr(QFile::encodeName(path).constData(), "system.ntfs_attrib_be", bytes, 4) != 4)
+        return false;
+    *word = qFromBigEndian<quint32>(bytes);
+    return true;
+}
+
+bool TestVolume::setNtfsWord(const QString &path, quint32 word)
+{
+    unsigned char bytes[4];
+    qToBigEndian<quint32>(word, bytes);
+    return ::setxattr(QFile::encodeName(path).constData(), "system.ntfs_attrib_be", bytes, 4, 0) ==
+           0;
 }
 
 bool TestVolume::run(const QString &program, const QStringList &arguments, QString *why) const

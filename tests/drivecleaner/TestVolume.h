@@ -25,6 +25,9 @@ public:
     TestVolume &operator=(const TestVolume &) = delete;
 
     static QString kindName(Kind kind);
+    // The whole attribute word that ntfs-3g offers for a path, and setting it.
+    static bool ntfsWord(const QString &path, quint32 *word);
+    static bool setNtfsWord(const QString &path, quint32 word);
 
     // Makes the volume below dir; false with the reason when this machine cannot.
     bool mount(const QString &dir, QString *why);

@@ -14,10 +14,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTimer>
-#include <QtEndian>
 #include <QtTest>
-
-#include <sys/xattr.h>
 
 namespace {
 
@@ -82,31 +79,16 @@ QStringList runTrakwash(const TestEnv &env, bool waitForBox)
     return linesOf(driverLog);
 }
 
-// The NTFS attribute word as ntfs-3g offers it.
-bool ntfsAttributes(const QString &path, quint32 *word)
-{
-    unsigned char bytes[4];
-    if (::getxattr(QFile::encodeName(path).constData(), "system.ntfs_attrib_be", bytes, 4) != 4)
-        return false;
-    *word = qFromBigEndian<quint32>(bytes);
-    return true;
-}
-
-bool setxattrHiddenSystem(const QString &path)
+bool makeHiddenSystem(const QString &path)
 {
     quint32 word = 0;
-    if (!ntfsAttributes(path, &word))
-        return false;
-    unsigned char bytes[4];
-    qToBigEndian<quint32>(word | 0x06, bytes);
-    return ::setxattr(QFile::encodeName(path).constData(), "system.ntfs_attrib_be", bytes, 4, 0) ==
-           0;
+    return TestVolume::ntfsWord(path, &word) && TestVolume::setNtfsWord(path, word | 0x06);
 }
 
 bool hiddenOrSystem(const QString &path)
 {
     quint32 word = 0;
-    return !ntfsAttributes(path, &word) || (word & 0x06) != 0;
+    return !TestVolume::ntfsWord(path, &word) || (word & 0x06) != 0;
 }
 
 } // namespace
@@ -223,7 +205,7 @@ void TestE2e::shortcutVirusOnAnNtfsDisk()
     for (const QString &folder : {"Photos", "我的文档", "Work"})
     {
         QVERIFY(QDir().mkpath(c + "/" + folder));
-        QVERIFY(setxattrHiddenSystem(c + "/" + folder));
+        QVERIFY(makeHiddenSystem(c + "/" + folder));
     }
     QVERIFY(PeFixture::writeFile(c + "/Photos/pic.jpg", "the user's picture"));
     QVERIFY(PeFixture::writeFile(c + "/Photos.lnk", "a shortcut to the virus"));

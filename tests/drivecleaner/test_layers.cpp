@@ -15,8 +15,6 @@
 #include <QtEndian>
 #include <QtTest>
 
-#include <sys/xattr.h>
-
 class TestLayers : public QObject
 {
     Q_OBJECT
@@ -242,9 +240,8 @@ void TestLayers::ntfsAttributesThroughTheDriversAttribute()
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(PeFixture::writeFile(file, "x"));
     auto word = [](const QString &path) {
-        unsigned char bytes[4] = {0, 0, 0, 0};
-        ::getxattr(QFile::encodeName(path).constData(), "system.ntfs_attrib_be", bytes, 4);
-        return qFromBigEndian<quint32>(bytes);
+        quint32 value = 0;
+        return TestVolume::ntfsWord(path, &value) ? value : 0u;
     };
     const quint32 folderWord = word(folder);
     QVERIFY(folderWord & DosAttributes::Directory);
