@@ -27,25 +27,39 @@ COKDlg::~COKDlg()
     delete ui;
 }
 
-QString COKDlg::ResultText(bool stopped, int killed, int repaired)
+QString COKDlg::ResultText(const ScanState &state)
 {
+    const int killed = state.killed;
+    const int remaining = state.remaining;
+    const int unrepaired = state.unrepaired;
+    const int unchecked = state.unchecked;
     QString text;
-    if (stopped)
-        text = killed > 0 ? QStringLiteral("扫描已被用户终止。清除%1病毒").arg(killed)
-                          : QStringLiteral("扫描已被用户终止，未发现病毒");
+    if (state.stopRequest)
+        text = QStringLiteral("扫描已被用户终止");
+    else if (state.lost)
+        text = QStringLiteral("扫描未完成，磁盘已移除或无法读取");
     else
-        text = killed > 0 ? QStringLiteral("扫描完成。清除%1病毒").arg(killed)
-                          : QStringLiteral("扫描完成，未发现病毒");
-    if (repaired > 0)
-        text += QStringLiteral("，修复%1个文件夹").arg(repaired);
+        text = QStringLiteral("扫描完成");
+    // "No virus" only when nothing was left behind and everything was checked.
+    if (killed > 0)
+        text += QStringLiteral("。清除%1病毒").arg(killed);
+    else if (remaining == 0 && unrepaired == 0 && unchecked == 0 && !state.lost)
+        text += QStringLiteral("，未发现病毒");
+    if (remaining > 0)
+        text += QStringLiteral("，%1个病毒未能清除").arg(remaining);
+    if (state.repaired > 0)
+        text += QStringLiteral("，修复%1个文件夹").arg(state.repaired);
+    if (unrepaired > 0)
+        text += QStringLiteral("，%1个文件夹未能修复").arg(unrepaired);
+    if (unchecked > 0)
+        text += QStringLiteral("，%1个磁盘无法读取文件属性").arg(unchecked);
     return text;
 }
 
 void COKDlg::OnInitDialog()
 {
     // Centred on the owner (or the screen) by QDialog when it is shown.
-    const ScanState &state = ScanState::instance();
-    const QString text = ResultText(state.stopRequest != 0, state.killed, state.repaired);
+    const QString text = ResultText(ScanState::instance());
 
     ui->checkCompanion->raise();
     ui->checkCompanion->show();

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+struct ScanState;
+
 namespace Ui {
 class COKDlg;
 }
@@ -17,8 +19,9 @@ public:
     explicit COKDlg(QWidget *parent = nullptr);
     ~COKDlg() override;
 
-    // The result text for a stop request and the counters.
-    static QString ResultText(bool stopped, int killed, int repaired);
+    // The result text for the stop request, the counters and what the scan
+    // could not clean or check.
+    static QString ResultText(const ScanState &state);
 
     void OnOK();
     void reject() override;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 #include <QtEndian>
 
@@ -88,34 +89,92 @@ QString localOf(const QString &path)
     return drives() ? drives()->toLocal(path) : QString();
 }
 
-QString statusText(int scanned, int killed, int repaired)
+QString statusText()
 {
-    if (killed > 0 && repaired > 0)
-        return QStringLiteral("已扫描%1个文件，查杀%2个病毒，修复%3个文件夹。")
-            .arg(scanned)
-            .arg(killed)
-            .arg(repaired);
-    if (killed > 0)
-        return QStringLiteral("已扫描%1个文件，查杀%2个病毒。").arg(scanned).arg(killed);
-    if (repaired > 0)
-        return QStringLiteral("已扫描%1个文件，修复%2个文件夹。").arg(scanned).arg(repaired);
-    return QStringLiteral("已扫描%1个文件，未发现异常。").arg(scanned);
+    const ScanState &s = ScanState::instance();
+    QStringList parts;
+    if (s.killed > 0)
+        parts << QStringLiteral("查杀%1个病毒").arg(s.killed);
+    if (s.repaired > 0)
+        parts << QStringLiteral("修复%1个文件夹").arg(s.repaired);
+    if (s.remaining > 0)
+        parts << QStringLiteral("%1个病毒未能清除").arg(s.remaining);
+    if (s.unrepaired > 0)
+        parts << QStringLiteral("%1个文件夹未能修复").arg(s.unrepaired);
+    if (s.unchecked > 0)
+        parts << QStringLiteral("%1个磁盘无法读取文件属性").arg(s.unchecked);
+    if (s.lost)
+        parts << QStringLiteral("磁盘已移除或无法读取，扫描未完成");
+    if (parts.isEmpty())
+        parts << QStringLiteral("未发现异常");
+    return QStringLiteral("已扫描%1个文件，").arg(s.scanned) + parts.join(QStringLiteral("，")) +
+           QStringLiteral("。");
 }
 
-// Deletes a suspect and restores its folder, counting and logging both.
+void showStatus(ScanDialogView *dialog)
+{
+    if (dialog)
+        dialog->setStatusText(statusText());
+}
+
+// Folders of the listing being judged that are restored once the whole
+// listing was judged: every entry beside a folder is judged while the folder
+// still carries its hidden and system bits, whatever the listing order.
+struct PendingRestore
+{
+    QString folder;
+    QString judged;
+};
+struct PendingRestores
+{
+    QList<PendingRestore> list;
+    QSet<QString> folders;
+};
+thread_local PendingRestores *t_pendingRestores = nullptr;
+
+// Restores one hidden and system folder and counts it: repaired only when the
+// attributes were written and read back without the two bits.
+void settleFolder(const QString &folder, const QString &judged)
+{
+    const quint32 hiddenSystem = DosAttributes::Hidden | DosAttributes::System;
+    if (!isHiddenSystemFolderAt(folder))
+        return;
+    drives()->setFileAttributes(folder, attributesOf(folder) & ~hiddenSystem);
+    const quint32 after = attributesOf(folder);
+    const bool restored = after != DosAttributes::Invalid && (after & hiddenSystem) == 0;
+    ScanState &state = ScanState::instance();
+    if (restored)
+    {
+        AppendLogLine(judged);
+        ++state.repaired;
+    }
+    state.noteUnrestored(folder, !restored);
+}
+
+void settlePending(PendingRestores *pending)
+{
+    for (const PendingRestore &restore : qAsConst(pending->list))
+        settleFolder(restore.folder, restore.judged);
+    pending->list.clear();
+    pending->folders.clear();
+}
+
+// Deletes a suspect file and restores its folder, counting and logging both.
 void actOnSuspect(const QString &path)
 {
     ScanState &state = ScanState::instance();
-    if (drives() && drives()->deleteFile(path))
+    const quint32 attributes = attributesOf(path);
+    if (attributes != DosAttributes::Invalid && !(attributes & DosAttributes::Directory))
     {
-        AppendLogLine(path);
-        ++state.killed;
+        const bool deleted = drives()->deleteFile(path);
+        if (deleted)
+        {
+            AppendLogLine(path);
+            ++state.killed;
+        }
+        state.noteUndeleted(path, !deleted);
     }
-    if (RestoreFolder(path))
-    {
-        AppendLogLine(path);
-        ++state.repaired;
-    }
+    RestoreFolder(path);
 }
 
 } // namespace
@@ -148,6 +207,9 @@ bool StartScan(const QString &folderText, ScanDialogView *dialog)
     state.scanned = 0;
     state.killed = 0;
     state.repaired = 0;
+    state.unchecked = 0;
+    state.lost = 0;
+    state.clearLeftBehind();
 
     ProcessSnapshot snapshot;
     if (TakeProcessSnapshot(&snapshot))
@@ -212,7 +274,18 @@ void WalkTree(const QString &root, ScanDialogView *dialog)
 {
     if (!drives())
         return;
+    ScanState &state = ScanState::instance();
+    const quint32 rootAttributes = attributesOf(root);
+    if (rootAttributes != DosAttributes::Invalid && (rootAttributes & DosAttributes::Directory) &&
+        !drives()->attributesReadable(root))
+    {
+        // Without attributes no hidden folder can be told: walked for rule B
+        // only, and reported as not checked.
+        ++state.unchecked;
+        showStatus(dialog);
+    }
     QStringList stack{root};
+    bool first = true;
     while (!stack.isEmpty())
     {
         QString folder = stack.takeLast();
@@ -220,7 +293,21 @@ void WalkTree(const QString &root, ScanDialogView *dialog)
             folder += QLatin1Char('\\');
         QList<VirtualDrives::FindEntry> entries;
         if (!drives()->findFiles(folder, &entries))
+        {
+            // A folder that went away is passed over; a drive that went away
+            // (or a walked folder that cannot be listed) ends the walk unfinished.
+            if (first || !drives()->isPresent(folder))
+            {
+                state.lost = 1;
+                showStatus(dialog);
+                return;
+            }
             continue;
+        }
+        first = false;
+        PendingRestores pending;
+        t_pendingRestores = &pending;
+        bool stop = false;
         for (const VirtualDrives::FindEntry &entry : entries)
         {
             if (entry.name == QLatin1String(".") || entry.name == QLatin1String(".."))
@@ -233,8 +320,25 @@ void WalkTree(const QString &root, ScanDialogView *dialog)
                 (entry.attributes & DosAttributes::Directory))
                 stack.append(path);
             if (JudgeEntry(path, dialog) == 0)
-                return;
+            {
+                stop = true;
+                break;
+            }
         }
+        t_pendingRestores = nullptr;
+        if (!pending.list.isEmpty())
+        {
+            settlePending(&pending);
+            showStatus(dialog);
+        }
+        if (stop)
+            return;
+    }
+    // Pulled out while its last listing was judged: those entries were not.
+    if (!drives()->isPresent(root))
+    {
+        state.lost = 1;
+        showStatus(dialog);
     }
 }
 
@@ -261,7 +365,7 @@ int JudgeEntry(const QString &path, ScanDialogView *dialog)
 
     if (dialog)
     {
-        dialog->setStatusText(statusText(state.scanned, state.killed, state.repaired));
+        dialog->setStatusText(statusText());
         dialog->setPathText(path);
     }
     return result;
@@ -384,13 +488,22 @@ uint32_t Crc32(const unsigned char *bytes, size_t length)
 bool RestoreFolder(const QString &path)
 {
     bool matched = false;
-    const quint32 hiddenSystem = DosAttributes::Hidden | DosAttributes::System;
-    for (const QString &candidate : {withoutExtension(path), path})
+    const QString stem = withoutExtension(path);
+    for (const QString &candidate : stem == path ? QStringList{path} : QStringList{stem, path})
     {
         if (!isHiddenSystemFolderAt(candidate))
             continue;
-        drives()->setFileAttributes(candidate, attributesOf(candidate) & ~hiddenSystem);
         matched = true;
+        if (!t_pendingRestores)
+        {
+            settleFolder(candidate, path);
+            continue;
+        }
+        if (!t_pendingRestores->folders.contains(candidate))
+        {
+            t_pendingRestores->folders.insert(candidate);
+            t_pendingRestores->list.append(PendingRestore{candidate, path});
+        }
     }
     return matched;
 }

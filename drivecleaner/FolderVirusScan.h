@@ -51,6 +51,9 @@ IconDibHeader BuildIconDibHeader(int width, int height, int planes, int bitsPerP
 uint32_t IconSignature(const QString &path);
 uint32_t Crc32(const unsigned char *bytes, size_t length);
 
+// Restores the hidden and system folder named by the path, or by the path
+// without its extension: at once, or during a walk when the whole listing has
+// been judged. True when it found such a folder.
 bool RestoreFolder(const QString &path);
 
 // A snapshot of running processes; ScanProcesses closes (empties) it.

@@ -122,8 +122,19 @@ bool DeleteAutorunFiles()
         if (root.contains(QLatin1String("A:"), Qt::CaseInsensitive))
             continue;
         const VirtualDrives::DriveType type = drives->driveType(root);
-        if (type == VirtualDrives::Removable || type == VirtualDrives::Fixed)
-            drives->deleteFile(QStringLiteral("%1%2").arg(root, QStringLiteral("Autorun.inf")));
+        if (type != VirtualDrives::Removable && type != VirtualDrives::Fixed)
+            continue;
+        // Found without regard to case: a case-sensitive volume may hold
+        // "autorun.inf" beside (or instead of) "Autorun.inf".
+        QList<VirtualDrives::FindEntry> entries;
+        if (!drives->findFiles(root, &entries))
+            continue;
+        for (const VirtualDrives::FindEntry &entry : qAsConst(entries))
+        {
+            if (!entry.link &&
+                entry.name.compare(QLatin1String("Autorun.inf"), Qt::CaseInsensitive) == 0)
+                drives->deleteFile(QStringLiteral("%1%2").arg(root, entry.name));
+        }
     }
     return true;
 }

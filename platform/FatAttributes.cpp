@@ -1,7 +1,10 @@
 #include "FatAttributes.h"
 
+#include "NtfsAttributes.h"
+
 #include <QFile>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <linux/types.h>
@@ -16,6 +19,12 @@ int openNoFollow(const QString &localPath)
     return ::open(QFile::encodeName(localPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// The driver does not know the FAT ioctls at all (as opposed to refusing one).
+bool notOffered(int error)
+{
+    return error == ENOTTY || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
 } // namespace
 
 bool FatAttributes::read(const QString &localPath, quint32 *attributes)
@@ -24,11 +33,13 @@ bool FatAttributes::read(const QString &localPath, quint32 *attributes)
     if (fd < 0)
         return false;
     quint32 value = 0;
-    if (::ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &value) != 0)
-        value = 0;
+    bool ok = ::ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &value) == 0;
+    if (ok)
+        *attributes = value & ~quint32(Directory);
+    else if (notOffered(errno))
+        ok = NtfsAttributes::readOpen(fd, attributes);
     ::close(fd);
-    *attributes = value & ~quint32(Directory);
-    return true;
+    return ok;
 }
 
 bool FatAttributes::write(const QString &localPath, quint32 attributes)
@@ -40,7 +51,9 @@ bool FatAttributes::write(const QString &localPath, quint32 attributes)
     quint32 value = attributes & (ReadOnly | Hidden | System | Archive);
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
         value |= Directory;
-    const bool ok = ::ioctl(fd, FAT_IOCTL_SET_ATTRIBUTES, &value) == 0;
+    bool ok = ::ioctl(fd, FAT_IOCTL_SET_ATTRIBUTES, &value) == 0;
+    if (!ok && notOffered(errno))
+        ok = NtfsAttributes::writeOpen(fd, attributes);
     ::close(fd);
     return ok;
 }

@@ -2,8 +2,10 @@
 
 #include "DosAttributes.h"
 
-// DOS attributes through the FAT attribute ioctls of the kernel's vfat driver.
-// A volume that does not answer them has none: reads give 0, writes fail.
+// DOS attributes through the FAT attribute ioctls of the kernel's vfat driver;
+// on a volume that does not answer them (exFAT, NTFS), through the NTFS
+// drivers' attribute extended attribute (NtfsAttributes). A volume that offers
+// neither has no attributes that can be read: reads and writes fail.
 class FatAttributes : public DosAttributes
 {
 public:

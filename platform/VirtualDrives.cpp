@@ -62,9 +62,11 @@ bool VirtualDrives::map(QChar letter, const QString &folder, DriveType type)
     if (upper < QLatin1Char('A') || upper > QLatin1Char('Z'))
         return false;
     const QString root = QFileInfo(folder).canonicalFilePath();
-    if (root.isEmpty() || root == QLatin1String("/") || !QFileInfo(root).isDir())
+    struct stat st;
+    if (root.isEmpty() || root == QLatin1String("/") || !lstatPath(root, &st) ||
+        !S_ISDIR(st.st_mode))
         return false;
-    m_drives.insert(upper, Drive{root, type});
+    m_drives.insert(upper, Drive{root, type, quint64(st.st_dev), quint64(st.st_ino)});
     return true;
 }
 
@@ -195,6 +197,23 @@ quint32 VirtualDrives::fileAttributes(const QString &drivePath) const
     return local.isEmpty() ? quint32(DosAttributes::Invalid) : localAttributes(local);
 }
 
+bool VirtualDrives::attributesReadable(const QString &drivePath) const
+{
+    const QString local = toLocal(drivePath);
+    quint32 bits = 0;
+    return !local.isEmpty() && m_attributes && m_attributes->read(local, &bits);
+}
+
+bool VirtualDrives::isPresent(const QString &drivePath) const
+{
+    if (drivePath.size() < 2 || drivePath.at(1) != QLatin1Char(':'))
+        return false;
+    const auto it = m_drives.constFind(drivePath.at(0).toUpper());
+    struct stat st;
+    return it != m_drives.constEnd() && lstatPath(it->root, &st) && S_ISDIR(st.st_mode) &&
+           quint64(st.st_dev) == it->device && quint64(st.st_ino) == it->inode;
+}
+
 bool VirtualDrives::setFileAttributes(const QString &drivePath, quint32 attributes)
 {
     const QString local = toLocal(drivePath);
@@ -213,7 +232,10 @@ bool VirtualDrives::deleteFile(const QString &drivePath)
     if (attributes == DosAttributes::Invalid || (attributes & DosAttributes::Directory) ||
         (attributes & DosAttributes::ReadOnly))
         return false;
-    return ::unlink(QFile::encodeName(local).constData()) == 0;
+    if (::unlink(QFile::encodeName(local).constData()) != 0)
+        return false;
+    struct stat st;
+    return !lstatPath(local, &st);
 }
 
 bool VirtualDrives::moveFile(const QString &from, const QString &to)

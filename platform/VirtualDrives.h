@@ -59,8 +59,15 @@ public:
 
     // DosAttributes::Invalid when missing or refused.
     quint32 fileAttributes(const QString &drivePath) const;
+    // True when the attribute store can read the DOS attributes of the path
+    // (false on a volume that keeps none, or without a store).
+    bool attributesReadable(const QString &drivePath) const;
+    // True while the path's drive root is still the folder or volume that
+    // was mapped (false once the stick is pulled out or its root replaced).
+    bool isPresent(const QString &drivePath) const;
     bool setFileAttributes(const QString &drivePath, quint32 attributes);
-    // A plain delete: folders, links and read-only files are refused.
+    // A plain delete: folders, links and read-only files are refused. True
+    // only when the file is gone afterwards.
     bool deleteFile(const QString &drivePath);
     bool moveFile(const QString &from, const QString &to);
     // The entries of a folder ("*.*"), sorted by name without regard to case.
@@ -73,6 +80,8 @@ private:
     {
         QString root; // canonical local folder
         DriveType type = Unknown;
+        quint64 device = 0; // of the root when it was mapped
+        quint64 inode = 0;
     };
     quint32 localAttributes(const QString &localPath) const;
 

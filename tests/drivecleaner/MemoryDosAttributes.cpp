@@ -4,6 +4,8 @@ bool MemoryDosAttributes::read(const QString &localPath, quint32 *attributes)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_seen.append(localPath);
+    if (m_mode == Unreadable)
+        return false;
     *attributes = m_values.value(localPath, 0);
     return true;
 }
@@ -12,7 +14,10 @@ bool MemoryDosAttributes::write(const QString &localPath, quint32 attributes)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_seen.append(localPath);
-    m_values.insert(localPath, attributes);
+    if (m_mode == RefusesWrites || m_mode == Unreadable)
+        return false;
+    if (m_mode == Working)
+        m_values.insert(localPath, attributes);
     return true;
 }
 
@@ -32,4 +37,10 @@ QStringList MemoryDosAttributes::seenPaths() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_seen;
+}
+
+void MemoryDosAttributes::setMode(Mode mode)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mode = mode;
 }

@@ -126,13 +126,31 @@ void TestDialogs::resultTexts_data()
     QTest::addColumn<int>("stop");
     QTest::addColumn<int>("killed");
     QTest::addColumn<int>("repaired");
+    // Left behind or not done: files not deleted, folders not restored,
+    // drives without attributes, drive gone during the walk.
+    QTest::addColumn<QList<int>>("left");
     QTest::addColumn<QString>("text");
-    QTest::newRow("completed, nothing") << 0 << 0 << 0 << "扫描完成，未发现病毒";
-    QTest::newRow("completed, 3 and 5") << 0 << 3 << 5 << "扫描完成。清除3病毒，修复5个文件夹";
-    QTest::newRow("completed, killed") << 0 << 2 << 0 << "扫描完成。清除2病毒";
+    const QList<int> none{0, 0, 0, 0};
+    QTest::newRow("completed, nothing") << 0 << 0 << 0 << none << "扫描完成，未发现病毒";
+    QTest::newRow("completed, 3 and 5")
+        << 0 << 3 << 5 << none << "扫描完成。清除3病毒，修复5个文件夹";
+    QTest::newRow("completed, killed") << 0 << 2 << 0 << none << "扫描完成。清除2病毒";
     QTest::newRow("stopped, repaired only")
-        << 1 << 0 << 2 << "扫描已被用户终止，未发现病毒，修复2个文件夹";
-    QTest::newRow("stopped, killed") << 1 << 4 << 0 << "扫描已被用户终止。清除4病毒";
+        << 1 << 0 << 2 << none << "扫描已被用户终止，未发现病毒，修复2个文件夹";
+    QTest::newRow("stopped, killed") << 1 << 4 << 0 << none << "扫描已被用户终止。清除4病毒";
+    QTest::newRow("nothing could be removed")
+        << 0 << 0 << 0 << QList<int>{2, 2, 0, 0} << "扫描完成，2个病毒未能清除，2个文件夹未能修复";
+    QTest::newRow("one of two removed") << 0 << 1 << 1 << QList<int>{1, 0, 0, 0}
+                                        << "扫描完成。清除1病毒，1个病毒未能清除，修复1个文件夹";
+    QTest::newRow("stopped, one left")
+        << 1 << 0 << 0 << QList<int>{1, 0, 0, 0} << "扫描已被用户终止，1个病毒未能清除";
+    QTest::newRow("no attributes")
+        << 0 << 1 << 0 << QList<int>{0, 0, 1, 0} << "扫描完成。清除1病毒，1个磁盘无法读取文件属性";
+    QTest::newRow("drive gone") << 0 << 0 << 0 << QList<int>{0, 0, 0, 1}
+                                << "扫描未完成，磁盘已移除或无法读取";
+    QTest::newRow("drive gone, one removed")
+        << 0 << 1 << 1 << QList<int>{0, 0, 0, 1}
+        << "扫描未完成，磁盘已移除或无法读取。清除1病毒，修复1个文件夹";
 }
 
 void TestDialogs::resultTexts()
@@ -140,10 +158,15 @@ void TestDialogs::resultTexts()
     QFETCH(int, stop);
     QFETCH(int, killed);
     QFETCH(int, repaired);
+    QFETCH(QList<int>, left);
     ScanFixture f;
     state().stopRequest = stop;
     state().killed = killed;
     state().repaired = repaired;
+    state().remaining = left.at(0);
+    state().unrepaired = left.at(1);
+    state().unchecked = left.at(2);
+    state().lost = left.at(3);
     COKDlg dialog;
     QTEST(resultTextOf(&dialog), "text");
     QCOMPARE(dialog.windowTitle(), QString("文件夹EXE病毒查杀修复工具v1.0"));

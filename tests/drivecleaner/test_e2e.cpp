@@ -6,6 +6,7 @@
 #include "RegistryStore.h"
 #include "ScanFixture.h"
 #include "TestEnv.h"
+#include "TestVolume.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -34,6 +35,62 @@ QStringList linesOf(const QString &path, const char *separator = "\n")
     return lines;
 }
 
+// Runs the built program under the driver, which starts a scan of all fixed
+// disks, answers the result dialog and closes the program. Returns what the
+// driver saw; fails the test when the program does not end.
+QStringList runTrakwash(const TestEnv &env, bool waitForBox)
+{
+    const QString driverLog = env.path("driver.log");
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("LD_PRELOAD", TRAKWASH_DRIVER);
+    environment.insert("VT_TRAKWASH_DRIVER_LOG", driverLog);
+    environment.insert("VT_TRAKWASH_DRIVER_BOX", waitForBox ? "1" : "0");
+    environment.insert("VT_SHELL_DRY_RUN", "1");
+    environment.insert("VT_SHELL_LAUNCH_LOG", env.path("launches.log"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QEventLoop loop;
+    QObject::connect(&program, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop,
+                     &QEventLoop::quit);
+    QTimer::singleShot(40000, &loop, &QEventLoop::quit);
+    program.start(TRAKWASH_PROGRAM, QStringList());
+    if (!program.waitForStarted())
+    {
+        QTest::qFail("the program did not start", __FILE__, __LINE__);
+        return {};
+    }
+    loop.exec(); // serves the fake server meanwhile
+    if (program.state() != QProcess::NotRunning)
+    {
+        program.kill();
+        program.waitForFinished();
+        QTest::qFail(
+            qPrintable("the program did not end; driver saw:\n" + linesOf(driverLog).join('\n')),
+            __FILE__, __LINE__);
+        return {};
+    }
+    if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 2)
+    {
+        QTest::qFail("the program did not end through its close box", __FILE__, __LINE__);
+        return {};
+    }
+    return linesOf(driverLog);
+}
+
+bool makeHiddenSystem(const QString &path)
+{
+    quint32 word = 0;
+    return TestVolume::ntfsWord(path, &word) && TestVolume::setNtfsWord(path, word | 0x06);
+}
+
+bool hiddenOrSystem(const QString &path)
+{
+    quint32 word = 0;
+    return !TestVolume::ntfsWord(path, &word) || (word & 0x06) != 0;
+}
+
 } // namespace
 
 class TestE2e : public QObject
@@ -42,6 +99,7 @@ class TestE2e : public QObject
 
 private slots:
     void scanOfAllFixedDisks();
+    void shortcutVirusOnAnNtfsDisk();
 };
 
 void TestE2e::scanOfAllFixedDisks()
@@ -79,39 +137,18 @@ void TestE2e::scanOfAllFixedDisks()
     const QString policies = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
     QVERIFY(RegistryStore(RegistryStore::User).writeDword(policies, "NoDriveTypeAutoRun", 0));
 
-    const QString driverLog = env.path("driver.log");
     const QString launchLog = env.path("launches.log");
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("LD_PRELOAD", TRAKWASH_DRIVER);
-    environment.insert("VT_TRAKWASH_DRIVER_LOG", driverLog);
-    environment.insert("VT_TRAKWASH_DRIVER_BOX", "1");
-    environment.insert("VT_SHELL_DRY_RUN", "1");
-    environment.insert("VT_SHELL_LAUNCH_LOG", launchLog);
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QEventLoop loop;
-    connect(&program, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop,
-            &QEventLoop::quit);
-    QTimer::singleShot(40000, &loop, &QEventLoop::quit);
-    program.start(TRAKWASH_PROGRAM, QStringList());
-    QVERIFY(program.waitForStarted());
-    loop.exec(); // serves the fake server meanwhile
-    if (program.state() != QProcess::NotRunning)
-    {
-        program.kill();
-        program.waitForFinished();
-        QFAIL(qPrintable("the program did not end; driver saw:\n" + linesOf(driverLog).join('\n')));
-    }
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 2);
+    const QStringList seen = runTrakwash(env, true);
+    if (QTest::currentTestFailed())
+        return;
 
-    const QStringList seen = linesOf(driverLog);
     QVERIFY2(seen.contains("main:文件夹EXE病毒查杀修复工具v1.0 - Pellmor安全系列产品"),
              qPrintable(seen.join('\n')));
-    QVERIFY2(seen.contains("result:扫描完成。清除1病毒"), qPrintable(seen.join('\n')));
-    QVERIFY(seen.contains("status:已扫描4个文件，查杀1个病毒。"));
+    // The folders keep no DOS attributes: the disk is cleaned of what rule B
+    // finds, but not reported as checked.
+    QVERIFY2(seen.contains("result:扫描完成。清除1病毒，1个磁盘无法读取文件属性"),
+             qPrintable(seen.join('\n')));
+    QVERIFY(seen.contains("status:已扫描4个文件，查杀1个病毒，1个磁盘无法读取文件属性。"));
     QVERIFY(seen.contains("offer:启动《Pellmor木马专杀》，检测其他威胁"));
     QVERIFY(seen.contains("idle:选择扫描目录："));
     QVERIFY(seen.contains("box:Pellmor安全|检查到专杀新版本，是否下载？"));
@@ -153,6 +190,48 @@ void TestE2e::scanOfAllFixedDisks()
         launches.contains(QStringList({"", companion, "/as /update:n", "", "5", "0"}).join('\t')));
     QVERIFY(launches.contains(
         QStringList({"open", server.baseUrl() + "/Trakwash.exe", "", "", "1", "0"}).join('\t')));
+}
+
+// A disk as the user has it after the virus: folders hidden through the NTFS
+// driver's attributes, a shortcut or a program of each one's name beside it.
+void TestE2e::shortcutVirusOnAnNtfsDisk()
+{
+    TestEnv env;
+    TestVolume volume(TestVolume::Ntfs3g);
+    QString why;
+    if (!volume.mount(env.path("ntfs"), &why))
+        QSKIP(qPrintable("ntfs-3g: " + why));
+    const QString c = volume.root();
+    for (const QString &folder : {"Photos", "我的文档", "Work"})
+    {
+        QVERIFY(QDir().mkpath(c + "/" + folder));
+        QVERIFY(makeHiddenSystem(c + "/" + folder));
+    }
+    QVERIFY(PeFixture::writeFile(c + "/Photos/pic.jpg", "the user's picture"));
+    QVERIFY(PeFixture::writeFile(c + "/Photos.lnk", "a shortcut to the virus"));
+    QVERIFY(PeFixture::writeFile(c + "/我的文档.lnk", "a shortcut to the virus"));
+    QVERIFY(PeFixture::writeFile(c + "/Work.exe",
+                                 PeFixture::programWithIcon(QByteArray(32 * 32 * 4, '\x5a'))));
+    QVERIFY(PeFixture::writeFile(c + "/Report.lnk", "the user's own shortcut"));
+    QVERIFY(PeFixture::writeFile(c + "/autorun.inf", "[autorun]\nopen=Work.exe\n"));
+    {
+        QSettings settings(QStringLiteral("Pellmor"), QStringLiteral("Trakwash"));
+        settings.setValue("Drives", QStringList{"C:fixed:" + c});
+    }
+
+    const QStringList seen = runTrakwash(env, false);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(seen.contains("result:扫描完成。清除3病毒，修复3个文件夹"),
+             qPrintable(seen.join('\n')));
+    QVERIFY2(seen.contains("status:已扫描9个文件，查杀3个病毒，修复3个文件夹。"),
+             qPrintable(seen.join('\n')));
+    for (const QString &gone : {"Photos.lnk", "我的文档.lnk", "Work.exe", "autorun.inf"})
+        QVERIFY2(!QFile::exists(c + "/" + gone), qPrintable(gone));
+    for (const QString &folder : {"Photos", "我的文档", "Work"})
+        QVERIFY2(!hiddenOrSystem(c + "/" + folder), qPrintable(folder));
+    QVERIFY(QFile::exists(c + "/Photos/pic.jpg"));
+    QVERIFY(QFile::exists(c + "/Report.lnk"));
 }
 
 QTEST_MAIN(TestE2e)

@@ -4,6 +4,7 @@
 #include "PeFixture.h"
 #include "PeIconReader.h"
 #include "TestEnv.h"
+#include "TestVolume.h"
 #include "VirtualDrives.h"
 
 #include <QDir>
@@ -26,6 +27,7 @@ private slots:
     void listingIsSortedAndMarksLinks();
     void peResourcesGiveIconsAndVersionSize();
     void attributesOfAVolumeWithoutFatIoctls();
+    void ntfsAttributesThroughTheDriversAttribute();
     void realProcessTableShowsOnlyImagesOnMappedDrives();
 };
 
@@ -217,13 +219,57 @@ void TestLayers::attributesOfAVolumeWithoutFatIoctls()
     TestEnv env;
     FatAttributes attributes;
     QVERIFY(PeFixture::writeFile(env.path("plain.txt"), "x"));
+    // Neither the FAT ioctls nor an NTFS attribute: nothing can be read.
     quint32 value = 77;
-    QVERIFY(attributes.read(env.path("plain.txt"), &value));
-    QCOMPARE(value, 0u);
+    QVERIFY(!attributes.read(env.path("plain.txt"), &value));
     QVERIFY(!attributes.write(env.path("plain.txt"), DosAttributes::Hidden));
     QVERIFY(!attributes.read(env.path("missing.txt"), &value));
     QVERIFY(QFile::link(env.path("plain.txt"), env.path("link.txt")));
     QVERIFY(!attributes.read(env.path("link.txt"), &value));
+}
+
+void TestLayers::ntfsAttributesThroughTheDriversAttribute()
+{
+    TestEnv env;
+    TestVolume volume(TestVolume::Ntfs3g);
+    QString why;
+    if (!volume.mount(env.path("ntfs"), &why))
+        QSKIP(qPrintable("ntfs-3g: " + why));
+    const QString folder = volume.root() + "/Photos";
+    const QString file = volume.root() + "/Photos.lnk";
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(PeFixture::writeFile(file, "x"));
+    auto word = [](const QString &path) {
+        quint32 value = 0;
+        return TestVolume::ntfsWord(path, &value) ? value : 0u;
+    };
+    const quint32 folderWord = word(folder);
+    QVERIFY(folderWord & DosAttributes::Directory);
+
+    FatAttributes attributes;
+    const quint32 hiddenSystem = DosAttributes::Hidden | DosAttributes::System;
+    QVERIFY(attributes.write(folder, hiddenSystem));
+    quint32 value = 0;
+    QVERIFY(attributes.read(folder, &value));
+    QCOMPARE(value, hiddenSystem);
+    // The driver's own bits (directory, archive) stay as they were.
+    QCOMPARE(word(folder), (folderWord & ~quint32(DosAttributes::Archive)) | hiddenSystem);
+    QVERIFY(attributes.write(folder, 0));
+    QVERIFY(attributes.read(folder, &value));
+    QCOMPARE(value, 0u);
+
+    VirtualDrives drives;
+    drives.setAttributes(&attributes);
+    QVERIFY(drives.map('E', volume.root(), VirtualDrives::Removable));
+    QVERIFY(drives.attributesReadable("E:\\"));
+    QVERIFY(drives.setFileAttributes("E:\\Photos.lnk", DosAttributes::ReadOnly));
+    QVERIFY(!drives.deleteFile("E:\\Photos.lnk"));
+    QVERIFY(drives.setFileAttributes("E:\\Photos.lnk", 0));
+    QVERIFY(drives.deleteFile("E:\\Photos.lnk"));
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(drives.isPresent("E:\\Photos"));
+    volume.detach();
+    QVERIFY(!drives.isPresent("E:\\Photos"));
 }
 
 void TestLayers::realProcessTableShowsOnlyImagesOnMappedDrives()

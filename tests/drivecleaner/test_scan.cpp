@@ -38,8 +38,8 @@ class TestScan : public QObject
 
 private slots:
     void disguisedProgramJudgedBeforeItsFolder();
-    void folderJudgedFirstLeavesTheProgramToRuleB_data();
-    void folderJudgedFirstLeavesTheProgramToRuleB();
+    void listingOrderDecidesNothing_data();
+    void listingOrderDecidesNothing();
     void shortcutBesideHiddenFolderIsDeleted();
     void ruleAConditions_data();
     void ruleAConditions();
@@ -75,18 +75,16 @@ void TestScan::disguisedProgramJudgedBeforeItsFolder()
     QVERIFY(state().outbreakIconSignature != 0u);
 }
 
-void TestScan::folderJudgedFirstLeavesTheProgramToRuleB_data()
+void TestScan::listingOrderDecidesNothing_data()
 {
     QTest::addColumn<bool>("folderIcon");
-    QTest::addColumn<int>("killed");
-    QTest::newRow("own icon: stays") << false << 0;
-    QTest::newRow("known folder icon: rule B") << true << 1;
+    QTest::newRow("own icon") << false;
+    QTest::newRow("known folder icon") << true;
 }
 
-void TestScan::folderJudgedFirstLeavesTheProgramToRuleB()
+void TestScan::listingOrderDecidesNothing()
 {
     QFETCH(bool, folderIcon);
-    QFETCH(int, killed);
     ScanFixture f;
     f.mapDrive('E');
     f.folder("E:\\Photos", kHiddenSystem);
@@ -95,15 +93,21 @@ void TestScan::folderJudgedFirstLeavesTheProgramToRuleB()
                                 : FakeShellIcons::icon(0x123456));
     if (folderIcon)
         QCOMPARE(IconSignature("E:\\Photos.exe"), KnownFolderIconSignatures[2]);
+    f.file("E:\\Photos.lnk", "a shortcut to the virus");
 
     RecordingScanView view("E:\\");
     scanFolder("E:\\", &view);
-    // The listing is alphabetical: the folder comes first and is restored.
-    QCOMPARE(view.paths(), QStringList({"E:\\Photos", "E:\\Photos.exe"}));
+    // The folder is listed first, but restored only once its whole listing
+    // was judged: the program and the shortcut beside it are still taken.
+    QCOMPARE(view.paths(), QStringList({"E:\\Photos", "E:\\Photos.exe", "E:\\Photos.lnk"}));
     QCOMPARE(f.attributes("E:\\Photos") & kHiddenSystem, 0u);
+    QVERIFY(!f.exists("E:\\Photos.exe"));
+    QVERIFY(!f.exists("E:\\Photos.lnk"));
+    QCOMPARE(state().killed.load(), 2);
     QCOMPARE(state().repaired.load(), 1);
-    QCOMPARE(state().killed.load(), killed);
-    QCOMPARE(f.exists("E:\\Photos.exe"), killed == 0);
+    QCOMPARE(f.logLines(), QStringList({"E:\\Photos.exe", "E:\\Photos.lnk", "E:\\Photos"}));
+    QCOMPARE(view.statusLines().last(),
+             QStringLiteral("已扫描3个文件，查杀2个病毒，修复1个文件夹。"));
     QCOMPARE(state().completed.load(), 1);
     QCOMPARE(state().running.load(), 0);
 }
@@ -224,6 +228,8 @@ void TestScan::readOnlyProgramStaysWhileItsFolderIsRestored()
     QVERIFY(f.exists("E:\\Photos.exe"));
     QCOMPARE(state().killed.load(), 0);
     QCOMPARE(state().repaired.load(), 1);
+    // Told as left behind, not as "no virus".
+    QCOMPARE(state().remaining.load(), 1);
     QCOMPARE(f.attributes("E:\\Photos") & kHiddenSystem, 0u);
     QCOMPARE(f.logLines(), QStringList{"E:\\Photos.exe"});
 }
@@ -297,8 +303,6 @@ void TestScan::outbreakSignatureIsKeptAcrossScans()
     const quint32 first = IconSignature("E:\\one\\Photos.exe");
     QVERIFY(first != 0 && first != IconSignature("E:\\two\\Music.exe"));
 
-    // Listed alphabetically the folder comes first, so the programs fall to
-    // rule B only; judging them directly finds them beside their folders.
     QCOMPARE(state().outbreakIconSignature.load(), 0u);
     JudgeEntry("E:\\one\\Photos.exe", nullptr);
     QCOMPARE(state().outbreakIconSignature.load(), first);
