@@ -3,7 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSettings>
@@ -111,4 +116,21 @@ QString UpdaterRun::downloadFolder()
 {
     return qEnvironmentVariable("XDG_CONFIG_HOME") +
            QStringLiteral("/UpdateTools/ToolsSoft/download");
+}
+
+void UpdaterRun::recordDownload(const QString &version)
+{
+    const QString folder = downloadFolder();
+    QJsonArray files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+    {
+        const QString path = it.next();
+        files.append(QJsonObject{{"Path", QDir(folder).relativeFilePath(path)},
+                                 {"Size", double(QFileInfo(path).size())}});
+    }
+    QFile record(folder + QStringLiteral(".json"));
+    if (record.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        record.write(
+            QJsonDocument(QJsonObject{{"Version", version}, {"Files", files}}).toJson());
 }

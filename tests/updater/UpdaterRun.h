@@ -28,4 +28,7 @@ public:
     static QVariant setting(const QString &key);
     static void setSettings(const QVariantMap &values);
     static QString downloadFolder();
+    // Records the download folder's files as one complete download of the version,
+    // as a download run does after its last file.
+    static void recordDownload(const QString &version);
 };

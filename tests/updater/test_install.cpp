@@ -6,11 +6,14 @@
 #include "Widget.h"
 #include "ZipWriter.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSettings>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +59,69 @@ QByteArray mainScript(const QByteArray &tag)
     return "#!/bin/sh\necho " + tag + " >> started.txt\n";
 }
 
+// Every file and folder below the folder with the hash of its content; the
+// log and the record of started programs are left out.
+QMap<QString, QByteArray> treeHashes(const QString &folder)
+{
+    QMap<QString, QByteArray> hashes;
+    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+    {
+        const QString path = it.next();
+        const QString relative = QDir(folder).relativeFilePath(path);
+        if (relative == QLatin1String("autoUpdate_error.log") ||
+            relative == QLatin1String("started.txt"))
+            continue;
+        if (it.fileInfo().isSymLink())
+            hashes.insert(relative, "link " + it.fileInfo().symLinkTarget().toUtf8());
+        else if (it.fileInfo().isDir())
+            hashes.insert(relative + '/', QByteArray());
+        else
+            hashes.insert(relative,
+                          QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256)
+                              .toHex());
+    }
+    return hashes;
+}
+
+// One ustar header and the data of one entry; type '0' is a file, '2' a link.
+QByteArray tarEntry(const QByteArray &name, const QByteArray &data, char type = '0',
+                    const QByteArray &linkTarget = QByteArray())
+{
+    QByteArray header(512, '\0');
+    const auto put = [&header](int at, const QByteArray &text) {
+        header.replace(at, text.size(), text);
+    };
+    put(0, name);
+    put(100, "0000644");
+    put(108, "0000000");
+    put(116, "0000000");
+    put(124, QByteArray::number(type == '0' ? data.size() : 0, 8).rightJustified(11, '0'));
+    put(136, "00000000000");
+    header[156] = type;
+    put(157, linkTarget);
+    put(257, "ustar");
+    put(263, "00");
+    put(148, "        ");
+    int sum = 0;
+    for (char c : header)
+        sum += uchar(c);
+    put(148, QByteArray::number(sum, 8).rightJustified(6, '0') + '\0' + ' ');
+    QByteArray out = header;
+    if (type == '0')
+    {
+        out += data;
+        out += QByteArray((512 - data.size() % 512) % 512, '\0');
+    }
+    return out;
+}
+
+QByteArray tarEnd()
+{
+    return QByteArray(1024, '\0');
+}
+
 } // namespace
 
 class TestInstall : public QObject
@@ -75,6 +141,11 @@ private slots:
     void failedCopyRollsBack();
     void archiveEntriesOutsideAreRefused_data();
     void archiveEntriesOutsideAreRefused();
+    void damagedArchiveLeavesTheInstallation();
+    void archiveOfOtherTypeOrWithLinksIsRefused_data();
+    void archiveOfOtherTypeOrWithLinksIsRefused();
+    void incompleteDownloadIsNotInstalled_data();
+    void incompleteDownloadIsNotInstalled();
 
 private:
     QString package(const QString &relative) const
@@ -83,8 +154,10 @@ private:
     }
     QString installed(const QString &relative) const { return m_env->workDir() + "/" + relative; }
     QStringList log() const { return UpdaterRun::logMessages(installed("autoUpdate_error.log")); }
-    void runInstall()
+    void runInstall(bool recorded = true)
     {
+        if (recorded)
+            UpdaterRun::recordDownload(QStringLiteral("4.9.1"));
         VtAutoUpdater updater;
         updater.setProcessStopper(&m_stopper);
         updater.setNotifier(&m_notifier);
@@ -225,6 +298,8 @@ void TestInstall::failedCopyRollsBack()
     writeFile(installed("plugins/a.dat"), "old a");
     writeFile(package("VantrelAssist"), mainScript("new"));
     writeFile(package("plugins/a.dat"), "new a");
+    writeFile(package("plugins/added.dat"), "added by the package");
+    writeFile(package("newdir/deep/added.txt"), "added in a new folder");
     writeFile(package("zdata/locked.txt"), "cannot land");
     if (blocker == "read-only")
     {
@@ -236,9 +311,12 @@ void TestInstall::failedCopyRollsBack()
         writeFile(installed("zdata/locked.txt/inside"), "a folder where the file goes");
     }
     UpdaterRun::setSettings({{"downloadedVersion", "4.9.1"}, {"version_Tool", "4.9.0"}});
+    const QMap<QString, QByteArray> before = treeHashes(m_env->workDir());
     runInstall();
     QFile::setPermissions(installed("zdata"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Byte for byte as before: no file the package added stays behind.
+    QCOMPARE(treeHashes(m_env->workDir()), before);
 
     QCOMPARE(log(), QStringList({"：close main program", "：copy install files",
                                  "：install path" + m_env->workDir(), "：install failed",
@@ -277,6 +355,89 @@ void TestInstall::archiveEntriesOutsideAreRefused()
     QCOMPARE(readAll(installed("data/config.ini")), QByteArray("old config"));
     QVERIFY(!QFileInfo::exists(installed("bundle.zip")));
     QVERIFY(!QFileInfo::exists(m_env->root() + "/temp_back"));
+}
+
+void TestInstall::damagedArchiveLeavesTheInstallation()
+{
+    writeFile(installed("a.txt"), "old a");
+    writeFile(installed("data/config.ini"), "old config");
+    writeFile(package("a.txt"), "new a");
+    QByteArray zip = ZipWriter::build({{"data/config.ini", "new config"},
+                                       {"data/new.txt", "added by the archive"},
+                                       {"data/zbroken.txt", "DAMAGED-CONTENT"}});
+    zip.replace("DAMAGED-CONTENT", "DAMAGED-CONTEXT");
+    writeFile(package("bundle.zip"), zip);
+    writeFile(package("zz_added.txt"), "added after the archive");
+    const QMap<QString, QByteArray> before = treeHashes(m_env->workDir());
+    runInstall();
+
+    QVERIFY(log().contains("：install failed"));
+    QVERIFY(m_notifier.shown.isEmpty());
+    QCOMPARE(treeHashes(m_env->workDir()), before);
+    QVERIFY(!QFileInfo::exists(UpdaterRun::downloadFolder()));
+    QVERIFY(!QFileInfo::exists(m_env->root() + "/temp_back"));
+}
+
+void TestInstall::archiveOfOtherTypeOrWithLinksIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::newRow("tar named .zip") << tarEntry("data/new.txt", "from a tar") + tarEnd();
+    QTest::newRow("tar with a link named .zip")
+        << tarEntry("data/new.txt", "from a tar") + tarEntry("data/escape", {}, '2', "/etc") +
+               tarEnd();
+    QTest::newRow("tar with a hard link named .zip")
+        << tarEntry("data/new.txt", "from a tar") +
+               tarEntry("data/hard", {}, '1', "data/new.txt") + tarEnd();
+    QTest::newRow("zip with a link") << ZipWriter::build(
+        {{"data/new.txt", "from a zip"}, {"data/escape", "/etc"}},
+        {{"data/escape", S_IFLNK | 0777}});
+}
+
+void TestInstall::archiveOfOtherTypeOrWithLinksIsRefused()
+{
+    QFETCH(QByteArray, archive);
+    writeFile(installed("data/config.ini"), "old config");
+    writeFile(package("bundle.zip"), archive);
+    const QMap<QString, QByteArray> before = treeHashes(m_env->workDir());
+    runInstall();
+
+    QVERIFY(log().contains("：install failed"));
+    QVERIFY(m_notifier.shown.isEmpty());
+    QCOMPARE(treeHashes(m_env->workDir()), before);
+    QVERIFY(!QFileInfo::exists(m_env->root() + "/temp_back"));
+}
+
+void TestInstall::incompleteDownloadIsNotInstalled_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::newRow("no record") << "none";
+    QTest::newRow("file shorter than recorded") << "short";
+    QTest::newRow("file not in the record") << "extra";
+}
+
+void TestInstall::incompleteDownloadIsNotInstalled()
+{
+    QFETCH(QString, record);
+    writeFile(installed("VantrelAssist"), mainScript("old"));
+    writeFile(package("VantrelAssist"), mainScript("new"));
+    writeFile(package("libcore.so"), "whole library");
+    if (record != "none")
+        UpdaterRun::recordDownload(QStringLiteral("4.9.1"));
+    if (record == "short")
+        writeFile(package("libcore.so"), "whole");
+    else if (record == "extra")
+        writeFile(package("stray.txt"), "left by a killed run");
+    const QMap<QString, QByteArray> before = treeHashes(m_env->workDir());
+    UpdaterRun::setSettings({{"downloadedVersion", "4.9.1"}, {"version_Tool", "4.9.0"}});
+    runInstall(false);
+
+    QCOMPARE(log(), QStringList{"：install files incomplete"});
+    QVERIFY(m_stopper.stopped.isEmpty());
+    QVERIFY(m_notifier.shown.isEmpty());
+    QCOMPARE(treeHashes(m_env->workDir()), before);
+    // What is left is removed, so the next check downloads it again.
+    QVERIFY(!QFileInfo::exists(UpdaterRun::downloadFolder()));
+    QCOMPARE(UpdaterRun::setting("version_Tool").toString(), QStringLiteral("4.9.0"));
 }
 
 QTEST_MAIN(TestInstall)
