@@ -293,13 +293,10 @@ void VtAutoUpdater::installUpdate()
     writeLog(QStringLiteral("：install path"), m_workingFolder);
 
     const bool copied = copyDirectory(m_downloadFolder + QStringLiteral("/") + kPackage,
-                                      m_workingFolder, true);
+                                      m_workingFolder, true) &&
+                        commitJournal();
     if (copied)
     {
-        // Removing the journal commits the install.
-        delete m_journal;
-        m_journal = nullptr;
-        QFile::remove(m_backupFolder + QLatin1Char('/') + kJournalName);
         writeLog(QStringLiteral("：install after delete install and backup files"));
         if (m_settings)
         {
@@ -323,6 +320,21 @@ void VtAutoUpdater::installUpdate()
     m_installEntries.clear();
     writeLog(QStringLiteral("：start main program"));
     startMainProgram();
+}
+
+// Removing the journal commits the install: from then on nothing is taken back.
+bool VtAutoUpdater::commitJournal()
+{
+    const QString path = m_backupFolder + QLatin1Char('/') + kJournalName;
+    if (m_journal)
+    {
+        m_journal->close();
+        if (m_journal->error() != QFileDevice::NoError)
+            return false;
+        delete m_journal;
+        m_journal = nullptr;
+    }
+    return !QFileInfo::exists(path) || QFile::remove(path);
 }
 
 void VtAutoUpdater::removeInstallLeftovers()

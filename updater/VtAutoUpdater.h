@@ -92,6 +92,7 @@ private:
     bool makeParents(const QString &relative);
     bool moveAside(const QString &relative, bool renameSelf);
     void undoJournal();
+    bool commitJournal();
     void rollback();
     void removeInstallLeftovers();
     void startMainProgram();

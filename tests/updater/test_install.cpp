@@ -13,7 +13,10 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -144,6 +147,7 @@ private slots:
     void damagedArchiveLeavesTheInstallation();
     void archiveOfOtherTypeOrWithLinksIsRefused_data();
     void archiveOfOtherTypeOrWithLinksIsRefused();
+    void installCutOffIsTakenBackAtTheNextStart();
     void incompleteDownloadIsNotInstalled_data();
     void incompleteDownloadIsNotInstalled();
 
@@ -403,6 +407,43 @@ void TestInstall::archiveOfOtherTypeOrWithLinksIsRefused()
 
     QVERIFY(log().contains("：install failed"));
     QVERIFY(m_notifier.shown.isEmpty());
+    QCOMPARE(treeHashes(m_env->workDir()), before);
+    QVERIFY(!QFileInfo::exists(m_env->root() + "/temp_back"));
+}
+
+// An install killed half-way (here by the file-size limit's signal while the
+// last, large file is copied) is taken back by the next run.
+void TestInstall::installCutOffIsTakenBackAtTheNextStart()
+{
+    writeFile(installed("VantrelAssist"), mainScript("old"));
+    writeFile(installed("VtUpdaterPro"), "old updater");
+    writeFile(installed("plugins/a.dat"), "old a");
+    writeFile(package("VantrelAssist"), mainScript("new"));
+    writeFile(package("VtUpdaterPro"), "new updater");
+    writeFile(package("plugins/a.dat"), "new a");
+    writeFile(package("plugins/added.dat"), "added");
+    writeFile(package("zz/big.bin"), QByteArray(256 * 1024, 'b'));
+    UpdaterRun::recordDownload(QStringLiteral("4.9.1"));
+    const QMap<QString, QByteArray> before = treeHashes(m_env->workDir());
+
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        const rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, SIG_DFL);
+        runInstall(false);
+        _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    QVERIFY(treeHashes(m_env->workDir()) != before);
+
+    // Without the download the next run only takes the install back.
+    QDir(UpdaterRun::downloadFolder()).removeRecursively();
+    runInstall(false);
+    QVERIFY(log().contains("：roll back interrupted install"));
     QCOMPARE(treeHashes(m_env->workDir()), before);
     QVERIFY(!QFileInfo::exists(m_env->root() + "/temp_back"));
 }
