@@ -68,7 +68,8 @@ bool SevenZip::list(const QString &archive, QList<Entry> *entries, QString *erro
     if (type)
         type->clear();
     QByteArray output;
-    if (!run({QStringLiteral("l"), QStringLiteral("-slt"), absoluteArchive(m_workingFolder, archive)},
+    if (!run({QStringLiteral("l"), QStringLiteral("-slt"),
+              absoluteArchive(m_workingFolder, archive)},
              &output, error))
         return false;
 

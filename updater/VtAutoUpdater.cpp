@@ -253,7 +253,7 @@ void VtAutoUpdater::releaseSettings()
 void VtAutoUpdater::installUpdate()
 {
     // A journal means an install was cut off: put the installation back first.
-    if (QFileInfo::exists(m_backupFolder + QLatin1Char('/') + kJournalName))
+    if (QFileInfo::exists(journalPath()))
     {
         writeLog(QStringLiteral("：roll back interrupted install"));
         undoJournal();
@@ -292,9 +292,9 @@ void VtAutoUpdater::installUpdate()
     writeLog(QStringLiteral("：copy install files"));
     writeLog(QStringLiteral("：install path"), m_workingFolder);
 
-    const bool copied = copyDirectory(m_downloadFolder + QStringLiteral("/") + kPackage,
-                                      m_workingFolder, true) &&
-                        commitJournal();
+    const bool copied =
+        copyDirectory(m_downloadFolder + QStringLiteral("/") + kPackage, m_workingFolder, true) &&
+        commitJournal();
     if (copied)
     {
         writeLog(QStringLiteral("：install after delete install and backup files"));
@@ -322,10 +322,15 @@ void VtAutoUpdater::installUpdate()
     startMainProgram();
 }
 
+QString VtAutoUpdater::journalPath() const
+{
+    return m_backupFolder + QLatin1Char('/') + kJournalName;
+}
+
 // Removing the journal commits the install: from then on nothing is taken back.
 bool VtAutoUpdater::commitJournal()
 {
-    const QString path = m_backupFolder + QLatin1Char('/') + kJournalName;
+    const QString path = journalPath();
     if (m_journal)
     {
         m_journal->close();
@@ -356,11 +361,12 @@ bool VtAutoUpdater::journal(char action, const QString &relative)
     {
         if (!QDir().mkpath(m_backupFolder))
             return false;
-        m_journal = new QFile(m_backupFolder + QLatin1Char('/') + kJournalName);
+        m_journal = new QFile(journalPath());
         if (!m_journal->open(QIODevice::WriteOnly | QIODevice::Append))
             return false;
     }
-    const QByteArray line = QByteArray(1, action) + ' ' + relative.toUtf8().toPercentEncoding() + '\n';
+    const QByteArray line =
+        QByteArray(1, action) + ' ' + relative.toUtf8().toPercentEncoding() + '\n';
     return m_journal->write(line) == line.size() && m_journal->flush();
 }
 
@@ -374,7 +380,7 @@ bool VtAutoUpdater::makeParents(const QString &relative)
     {
         folder = folder.isEmpty() ? parts[i] : folder + QLatin1Char('/') + parts[i];
         const QFileInfo info(QDir(m_workingFolder).filePath(folder));
-        if (info.isDir() && !info.isSymLink())
+        if (info.isDir())
             continue;
         if (info.exists() || info.isSymLink() || !journal('D', folder) ||
             !QDir().mkdir(info.absoluteFilePath()))
@@ -405,7 +411,7 @@ bool VtAutoUpdater::moveAside(const QString &relative, bool renameSelf)
                         .arg(QFileInfo(relative).fileName())
                         .toUtf8());
     }
-    const QString saved = m_backupFolder + QLatin1Char('/') + relative;
+    const QString saved = m_backupFolder + QStringLiteral("/files/") + relative;
     return journal('B', relative) && QDir().mkpath(QFileInfo(saved).absolutePath()) &&
            moveFile(installed, saved);
 }
@@ -435,7 +441,8 @@ bool VtAutoUpdater::planFolder(const QString &source, const QString &relativeFol
             addToPlan(entry.absoluteFilePath(), relative);
             continue;
         }
-        const QString unpacked = m_unpackFolder + QLatin1Char('/') + QString::number(m_unpackCount++);
+        const QString unpacked =
+            m_unpackFolder + QLatin1Char('/') + QString::number(m_unpackCount++);
         if (!QDir().mkpath(unpacked) || !unpack(entry.absoluteFilePath(), unpacked) ||
             !planFolder(unpacked, relativeFolder, true))
             return false;
@@ -469,7 +476,7 @@ bool VtAutoUpdater::applyPlan()
             return false;
         if (item.first.isEmpty())
         {
-            if (target.isDir() && !target.isSymLink())
+            if (target.isDir())
                 continue;
             if (target.exists() || target.isSymLink() || !journal('D', relative) ||
                 !QDir().mkdir(target.absoluteFilePath()))
@@ -499,7 +506,7 @@ void VtAutoUpdater::undoJournal()
 {
     delete m_journal;
     m_journal = nullptr;
-    QFile file(m_backupFolder + QLatin1Char('/') + kJournalName);
+    QFile file(journalPath());
     if (!file.open(QIODevice::ReadOnly))
         return;
     QList<QByteArray> lines = file.readAll().split('\n');
@@ -520,9 +527,8 @@ void VtAutoUpdater::undoJournal()
         case 'A':
             QFile::remove(installed);
             break;
-        case 'B':
-        {
-            const QString saved = m_backupFolder + QLatin1Char('/') + relative;
+        case 'B': {
+            const QString saved = m_backupFolder + QStringLiteral("/files/") + relative;
             if (QFileInfo::exists(saved))
             {
                 QFile::remove(installed);
@@ -586,7 +592,8 @@ bool VtAutoUpdater::copyDirectory(const QString &source, const QString &target, 
     QString prefix = QDir(m_workingFolder).relativeFilePath(targetInfo.absoluteFilePath());
     if (prefix == QLatin1String("."))
         prefix.clear();
-    if (QDir::isAbsolutePath(prefix) || prefix.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+    if (QDir::isAbsolutePath(prefix) ||
+        prefix.split(QLatin1Char('/')).contains(QStringLiteral("..")))
         return false;
     m_plan.clear();
     m_planIndex.clear();
@@ -816,8 +823,9 @@ void VtAutoUpdater::armDeadline()
 {
     const qint64 size = qMax(m_declared, m_received);
     const qint64 chunks = (size + kDeadlineChunk - 1) / kDeadlineChunk;
-    const qint64 total = settingBytes(kFileDeadlineKey, kDefaultFileDeadline) +
-                         chunks * settingBytes(kFileDeadlinePerChunkKey, kDefaultFileDeadlinePerChunk);
+    const qint64 total =
+        settingBytes(kFileDeadlineKey, kDefaultFileDeadline) +
+        chunks * settingBytes(kFileDeadlinePerChunkKey, kDefaultFileDeadlinePerChunk);
     const qint64 left = qMax<qint64>(0, total - m_transferClock.elapsed());
     m_deadlineTimer->start(int(qMin<qint64>(left, std::numeric_limits<int>::max())));
 }

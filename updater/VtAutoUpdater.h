@@ -25,15 +25,15 @@ class VtAutoUpdater : public QObject
 
 public:
     // Settings of the updater's store besides "version_Tool".
-    static const char *const kServerKey;         // update server base address
-    static const char *const kPendingVersionKey; // version of the waiting download
-    static const char *const kRequestTimeoutKey; // ms without an answer
-    static const char *const kRetryIntervalKey;  // ms before a failed download retries
-    static const char *const kQuitDelayKey;      // ms before a run without download quits
-    static const char *const kMainStartWaitKey;  // ms to wait after starting the main program
-    static const char *const kListLimitKey;      // bytes the version list may have
-    static const char *const kFileLimitKey;      // bytes one downloaded file may have
-    static const char *const kFileDeadlineKey;   // ms one file download may take at least ...
+    static const char *const kServerKey;               // update server base address
+    static const char *const kPendingVersionKey;       // version of the waiting download
+    static const char *const kRequestTimeoutKey;       // ms without an answer
+    static const char *const kRetryIntervalKey;        // ms before a failed download retries
+    static const char *const kQuitDelayKey;            // ms before a run without download quits
+    static const char *const kMainStartWaitKey;        // ms to wait after starting the main program
+    static const char *const kListLimitKey;            // bytes the version list may have
+    static const char *const kFileLimitKey;            // bytes one downloaded file may have
+    static const char *const kFileDeadlineKey;         // ms one file download may take at least ...
     static const char *const kFileDeadlinePerChunkKey; // ... plus this per 256 KiB declared
 
     explicit VtAutoUpdater(QObject *parent = nullptr);
@@ -93,6 +93,7 @@ private:
     bool moveAside(const QString &relative, bool renameSelf);
     void undoJournal();
     bool commitJournal();
+    QString journalPath() const;
     void rollback();
     void removeInstallLeftovers();
     void startMainProgram();

@@ -131,6 +131,5 @@ void UpdaterRun::recordDownload(const QString &version)
     }
     QFile record(folder + QStringLiteral(".json"));
     if (record.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        record.write(
-            QJsonDocument(QJsonObject{{"Version", version}, {"Files", files}}).toJson());
+        record.write(QJsonDocument(QJsonObject{{"Version", version}, {"Files", files}}).toJson());
 }

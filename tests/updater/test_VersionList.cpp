@@ -224,8 +224,8 @@ void TestVersionList::brokenListEndsWithoutDownload_data()
     QTest::newRow("no files") << QByteArray("{\"Version\":\"4.9.1\",\"UpdateFiles\":[]}")
                               << noFiles;
     QTest::newRow("list of 1 MiB and one byte")
-        << QByteArray("{\"Version\":\"4.9.1\",\"Notes\":\"") +
-               QByteArray((1 << 20) - 33, 'n') + "\",\"UpdateFiles\":[]}"
+        << QByteArray("{\"Version\":\"4.9.1\",\"Notes\":\"") + QByteArray((1 << 20) - 33, 'n') +
+               "\",\"UpdateFiles\":[]}"
         << QStringList{"：checking version", "：list over the size limit",
                        "：not update files and quit update Program"};
     QTest::newRow("list moved") << QByteArray("<html>Moved</html>")

@@ -48,8 +48,9 @@ QMap<QString, QByteArray> treeHashes(const QString &folder)
         if (it.fileInfo().isDir())
             hashes.insert(relative + '/', QByteArray());
         else if (file.open(QIODevice::ReadOnly))
-            hashes.insert(relative, QCryptographicHash::hash(file.readAll(),
-                                                             QCryptographicHash::Sha256).toHex());
+            hashes.insert(
+                relative,
+                QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
         else
             hashes.insert(relative, "<unreadable>");
     }
@@ -163,9 +164,8 @@ void TestHostile::failedUpdateLeavesTheInstallation_data()
                        {"fileDeadlineMs", 3000},
                        {"fileDeadlineMsPer256KiB", 0}}
         << "：download deadline passed";
-    QTest::newRow("5 MiB into a 2 MiB quota")
-        << 200 << pattern(5 << 20) << qint64(-1) << 0 << false << qint64(2 << 20) << none
-        << "：write error";
+    QTest::newRow("5 MiB into a 2 MiB quota") << 200 << pattern(5 << 20) << qint64(-1) << 0 << false
+                                              << qint64(2 << 20) << none << "：write error";
     QTest::newRow("body over the file limit")
         << 200 << pattern(3 << 19) << qint64(-1) << 0 << false << unlimited
         << QVariantMap{{"fileLimitBytes", 1 << 20}} << "：download over the size limit";
@@ -203,11 +203,11 @@ void TestHostile::failedUpdateLeavesTheInstallation()
 
     const QByteArray goodLibrary = pattern(1000);
     HostileHttpServer server;
-    server.route("/VtAssistUpdate/Version.txt",
-                 {200, listFor(wrongDigest ? QCryptographicHash::hash("other",
-                                                                      QCryptographicHash::Sha256)
-                                                 .toHex()
-                                           : QByteArray())});
+    server.route(
+        "/VtAssistUpdate/Version.txt",
+        {200,
+         listFor(wrongDigest ? QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex()
+                             : QByteArray())});
     server.route("/VtAssistUpdate/VantrelAssist/VantrelAssist", {200, kNewMain});
     HostileHttpServer::Answer hostile{status, body, {}, contentLength};
     if (status >= 300 && status < 400)

@@ -81,9 +81,9 @@ QMap<QString, QByteArray> treeHashes(const QString &folder)
         else if (it.fileInfo().isDir())
             hashes.insert(relative + '/', QByteArray());
         else
-            hashes.insert(relative,
-                          QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256)
-                              .toHex());
+            hashes.insert(
+                relative,
+                QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256).toHex());
     }
     return hashes;
 }
@@ -386,15 +386,15 @@ void TestInstall::archiveOfOtherTypeOrWithLinksIsRefused_data()
 {
     QTest::addColumn<QByteArray>("archive");
     QTest::newRow("tar named .zip") << tarEntry("data/new.txt", "from a tar") + tarEnd();
-    QTest::newRow("tar with a link named .zip")
-        << tarEntry("data/new.txt", "from a tar") + tarEntry("data/escape", {}, '2', "/etc") +
-               tarEnd();
+    QTest::newRow("tar with a link named .zip") << tarEntry("data/new.txt", "from a tar") +
+                                                       tarEntry("data/escape", {}, '2', "/etc") +
+                                                       tarEnd();
     QTest::newRow("tar with a hard link named .zip")
-        << tarEntry("data/new.txt", "from a tar") +
-               tarEntry("data/hard", {}, '1', "data/new.txt") + tarEnd();
-    QTest::newRow("zip with a link") << ZipWriter::build(
-        {{"data/new.txt", "from a zip"}, {"data/escape", "/etc"}},
-        {{"data/escape", S_IFLNK | 0777}});
+        << tarEntry("data/new.txt", "from a tar") + tarEntry("data/hard", {}, '1', "data/new.txt") +
+               tarEnd();
+    QTest::newRow("zip with a link")
+        << ZipWriter::build({{"data/new.txt", "from a zip"}, {"data/escape", "/etc"}},
+                            {{"data/escape", S_IFLNK | 0777}});
 }
 
 void TestInstall::archiveOfOtherTypeOrWithLinksIsRefused()
