@@ -182,13 +182,10 @@ QString VtAutoUpdater::downloadFolder() const
 
 int VtAutoUpdater::settingMs(const char *key, int fallback) const
 {
-    if (!m_settings)
-        return fallback;
-    bool ok = false;
-    const int value = m_settings->value(QLatin1String(key)).toInt(&ok);
-    return ok && value >= 0 ? value : fallback;
+    return int(qMin<qint64>(settingBytes(key, fallback), std::numeric_limits<int>::max()));
 }
 
+// A non-negative number of the settings store, or the fallback.
 qint64 VtAutoUpdater::settingBytes(const char *key, qint64 fallback) const
 {
     if (!m_settings)

@@ -1,6 +1,7 @@
 #include "UpdaterRun.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QDirIterator>
@@ -132,4 +133,30 @@ void UpdaterRun::recordDownload(const QString &version)
     QFile record(folder + QStringLiteral(".json"));
     if (record.open(QIODevice::WriteOnly | QIODevice::Truncate))
         record.write(QJsonDocument(QJsonObject{{"Version", version}, {"Files", files}}).toJson());
+}
+
+QMap<QString, QByteArray> UpdaterRun::treeHashes(const QString &folder, const QStringList &leftOut)
+{
+    QMap<QString, QByteArray> hashes;
+    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+    {
+        const QString path = it.next();
+        const QString relative = QDir(folder).relativeFilePath(path);
+        if (relative == QLatin1String("autoUpdate_error.log") || leftOut.contains(relative))
+            continue;
+        QFile file(path);
+        if (it.fileInfo().isSymLink())
+            hashes.insert(relative, "link " + it.fileInfo().symLinkTarget().toUtf8());
+        else if (it.fileInfo().isDir())
+            hashes.insert(relative + '/', QByteArray());
+        else if (file.open(QIODevice::ReadOnly))
+            hashes.insert(
+                relative,
+                QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+        else
+            hashes.insert(relative, "<unreadable>");
+    }
+    return hashes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -31,4 +32,8 @@ public:
     // Records the download folder's files as one complete download of the version,
     // as a download run does after its last file.
     static void recordDownload(const QString &version);
+    // Every file, folder and link below the folder with the hash of its content
+    // (folders end in '/'); the log and the named files are left out.
+    static QMap<QString, QByteArray> treeHashes(const QString &folder,
+                                                const QStringList &leftOut = {});
 };

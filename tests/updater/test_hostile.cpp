@@ -32,31 +32,6 @@ protected:
     }
 };
 
-// Every file below the folder with the hash of its content, the log excepted.
-QMap<QString, QByteArray> treeHashes(const QString &folder)
-{
-    QMap<QString, QByteArray> hashes;
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-    {
-        const QString path = it.next();
-        const QString relative = QDir(folder).relativeFilePath(path);
-        if (relative == QLatin1String("autoUpdate_error.log"))
-            continue;
-        QFile file(path);
-        if (it.fileInfo().isDir())
-            hashes.insert(relative + '/', QByteArray());
-        else if (file.open(QIODevice::ReadOnly))
-            hashes.insert(
-                relative,
-                QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
-        else
-            hashes.insert(relative, "<unreadable>");
-    }
-    return hashes;
-}
-
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -198,7 +173,7 @@ void TestHostile::failedUpdateLeavesTheInstallation()
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeFile(install + "/lib/libcore.so", "old library 4.9.0");
     writeFile(install + "/data/config.ini", "[main]\nkept=1\n");
-    const QMap<QString, QByteArray> before = treeHashes(install);
+    const QMap<QString, QByteArray> before = UpdaterRun::treeHashes(install);
     const QString log = install + "/autoUpdate_error.log";
 
     const QByteArray goodLibrary = pattern(1000);
@@ -240,7 +215,7 @@ void TestHostile::failedUpdateLeavesTheInstallation()
              qPrintable(messages.join('\n')));
     QVERIFY(!messages.contains("：install after delete install and backup files"));
     QCOMPARE(readAll(notices), QByteArray());
-    QCOMPARE(treeHashes(install), before);
+    QCOMPARE(UpdaterRun::treeHashes(install), before);
     QCOMPARE(UpdaterRun::setting("version_Tool").toString(), QStringLiteral("v2.2.1"));
 
     // Then the server behaves: one download run and one install run update completely.

@@ -62,30 +62,10 @@ QByteArray mainScript(const QByteArray &tag)
     return "#!/bin/sh\necho " + tag + " >> started.txt\n";
 }
 
-// Every file and folder below the folder with the hash of its content; the
-// log and the record of started programs are left out.
+// The installation's files; the record of started programs is left out.
 QMap<QString, QByteArray> treeHashes(const QString &folder)
 {
-    QMap<QString, QByteArray> hashes;
-    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-    {
-        const QString path = it.next();
-        const QString relative = QDir(folder).relativeFilePath(path);
-        if (relative == QLatin1String("autoUpdate_error.log") ||
-            relative == QLatin1String("started.txt"))
-            continue;
-        if (it.fileInfo().isSymLink())
-            hashes.insert(relative, "link " + it.fileInfo().symLinkTarget().toUtf8());
-        else if (it.fileInfo().isDir())
-            hashes.insert(relative + '/', QByteArray());
-        else
-            hashes.insert(
-                relative,
-                QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256).toHex());
-    }
-    return hashes;
+    return UpdaterRun::treeHashes(folder, {QStringLiteral("started.txt")});
 }
 
 // One ustar header and the data of one entry; type '0' is a file, '2' a link.
