@@ -127,7 +127,8 @@ private slots:
     void damagedArchiveLeavesTheInstallation();
     void archiveOfOtherTypeOrWithLinksIsRefused_data();
     void archiveOfOtherTypeOrWithLinksIsRefused();
-    void installCutOffIsTakenBackAtTheNextStart();
+    void fullDiskDuringInstall_data();
+    void fullDiskDuringInstall();
     void incompleteDownloadIsNotInstalled_data();
     void incompleteDownloadIsNotInstalled();
 
@@ -391,10 +392,18 @@ void TestInstall::archiveOfOtherTypeOrWithLinksIsRefused()
     QVERIFY(!QFileInfo::exists(m_env->root() + "/temp_back"));
 }
 
-// An install killed half-way (here by the file-size limit's signal while the
-// last, large file is copied) is taken back by the next run.
-void TestInstall::installCutOffIsTakenBackAtTheNextStart()
+void TestInstall::fullDiskDuringInstall_data()
 {
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("last file cannot be written") << false;
+    QTest::newRow("install killed half-way") << true;
+}
+
+// The last, large file meets a file-size limit: the install fails and takes
+// everything back, or (when the limit's signal kills it) the next run does.
+void TestInstall::fullDiskDuringInstall()
+{
+    QFETCH(bool, killed);
     writeFile(installed("VantrelAssist"), mainScript("old"));
     writeFile(installed("VtUpdaterPro"), "old updater");
     writeFile(installed("plugins/a.dat"), "old a");
@@ -404,6 +413,7 @@ void TestInstall::installCutOffIsTakenBackAtTheNextStart()
     writeFile(package("plugins/added.dat"), "added");
     writeFile(package("zz/big.bin"), QByteArray(256 * 1024, 'b'));
     UpdaterRun::recordDownload(QStringLiteral("4.9.1"));
+    UpdaterRun::setSettings({{"version_Tool", "4.9.0"}});
     const QMap<QString, QByteArray> before = treeHashes(m_env->workDir());
 
     const pid_t child = fork();
@@ -411,12 +421,22 @@ void TestInstall::installCutOffIsTakenBackAtTheNextStart()
     {
         const rlimit limit{64 * 1024, 64 * 1024};
         setrlimit(RLIMIT_FSIZE, &limit);
-        signal(SIGXFSZ, SIG_DFL);
+        signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
         runInstall(false);
-        _exit(0);
+        _exit(m_notifier.shown.isEmpty() ? 0 : 3);
     }
     int status = 0;
     QCOMPARE(waitpid(child, &status, 0), child);
+    if (!killed)
+    {
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(log().contains("：install failed"));
+        QCOMPARE(treeHashes(m_env->workDir()), before);
+        QVERIFY(!QFileInfo::exists(m_env->root() + "/temp_back"));
+        QCOMPARE(UpdaterRun::setting("version_Tool").toString(), QStringLiteral("4.9.0"));
+        return;
+    }
     QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
     QVERIFY(treeHashes(m_env->workDir()) != before);
 
@@ -426,6 +446,7 @@ void TestInstall::installCutOffIsTakenBackAtTheNextStart()
     QVERIFY(log().contains("：roll back interrupted install"));
     QCOMPARE(treeHashes(m_env->workDir()), before);
     QVERIFY(!QFileInfo::exists(m_env->root() + "/temp_back"));
+    QCOMPARE(UpdaterRun::setting("version_Tool").toString(), QStringLiteral("4.9.0"));
 }
 
 void TestInstall::incompleteDownloadIsNotInstalled_data()
