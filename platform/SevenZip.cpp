@@ -62,16 +62,21 @@ bool SevenZip::run(const QStringList &arguments, QByteArray *output, QString *er
     return true;
 }
 
-bool SevenZip::list(const QString &archive, QList<Entry> *entries, QString *error)
+bool SevenZip::list(const QString &archive, QList<Entry> *entries, QString *error, QString *type)
 {
     entries->clear();
+    if (type)
+        type->clear();
     QByteArray output;
-    if (!run({QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"),
+    if (!run({QStringLiteral("l"), QStringLiteral("-slt"),
               absoluteArchive(m_workingFolder, archive)},
              &output, error))
         return false;
 
+    // The archive's own block ("Type = ...") comes first; the entries follow
+    // the line of dashes.
     Entry current;
+    bool inEntries = false;
     bool inEntry = false;
     const QList<QByteArray> lines = output.split('\n');
     for (QByteArray line : lines)
@@ -79,26 +84,55 @@ bool SevenZip::list(const QString &archive, QList<Entry> *entries, QString *erro
         if (line.endsWith('\r'))
             line.chop(1);
         const QString text = QString::fromUtf8(line);
-        if (text.startsWith(QLatin1String("Path = ")))
+        if (!inEntries)
+        {
+            if (text == QLatin1String("----------"))
+                inEntries = true;
+            else if (type && type->isEmpty() && text.startsWith(QLatin1String("Type = ")))
+                *type = text.mid(7).trimmed().toLower();
+            continue;
+        }
+        const int equals = text.indexOf(QLatin1String(" = "));
+        const QString key = equals < 0 ? text : text.left(equals);
+        const QString value = equals < 0 ? QString() : text.mid(equals + 3);
+        if (key == QLatin1String("Path"))
         {
             if (inEntry)
                 entries->append(current);
             current = Entry();
-            current.path = text.mid(7);
+            current.path = value;
             inEntry = true;
+            continue;
         }
-        else if (inEntry && text.startsWith(QLatin1String("Attributes = ")))
+        if (!inEntry)
+            continue;
+        if (key == QLatin1String("Attributes") || key == QLatin1String("Mode"))
         {
-            current.attributes = text.mid(13);
+            if (key == QLatin1String("Attributes"))
+                current.attributes = value;
+            // The unix mode follows any DOS letters: " lrwxrwxrwx" for a link.
+            if (value.section(QLatin1Char(' '), -1).startsWith(QLatin1Char('l')))
+                current.link = true;
         }
-        else if (inEntry && text.startsWith(QLatin1String("Folder = ")))
+        else if (key == QLatin1String("Folder"))
         {
-            current.folder = text.mid(9) == QLatin1String("+");
+            current.folder = value == QLatin1String("+");
+        }
+        else if ((key == QLatin1String("Symbolic Link") || key == QLatin1String("Hard Link") ||
+                  key == QLatin1String("Link")) &&
+                 !value.trimmed().isEmpty())
+        {
+            current.link = true;
         }
     }
     if (inEntry)
         entries->append(current);
     return true;
+}
+
+QString SevenZip::expectedType(const QString &archive)
+{
+    return QFileInfo(archive).suffix().toLower();
 }
 
 bool SevenZip::isUnsafeEntryPath(const QString &path)
@@ -116,14 +150,19 @@ bool SevenZip::isUnsafeEntryPath(const QString &path)
 bool SevenZip::extract(const QString &archive, const QString &outputFolder, QString *error)
 {
     QList<Entry> entries;
-    if (!list(archive, &entries, error))
+    QString type;
+    if (!list(archive, &entries, error, &type))
         return false;
+    const QString expected = expectedType(archive);
+    if (type.isEmpty() || type != expected)
+    {
+        if (error)
+            *error = QStringLiteral("archive of type \"%1\", not \"%2\"").arg(type, expected);
+        return false;
+    }
     for (const Entry &entry : entries)
     {
-        // The unix mode follows the DOS letters: " lrwxrwxrwx" for a link.
-        const QString mode = entry.attributes.section(QLatin1Char(' '), -1);
-        const bool link = mode.startsWith(QLatin1Char('l'));
-        if (isUnsafeEntryPath(entry.path) || link)
+        if (isUnsafeEntryPath(entry.path) || entry.link)
         {
             if (error)
                 *error = QStringLiteral("refused archive entry: %1").arg(entry.path);
@@ -131,7 +170,7 @@ bool SevenZip::extract(const QString &archive, const QString &outputFolder, QStr
         }
     }
     const QString target = QDir::toNativeSeparators(QFileInfo(outputFolder).absoluteFilePath());
-    return run({QStringLiteral("x"), QStringLiteral("-aoa"),
+    return run({QStringLiteral("x"), QStringLiteral("-aoa"), QStringLiteral("-t") + type,
                 absoluteArchive(m_workingFolder, archive), QStringLiteral("-o") + target},
                nullptr, error);
 }

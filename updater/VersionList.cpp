@@ -45,6 +45,30 @@ bool VersionList::isSafeName(const QString &name)
     return !name.split(QLatin1Char('/')).contains(QStringLiteral(".."));
 }
 
+bool VersionList::hasControlCharacter(const QString &name)
+{
+    for (const QChar c : name)
+    {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    }
+    return false;
+}
+
+int VersionList::partCount(const QString &path)
+{
+    int parts = 0;
+    bool inPart = false;
+    for (const QChar c : path)
+    {
+        const bool slash = c == QLatin1Char('/');
+        if (!slash && !inPart)
+            ++parts;
+        inPart = !slash;
+    }
+    return parts;
+}
+
 bool VersionList::parse(const QByteArray &json, const QString &downloadFolder)
 {
     m_version.clear();
@@ -67,6 +91,16 @@ bool VersionList::parse(const QByteArray &json, const QString &downloadFolder)
         file.fileName = entry.value(QStringLiteral("fileName")).toString();
         file.sha256 =
             entry.value(QStringLiteral("sha256")).toString().trimmed().toLower().toLatin1();
+        if (hasControlCharacter(file.dir) || hasControlCharacter(file.fileName))
+        {
+            m_error = QStringLiteral("control character in a name");
+            return false;
+        }
+        if (partCount(file.dir) > kMaxDirParts)
+        {
+            m_error = QStringLiteral("more than %1 parts in a Dir").arg(kMaxDirParts);
+            return false;
+        }
         file.addressPath = kUpdateFolder + QLatin1Char('/') + file.dir + file.fileName;
         file.localPath = localPathFor(downloadFolder, file.addressPath);
 

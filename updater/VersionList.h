@@ -19,9 +19,13 @@ public:
         QString localPath;   // where the file lands below the download folder
     };
 
+    // The most path parts one "Dir" may have.
+    static constexpr int kMaxDirParts = 64;
+
     // Reads the list. Missing keys read as "" and []; unknown keys are ignored.
-    // A list that names a file outside the download folder is refused whole:
-    // the result is false and nothing of it is kept.
+    // A list that names a file outside the download folder, has a control
+    // character (NUL included) in a name or more than kMaxDirParts parts in a
+    // "Dir" is refused whole: the result is false and nothing of it is kept.
     bool parse(const QByteArray &json, const QString &downloadFolder);
 
     QString version() const { return m_version; }
@@ -37,6 +41,10 @@ public:
     static QString localPathFor(const QString &downloadFolder, const QString &addressPath);
     // True when a "Dir" or "fileName" may name a file of the list.
     static bool isSafeName(const QString &name);
+    // True when the name holds a control character (U+0000 to U+001F, U+007F).
+    static bool hasControlCharacter(const QString &name);
+    // The number of non-empty parts between the slashes of a path.
+    static int partCount(const QString &path);
 
 private:
     QString m_version;

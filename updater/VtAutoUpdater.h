@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QNetworkReply>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
 
 class QFile;
+class QSaveFile;
 class QNetworkAccessManager;
 class QSettings;
 class QTimer;
@@ -22,12 +25,16 @@ class VtAutoUpdater : public QObject
 
 public:
     // Settings of the updater's store besides "version_Tool".
-    static const char *const kServerKey;         // update server base address
-    static const char *const kPendingVersionKey; // version of the waiting download
-    static const char *const kRequestTimeoutKey; // ms without an answer
-    static const char *const kRetryIntervalKey;  // ms before a failed download retries
-    static const char *const kQuitDelayKey;      // ms before a run without download quits
-    static const char *const kMainStartWaitKey;  // ms to wait after starting the main program
+    static const char *const kServerKey;               // update server base address
+    static const char *const kPendingVersionKey;       // version of the waiting download
+    static const char *const kRequestTimeoutKey;       // ms without an answer
+    static const char *const kRetryIntervalKey;        // ms before a failed download retries
+    static const char *const kQuitDelayKey;            // ms before a run without download quits
+    static const char *const kMainStartWaitKey;        // ms to wait after starting the main program
+    static const char *const kListLimitKey;            // bytes the version list may have
+    static const char *const kFileLimitKey;            // bytes one downloaded file may have
+    static const char *const kFileDeadlineKey;         // ms one file download may take at least ...
+    static const char *const kFileDeadlinePerChunkKey; // ... plus this per 256 KiB declared
 
     explicit VtAutoUpdater(QObject *parent = nullptr);
     ~VtAutoUpdater() override;
@@ -51,6 +58,8 @@ public:
     void setNotifier(UpdateNotifier *notifier);
 
     static bool looksExecutable(const QString &path);
+    // 2xx with a body: 204, 205 and 206 do not count.
+    static bool isAcceptedStatus(int status);
 
 public slots:
     void onFinished();
@@ -70,16 +79,29 @@ private:
     void abandonDownloads();
     void startRetryTimer();
     void onStalled();
+    void onDeadline();
+    void onHeaders();
+    void failTransfer(const QString &message, const QString &value = QString());
+    void armDeadline();
+    qint64 settingBytes(const char *key, qint64 fallback) const;
     void releaseTransfer();
-    bool backupEntry(const QString &name);
-    bool backupFile(const QString &relative);
+    bool planFolder(const QString &source, const QString &relativeFolder, bool withHidden);
+    void addToPlan(const QString &source, const QString &relative);
+    bool applyPlan();
+    bool journal(char action, const QString &relative);
+    bool makeParents(const QString &relative);
+    bool moveAside(const QString &relative, bool renameSelf);
+    void undoJournal();
+    bool commitJournal();
+    QString journalPath() const;
     void rollback();
+    void removeInstallLeftovers();
     void startMainProgram();
     bool unpack(const QString &archive, const QString &targetFolder);
 
     QNetworkAccessManager *m_manager = nullptr;
     QNetworkReply *m_reply = nullptr;
-    QFile *m_file = nullptr;
+    QSaveFile *m_file = nullptr;
     QStringList m_installEntries;
     QList<QUrl> m_urls;
     int m_index = 0;
@@ -94,6 +116,21 @@ private:
     QList<QByteArray> m_digests;
     QCryptographicHash m_hash{QCryptographicHash::Sha256};
     QTimer *m_stallTimer = nullptr;
+    QTimer *m_deadlineTimer = nullptr;
+    QElapsedTimer m_transferClock;
+    qint64 m_received = 0;
+    qint64 m_declared = -1;
+    QString m_failure; // log line of a failure found by the updater itself
+    QString m_failureValue;
+    QList<QPair<QString, qint64>> m_downloaded; // relative path and size, this run
+
+    // The install: package files in order (source, path below the installation;
+    // an empty source is a folder), and the journal of what was changed.
+    QList<QPair<QString, QString>> m_plan;
+    QHash<QString, int> m_planIndex;
+    QFile *m_journal = nullptr;
+    QString m_unpackFolder;
+    int m_unpackCount = 0;
     QString m_workingFolder;
     QString m_downloadFolder;
     QString m_backupFolder;

@@ -1,9 +1,15 @@
 #include "UpdaterRun.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSettings>
@@ -111,4 +117,46 @@ QString UpdaterRun::downloadFolder()
 {
     return qEnvironmentVariable("XDG_CONFIG_HOME") +
            QStringLiteral("/UpdateTools/ToolsSoft/download");
+}
+
+void UpdaterRun::recordDownload(const QString &version)
+{
+    const QString folder = downloadFolder();
+    QJsonArray files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+    {
+        const QString path = it.next();
+        files.append(QJsonObject{{"Path", QDir(folder).relativeFilePath(path)},
+                                 {"Size", double(QFileInfo(path).size())}});
+    }
+    QFile record(folder + QStringLiteral(".json"));
+    if (record.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        record.write(QJsonDocument(QJsonObject{{"Version", version}, {"Files", files}}).toJson());
+}
+
+QMap<QString, QByteArray> UpdaterRun::treeHashes(const QString &folder, const QStringList &leftOut)
+{
+    QMap<QString, QByteArray> hashes;
+    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+    {
+        const QString path = it.next();
+        const QString relative = QDir(folder).relativeFilePath(path);
+        if (relative == QLatin1String("autoUpdate_error.log") || leftOut.contains(relative))
+            continue;
+        QFile file(path);
+        if (it.fileInfo().isSymLink())
+            hashes.insert(relative, "link " + it.fileInfo().symLinkTarget().toUtf8());
+        else if (it.fileInfo().isDir())
+            hashes.insert(relative + '/', QByteArray());
+        else if (file.open(QIODevice::ReadOnly))
+            hashes.insert(
+                relative,
+                QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+        else
+            hashes.insert(relative, "<unreadable>");
+    }
+    return hashes;
 }

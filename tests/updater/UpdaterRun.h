@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -28,4 +29,11 @@ public:
     static QVariant setting(const QString &key);
     static void setSettings(const QVariantMap &values);
     static QString downloadFolder();
+    // Records the download folder's files as one complete download of the version,
+    // as a download run does after its last file.
+    static void recordDownload(const QString &version);
+    // Every file, folder and link below the folder with the hash of its content
+    // (folders end in '/'); the log and the named files are left out.
+    static QMap<QString, QByteArray> treeHashes(const QString &folder,
+                                                const QStringList &leftOut = {});
 };

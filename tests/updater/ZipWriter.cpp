@@ -22,7 +22,8 @@ void put32(QByteArray &out, quint32 value)
 
 } // namespace
 
-QByteArray ZipWriter::build(const QList<QPair<QByteArray, QByteArray>> &entries)
+QByteArray ZipWriter::build(const QList<QPair<QByteArray, QByteArray>> &entries,
+                            const QMap<QByteArray, quint32> &unixModes)
 {
     QByteArray out;
     QByteArray central;
@@ -48,8 +49,9 @@ QByteArray ZipWriter::build(const QList<QPair<QByteArray, QByteArray>> &entries)
         out += name;
         out += data;
 
+        const bool unix = unixModes.contains(name);
         put32(central, 0x02014b50);
-        put16(central, 20);
+        put16(central, unix ? quint16((3 << 8) | 20) : 20);
         put16(central, 20);
         put16(central, 0);
         put16(central, 0);
@@ -63,7 +65,7 @@ QByteArray ZipWriter::build(const QList<QPair<QByteArray, QByteArray>> &entries)
         put16(central, 0);
         put16(central, 0);
         put16(central, 0);
-        put32(central, 0);
+        put32(central, unix ? unixModes.value(name) << 16 : 0);
         put32(central, offset);
         central += name;
     }

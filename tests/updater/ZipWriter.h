@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QPair>
 
 // Writes a stored (uncompressed) zip archive with the given entry names, as
@@ -9,5 +10,8 @@
 class ZipWriter
 {
 public:
-    static QByteArray build(const QList<QPair<QByteArray, QByteArray>> &entries);
+    // Entries named in unixModes carry that mode (S_IFLNK | 0777 makes a link
+    // whose target is the entry's data).
+    static QByteArray build(const QList<QPair<QByteArray, QByteArray>> &entries,
+                            const QMap<QByteArray, quint32> &unixModes = {});
 };

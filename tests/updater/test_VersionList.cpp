@@ -13,6 +13,11 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray listJson(const QString &version, const QList<QPair<QString, QString>> &files)
@@ -64,6 +69,7 @@ private slots:
     void refusedListWritesNothing();
     void brokenListEndsWithoutDownload_data();
     void brokenListEndsWithoutDownload();
+    void longDirIsRefusedQuickly();
 };
 
 void TestVersionList::missingKeysReadEmpty()
@@ -141,6 +147,14 @@ void TestVersionList::refusesNamesOutsideTheDownloadFolder_data()
                                          << "..\\x";
     QTest::newRow("drive dir") << "C:/"
                                << "x";
+    QTest::newRow("NUL in a file name") << "VantrelAssist/" << QString("x") + QChar(0) + "y.txt";
+    QTest::newRow("NUL in a dir") << QString("Vantrel") + QChar(0) + "Assist/"
+                                  << "a.txt";
+    QTest::newRow("line feed in a file name") << "VantrelAssist/"
+                                              << "a\nb.txt";
+    QTest::newRow("escape in a dir") << "VantrelAssist/\x1b[2J/"
+                                     << "a.txt";
+    QTest::newRow("65 parts in a dir") << "VantrelAssist/" + QString("a/").repeated(64) << "x";
 }
 
 void TestVersionList::refusesNamesOutsideTheDownloadFolder()
@@ -209,6 +223,14 @@ void TestVersionList::brokenListEndsWithoutDownload_data()
     QTest::newRow("empty object") << QByteArray("{}") << noFiles;
     QTest::newRow("no files") << QByteArray("{\"Version\":\"4.9.1\",\"UpdateFiles\":[]}")
                               << noFiles;
+    QTest::newRow("list of 1 MiB and one byte")
+        << QByteArray("{\"Version\":\"4.9.1\",\"Notes\":\"") + QByteArray((1 << 20) - 33, 'n') +
+               "\",\"UpdateFiles\":[]}"
+        << QStringList{"：checking version", "：list over the size limit",
+                       "：not update files and quit update Program"};
+    QTest::newRow("list moved") << QByteArray("<html>Moved</html>")
+                                << QStringList{"：checking version",
+                                               "：not update files and quit update Program"};
     QTest::newRow("address without a file name")
         << listJson("4.9.1", {{"VantrelAssist/", ""}})
         << QStringList{"：checking version", "：Load the update list file", "：create download dir",
@@ -221,7 +243,8 @@ void TestVersionList::brokenListEndsWithoutDownload()
     QFETCH(QStringList, messages);
     TestEnv env;
     FakeHttpServer server;
-    server.routeJson("GET", "/VtAssistUpdate/Version.txt", body);
+    server.routeJson("GET", "/VtAssistUpdate/Version.txt", body,
+                     body.startsWith("<html>Moved") ? 302 : 200);
     {
         QSettings settings("UpdateTools", "ToolsSoft");
         settings.setValue(VtAutoUpdater::kServerKey, server.baseUrl());
@@ -233,6 +256,46 @@ void TestVersionList::brokenListEndsWithoutDownload()
     QCOMPARE(logMessages(env.workDir() + "/autoUpdate_error.log"), messages);
     QVERIFY(!QFileInfo::exists(updater.downloadFolder()));
     QCOMPARE(server.requests().size(), 1);
+}
+
+// A "Dir" of 30,000 short parts: refused at once, in little memory, and the
+// path creation itself stays linear in the path's length.
+void TestVersionList::longDirIsRefusedQuickly()
+{
+    TestEnv env;
+    const QString dir = "VantrelAssist/" + QString("a/").repeated(30000);
+    const QByteArray json = listJson("4.9.1", {{dir, "x.txt"}});
+    QVERIFY(json.size() > 60000);
+    VtAutoUpdater updater;
+    const QString target = updater.downloadFolder() + '/' + dir;
+
+    QFile status("/proc/self/status");
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    qint64 virtualKb = 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            virtualKb = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+    QVERIFY(virtualKb > 0);
+
+    // The child gets 50 MB of address space more than it has and one second.
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        const rlim_t cap = rlim_t(virtualKb + 50 * 1000) * 1024;
+        const rlimit limit{cap, cap};
+        setrlimit(RLIMIT_AS, &limit);
+        alarm(1);
+        VersionList list;
+        const bool accepted = list.parse(json, updater.downloadFolder());
+        updater.ensurePath(target);
+        _exit(accepted ? 3 : 0);
+    }
+    int result = 0;
+    QCOMPARE(waitpid(child, &result, 0), child);
+    QVERIFY2(WIFEXITED(result), WIFSIGNALED(result)
+                                    ? qPrintable(QString("signal %1").arg(WTERMSIG(result)))
+                                    : "no exit");
+    QCOMPARE(WEXITSTATUS(result), 0);
 }
 
 QTEST_MAIN(TestVersionList)

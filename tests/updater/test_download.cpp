@@ -244,6 +244,8 @@ void TestDownload::failedDownloadRetriesFromTheFirstFile()
         firstRun.append("：download the file" + server.baseUrl() + filePath(files[i]));
     if (!netError.isEmpty())
         firstRun.append(netError);
+    if (failure == "digest")
+        firstRun.append("：sha256 mismatch" + server.baseUrl() + filePath(files[2]));
     firstRun.append("：download failed the file" + server.baseUrl() + filePath(files[2]));
     QCOMPARE(UpdaterRun::logMessages(log), firstRun);
 

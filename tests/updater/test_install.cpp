@@ -6,11 +6,17 @@
 #include "Widget.h"
 #include "ZipWriter.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSettings>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +62,49 @@ QByteArray mainScript(const QByteArray &tag)
     return "#!/bin/sh\necho " + tag + " >> started.txt\n";
 }
 
+// The installation's files; the record of started programs is left out.
+QMap<QString, QByteArray> treeHashes(const QString &folder)
+{
+    return UpdaterRun::treeHashes(folder, {QStringLiteral("started.txt")});
+}
+
+// One ustar header and the data of one entry; type '0' is a file, '2' a link.
+QByteArray tarEntry(const QByteArray &name, const QByteArray &data, char type = '0',
+                    const QByteArray &linkTarget = QByteArray())
+{
+    QByteArray header(512, '\0');
+    const auto put = [&header](int at, const QByteArray &text) {
+        header.replace(at, text.size(), text);
+    };
+    put(0, name);
+    put(100, "0000644");
+    put(108, "0000000");
+    put(116, "0000000");
+    put(124, QByteArray::number(type == '0' ? data.size() : 0, 8).rightJustified(11, '0'));
+    put(136, "00000000000");
+    header[156] = type;
+    put(157, linkTarget);
+    put(257, "ustar");
+    put(263, "00");
+    put(148, "        ");
+    int sum = 0;
+    for (char c : header)
+        sum += uchar(c);
+    put(148, QByteArray::number(sum, 8).rightJustified(6, '0') + '\0' + ' ');
+    QByteArray out = header;
+    if (type == '0')
+    {
+        out += data;
+        out += QByteArray((512 - data.size() % 512) % 512, '\0');
+    }
+    return out;
+}
+
+QByteArray tarEnd()
+{
+    return QByteArray(1024, '\0');
+}
+
 } // namespace
 
 class TestInstall : public QObject
@@ -75,6 +124,13 @@ private slots:
     void failedCopyRollsBack();
     void archiveEntriesOutsideAreRefused_data();
     void archiveEntriesOutsideAreRefused();
+    void damagedArchiveLeavesTheInstallation();
+    void archiveOfOtherTypeOrWithLinksIsRefused_data();
+    void archiveOfOtherTypeOrWithLinksIsRefused();
+    void fullDiskDuringInstall_data();
+    void fullDiskDuringInstall();
+    void incompleteDownloadIsNotInstalled_data();
+    void incompleteDownloadIsNotInstalled();
 
 private:
     QString package(const QString &relative) const
@@ -83,8 +139,10 @@ private:
     }
     QString installed(const QString &relative) const { return m_env->workDir() + "/" + relative; }
     QStringList log() const { return UpdaterRun::logMessages(installed("autoUpdate_error.log")); }
-    void runInstall()
+    void runInstall(bool recorded = true)
     {
+        if (recorded)
+            UpdaterRun::recordDownload(QStringLiteral("4.9.1"));
         VtAutoUpdater updater;
         updater.setProcessStopper(&m_stopper);
         updater.setNotifier(&m_notifier);
@@ -225,6 +283,8 @@ void TestInstall::failedCopyRollsBack()
     writeFile(installed("plugins/a.dat"), "old a");
     writeFile(package("VantrelAssist"), mainScript("new"));
     writeFile(package("plugins/a.dat"), "new a");
+    writeFile(package("plugins/added.dat"), "added by the package");
+    writeFile(package("newdir/deep/added.txt"), "added in a new folder");
     writeFile(package("zdata/locked.txt"), "cannot land");
     if (blocker == "read-only")
     {
@@ -236,9 +296,12 @@ void TestInstall::failedCopyRollsBack()
         writeFile(installed("zdata/locked.txt/inside"), "a folder where the file goes");
     }
     UpdaterRun::setSettings({{"downloadedVersion", "4.9.1"}, {"version_Tool", "4.9.0"}});
+    const QMap<QString, QByteArray> before = treeHashes(m_env->workDir());
     runInstall();
     QFile::setPermissions(installed("zdata"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Byte for byte as before: no file the package added stays behind.
+    QCOMPARE(treeHashes(m_env->workDir()), before);
 
     QCOMPARE(log(), QStringList({"：close main program", "：copy install files",
                                  "：install path" + m_env->workDir(), "：install failed",
@@ -277,6 +340,146 @@ void TestInstall::archiveEntriesOutsideAreRefused()
     QCOMPARE(readAll(installed("data/config.ini")), QByteArray("old config"));
     QVERIFY(!QFileInfo::exists(installed("bundle.zip")));
     QVERIFY(!QFileInfo::exists(m_env->root() + "/temp_back"));
+}
+
+void TestInstall::damagedArchiveLeavesTheInstallation()
+{
+    writeFile(installed("a.txt"), "old a");
+    writeFile(installed("data/config.ini"), "old config");
+    writeFile(package("a.txt"), "new a");
+    QByteArray zip = ZipWriter::build({{"data/config.ini", "new config"},
+                                       {"data/new.txt", "added by the archive"},
+                                       {"data/zbroken.txt", "DAMAGED-CONTENT"}});
+    zip.replace("DAMAGED-CONTENT", "DAMAGED-CONTEXT");
+    writeFile(package("bundle.zip"), zip);
+    writeFile(package("zz_added.txt"), "added after the archive");
+    const QMap<QString, QByteArray> before = treeHashes(m_env->workDir());
+    runInstall();
+
+    QVERIFY(log().contains("：install failed"));
+    QVERIFY(m_notifier.shown.isEmpty());
+    QCOMPARE(treeHashes(m_env->workDir()), before);
+    QVERIFY(!QFileInfo::exists(UpdaterRun::downloadFolder()));
+    QVERIFY(!QFileInfo::exists(m_env->root() + "/temp_back"));
+}
+
+void TestInstall::archiveOfOtherTypeOrWithLinksIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::newRow("tar named .zip") << tarEntry("data/new.txt", "from a tar") + tarEnd();
+    QTest::newRow("tar with a link named .zip") << tarEntry("data/new.txt", "from a tar") +
+                                                       tarEntry("data/escape", {}, '2', "/etc") +
+                                                       tarEnd();
+    QTest::newRow("tar with a hard link named .zip")
+        << tarEntry("data/new.txt", "from a tar") + tarEntry("data/hard", {}, '1', "data/new.txt") +
+               tarEnd();
+    QTest::newRow("zip with a link")
+        << ZipWriter::build({{"data/new.txt", "from a zip"}, {"data/escape", "/etc"}},
+                            {{"data/escape", S_IFLNK | 0777}});
+}
+
+void TestInstall::archiveOfOtherTypeOrWithLinksIsRefused()
+{
+    QFETCH(QByteArray, archive);
+    writeFile(installed("data/config.ini"), "old config");
+    writeFile(package("bundle.zip"), archive);
+    const QMap<QString, QByteArray> before = treeHashes(m_env->workDir());
+    runInstall();
+
+    QVERIFY(log().contains("：install failed"));
+    QVERIFY(m_notifier.shown.isEmpty());
+    QCOMPARE(treeHashes(m_env->workDir()), before);
+    QVERIFY(!QFileInfo::exists(m_env->root() + "/temp_back"));
+}
+
+void TestInstall::fullDiskDuringInstall_data()
+{
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("last file cannot be written") << false;
+    QTest::newRow("install killed half-way") << true;
+}
+
+// The last, large file meets a file-size limit: the install fails and takes
+// everything back, or (when the limit's signal kills it) the next run does.
+void TestInstall::fullDiskDuringInstall()
+{
+    QFETCH(bool, killed);
+    writeFile(installed("VantrelAssist"), mainScript("old"));
+    writeFile(installed("VtUpdaterPro"), "old updater");
+    writeFile(installed("plugins/a.dat"), "old a");
+    writeFile(package("VantrelAssist"), mainScript("new"));
+    writeFile(package("VtUpdaterPro"), "new updater");
+    writeFile(package("plugins/a.dat"), "new a");
+    writeFile(package("plugins/added.dat"), "added");
+    writeFile(package("zz/big.bin"), QByteArray(256 * 1024, 'b'));
+    UpdaterRun::recordDownload(QStringLiteral("4.9.1"));
+    UpdaterRun::setSettings({{"version_Tool", "4.9.0"}});
+    const QMap<QString, QByteArray> before = treeHashes(m_env->workDir());
+
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        const rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
+        runInstall(false);
+        _exit(m_notifier.shown.isEmpty() ? 0 : 3);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    if (!killed)
+    {
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(log().contains("：install failed"));
+        QCOMPARE(treeHashes(m_env->workDir()), before);
+        QVERIFY(!QFileInfo::exists(m_env->root() + "/temp_back"));
+        QCOMPARE(UpdaterRun::setting("version_Tool").toString(), QStringLiteral("4.9.0"));
+        return;
+    }
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    QVERIFY(treeHashes(m_env->workDir()) != before);
+
+    // Without the download the next run only takes the install back.
+    QDir(UpdaterRun::downloadFolder()).removeRecursively();
+    runInstall(false);
+    QVERIFY(log().contains("：roll back interrupted install"));
+    QCOMPARE(treeHashes(m_env->workDir()), before);
+    QVERIFY(!QFileInfo::exists(m_env->root() + "/temp_back"));
+    QCOMPARE(UpdaterRun::setting("version_Tool").toString(), QStringLiteral("4.9.0"));
+}
+
+void TestInstall::incompleteDownloadIsNotInstalled_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::newRow("no record") << "none";
+    QTest::newRow("file shorter than recorded") << "short";
+    QTest::newRow("file not in the record") << "extra";
+}
+
+void TestInstall::incompleteDownloadIsNotInstalled()
+{
+    QFETCH(QString, record);
+    writeFile(installed("VantrelAssist"), mainScript("old"));
+    writeFile(package("VantrelAssist"), mainScript("new"));
+    writeFile(package("libcore.so"), "whole library");
+    if (record != "none")
+        UpdaterRun::recordDownload(QStringLiteral("4.9.1"));
+    if (record == "short")
+        writeFile(package("libcore.so"), "whole");
+    else if (record == "extra")
+        writeFile(package("stray.txt"), "left by a killed run");
+    const QMap<QString, QByteArray> before = treeHashes(m_env->workDir());
+    UpdaterRun::setSettings({{"downloadedVersion", "4.9.1"}, {"version_Tool", "4.9.0"}});
+    runInstall(false);
+
+    QCOMPARE(log(), QStringList{"：install files incomplete"});
+    QVERIFY(m_stopper.stopped.isEmpty());
+    QVERIFY(m_notifier.shown.isEmpty());
+    QCOMPARE(treeHashes(m_env->workDir()), before);
+    // What is left is removed, so the next check downloads it again.
+    QVERIFY(!QFileInfo::exists(UpdaterRun::downloadFolder()));
+    QCOMPARE(UpdaterRun::setting("version_Tool").toString(), QStringLiteral("4.9.0"));
 }
 
 QTEST_MAIN(TestInstall)
