@@ -1,4 +1,5 @@
 #include "DecdeThreadPool.h"
+#include "OutputRecord.h"
 #include "FakeEngine.h"
 #include "TestEnv.h"
 
@@ -112,7 +113,7 @@ private slots:
         QSignalSpy fileEnds(&pool, &DecdeThreadPool::threadDecodeOnceEndSignal);
         QVERIFY(pool.startDecode(batch(4, 7)));
         QTRY_COMPARE_WITH_TIMEOUT(FakeEngine::records().size(), 4, 5000);
-        QTRY_VERIFY(QDir(env->path("out")).entryList(QDir::Files).size() == 4);
+        QTRY_VERIFY(QDir(env->path("out")).entryList(QDir::Files | QDir::Hidden).size() == 4);
         pool.stop();
         QTRY_COMPARE_WITH_TIMEOUT(fileEnds.size(), 4, 5000);
         QVERIFY(!pool.isAnyWorkerRunning() ||
@@ -225,7 +226,7 @@ private slots:
         QVERIFY(FakeEngine::recordsFor(env->path("in/refused0.mp4")).isEmpty());
     }
 
-    void filesWithTheSameOutputNeverRunTogether()
+    void filesWithTheSameBaseNameGetTheirOwnOutputs()
     {
         DecdeThreadPool pool;
         FakeEngine::setDefault(runFor(300));
@@ -239,13 +240,14 @@ private slots:
         QVERIFY(pool.startDecode(b));
         QVERIFY(ends.wait(10000));
         pool.stop();
-        const auto first = FakeEngine::recordsFor(b.files[0].srcFilePath).value(0);
-        const auto second = FakeEngine::recordsFor(b.files[1].srcFilePath).value(0);
-        const auto other = FakeEngine::recordsFor(b.files[2].srcFilePath).value(0);
-        QVERIFY(second.startMs >= first.endMs);
-        // The list order is kept.
-        QVERIFY(other.startMs >= second.startMs);
         QCOMPARE(FakeEngine::records().size(), 3);
+        QStringList files = QDir(env->path("out")).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files, QStringList({"a_Vantrel优化_HAP (2).mov", "a_Vantrel优化_HAP.mov",
+                                     "b_Vantrel优化_HAP.mov"}));
+        QVERIFY(OutputRecord::isMadeFrom(env->path("out/a_Vantrel优化_HAP.mov"),
+                                         b.files[0].srcFilePath));
+        QVERIFY(OutputRecord::isMadeFrom(env->path("out/a_Vantrel优化_HAP (2).mov"),
+                                         b.files[1].srcFilePath));
     }
 
     void progressAndDurations()

@@ -3,6 +3,7 @@
 #include "DecodeOperator.h"
 #include "DecodeOperatorWidget.h"
 #include "DecodeThread.h"
+#include "OutputRecord.h"
 #include "FakeEngine.h"
 #include "MediaFixtures.h"
 #include "MessageCatcher.h"
@@ -119,6 +120,7 @@ private slots:
             QVERIFY(!outputs.isEmpty());
             for (const QString &out : outputs)
                 env->writeFile(QDir(env->root()).relativeFilePath(out), "done");
+            QVERIFY(OutputRecord::add(outputs, clipA));
             page.updateFileStatus();
         }
         const QJsonObject before = VtRegisterLoginManager::instance()->transcodeUsage();
@@ -154,7 +156,7 @@ private slots:
         finishBatch();
         const QList<FakeEngine::Record> runs = FakeEngine::records();
         QCOMPARE(runs.size(), 1);
-        QVERIFY(runs.first().argv.join(' ').contains(dir.toUtf8() + "/a_"));
+        QVERIFY(runs.first().argv.join(' ').contains(dir.toUtf8() + "/.a_"));
     }
 
     void usageCounters_data()

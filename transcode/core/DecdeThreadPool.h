@@ -33,6 +33,13 @@ public:
     qint64 totalDurationSeconds() const;
     qint64 overallProgressSeconds() const;
     const std::vector<DecodeThread *> &workerList() const { return workers; }
+    // Ended files of the current batch that failed, and that wrote at least one output.
+    int failedFileCount() const { return failedCount; }
+    int writtenFileCount() const { return writtenCount; }
+    // A file's result that counts as failed: any but success and a stop.
+    static bool isFailure(int result) { return result != 0 && result != 255; }
+    // The output names each file of the current batch is written under.
+    QList<QStringList> batchOutputNames() const { return assignedNames; }
 
 signals:
     void decodeBeginSignal();
@@ -43,6 +50,10 @@ signals:
                                    QString sOutputFilePath);
     void threadDecodeOnceProgressChanged(DecodeThread *pThread, qlonglong value);
     void decodeError(QString message);
+    // Sent just before threadDecodeOnceEndSignal: the file's result, whether it wrote an
+    // output, and the reason to show when it failed or wrote nothing.
+    void threadDecodeOnceOutcome(DecodeThread *pThread, QString srcFilePath, int result,
+                                 bool written, QString reason);
 
 protected:
     void run() override;
@@ -53,6 +64,7 @@ private slots:
     void onDecodeOnceEndSignal(QVariant fileData, int result, QString outputFilePath,
                                int videoDecodeMode);
     void onDecodeThreadFinish();
+    void onDecodeOutcome(QVariant fileData, int result, bool written, QString reason);
 
 private:
     void createWorkers(int n);
@@ -73,4 +85,9 @@ private:
     int failureCode = 0;
     // Outputs of the job each worker runs (coordinator thread only).
     std::vector<QStringList> workerOutputs;
+    QList<QStringList> assignedNames;
+    int failedCount = 0;
+    int writtenCount = 0;
+    // Ended files that failed, kept out of the progress sum.
+    QList<SrcFileData> failedFiles;
 };
