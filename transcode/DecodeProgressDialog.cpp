@@ -109,15 +109,15 @@ void DecodeProgressDialog::onDecodeEnd(int nFlag)
                                                 {QMessageBox::Cancel, tr("取消")}};
     if (failed > 0)
     {
-        const QString text = tr("%1个文件转码失败").arg(failed);
         if (!written)
         {
-            VtMessageBox::warning(nullptr, tr("提示"), text + tr("，没有写入任何文件。"),
-                                  QMessageBox::Ok, QMessageBox::NoButton,
-                                  {{QMessageBox::Ok, tr("确定")}});
+            VtMessageBox::warning(
+                nullptr, tr("提示"), tr("%1个文件转码失败，没有写入任何文件。").arg(failed),
+                QMessageBox::Ok, QMessageBox::NoButton, {{QMessageBox::Ok, tr("确定")}});
             return;
         }
-        if (VtMessageBox::warning(nullptr, tr("提示"), text + tr("，是否打开输出目录？"),
+        if (VtMessageBox::warning(nullptr, tr("提示"),
+                                  tr("%1个文件转码失败，是否打开输出目录？").arg(failed),
                                   QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton,
                                   okCancel) == QMessageBox::Ok)
             emit openDirSignal();

@@ -105,6 +105,34 @@ private slots:
             QVERIFY(runs[i].startMs >= runs[i - 1].endMs);
     }
 
+    void progressStartsAtZeroForEachFile()
+    {
+        DecdeThreadPool pool;
+        TranscodeBatch b = batch(3, 2);
+        FakeEngine::setBehaviour(b.files[0].srcFilePath, runFor(900));
+        // The second run takes a while before its engine resets anything.
+        FakeEngine::Behaviour slowStart = runFor(100);
+        slowStart.holdBeforeResetMs = 900;
+        FakeEngine::setBehaviour(b.files[1].srcFilePath, slowStart);
+        QList<qlonglong> secondFile;
+        bool second = false;
+        connect(&pool, &DecdeThreadPool::threadDecodeOnceBeginSignal, this,
+                [&](DecodeThread *, QString path) { second = path == b.files[1].srcFilePath; });
+        connect(&pool, &DecdeThreadPool::threadDecodeOnceProgressChanged, this,
+                [&](DecodeThread *, qlonglong value) {
+                    if (second)
+                        secondFile << value;
+                });
+        QSignalSpy ends(&pool, &DecdeThreadPool::decodeEndSignal);
+        QVERIFY(pool.startDecode(b));
+        QVERIFY(ends.wait(10000));
+        pool.stop();
+        // The first run reached about 90; the second never shows it.
+        QVERIFY(secondFile.size() >= 2);
+        for (qlonglong v : qAsConst(secondFile))
+            QVERIFY2(v <= 10, qPrintable(QString::number(v)));
+    }
+
     void stopWithFilesQueuedStartsNoMore()
     {
         DecdeThreadPool pool;

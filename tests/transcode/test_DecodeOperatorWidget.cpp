@@ -159,6 +159,34 @@ private slots:
         QVERIFY(runs.first().argv.join(' ').contains(dir.toUtf8() + "/.a_"));
     }
 
+    void rowsRefreshedAfterAStop()
+    {
+        MessageCatcher catcher;
+        DecodeOperatorWidget page;
+        const QString dir = env->path("stopped");
+        page.form()->lineEdit_desDirPath->setText(dir);
+        page.addFileItems({SrcFileData{clipA, QString()}, SrcFileData{clipB, QString()},
+                           SrcFileData{clipC, QString()}});
+        FakeEngine::setBehaviour(clipA, FakeEngine::Behaviour{50, 0, 0});
+        FakeEngine::setBehaviour(clipB, FakeEngine::Behaviour{20000, 0, 0});
+        QSignalSpy fileEnds(pool(), &DecdeThreadPool::threadDecodeOnceEndSignal);
+        QSignalSpy finished(pool(), &QThread::finished);
+        page.form()->pushButton_decode->click();
+        QVERIFY(fileEnds.wait(10000));
+        QTRY_COMPARE(FakeEngine::records().size(), 2);
+        // The user stops the batch while the second file runs and the third waits: no
+        // batch end comes.
+        pool()->stop();
+        QVERIFY(finished.wait(10000));
+        QCoreApplication::processEvents();
+        QTreeWidget *list = page.form()->listWidget_fileList;
+        QCOMPARE(list->topLevelItem(0)->text(4), QStringLiteral("转码成功"));
+        QCOMPARE(list->topLevelItem(1)->text(4), QStringLiteral("未转码"));
+        QCOMPARE(list->topLevelItem(2)->text(4), QStringLiteral("未转码"));
+        QCOMPARE(page.pendingFileList().size(), 2);
+        QCOMPARE(FakeEngine::records().size(), 2);
+    }
+
     void usageCounters_data()
     {
         QTest::addColumn<int>("videoMode");

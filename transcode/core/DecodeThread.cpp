@@ -552,24 +552,27 @@ int DecodeThread::transcodeFile(QString &outputPath, SrcFileData file, QString o
         for (const QString &name : plan.outputNames)
             QFile::remove(name);
     };
-    // Moves the complete outputs to their final names and notes their source.
+    // Notes the source of the complete outputs, then moves them to their final names:
+    // a process killed in between leaves a note for a file that does not exist, never
+    // a file without its note.
     auto finish = [&]() {
-        QStringList finals;
-        for (int i = 0; i < plan.outputNames.size(); ++i)
+        const QStringList finals = names.mid(0, plan.outputNames.size());
+        if (finals.size() != plan.outputNames.size() ||
+            !OutputRecord::add(finals, file.srcFilePath, plan.outputNames))
         {
-            const QString &partial = plan.outputNames.at(i);
-            const QString final = names.value(i);
-            if (final.isEmpty() || ::rename(QFile::encodeName(partial).constData(),
-                                            QFile::encodeName(final).constData()) != 0)
+            removeOutputs();
+            lastReason = tr("无法写入输出文件:") + finals.value(0);
+            return 1;
+        }
+        for (int i = 0; i < finals.size(); ++i)
+            if (::rename(QFile::encodeName(plan.outputNames.at(i)).constData(),
+                         QFile::encodeName(finals.at(i)).constData()) != 0)
             {
                 removeOutputs();
-                lastReason = tr("无法写入输出文件:") + final;
+                lastReason = tr("无法写入输出文件:") + finals.at(i);
                 return 1;
             }
-            finals << final;
-        }
         lastWritten = !finals.isEmpty();
-        OutputRecord::add(finals, file.srcFilePath);
         return 0;
     };
 

@@ -49,7 +49,8 @@ bool OutputRecord::isMadeFrom(const QString &output, const QString &source)
            qint64(entry.value(QStringLiteral("size")).toDouble(-1)) == out.size();
 }
 
-bool OutputRecord::add(const QStringList &outputs, const QString &source)
+bool OutputRecord::add(const QStringList &outputs, const QString &source,
+                       const QStringList &written)
 {
     if (outputs.isEmpty())
         return true;
@@ -57,13 +58,14 @@ bool OutputRecord::add(const QStringList &outputs, const QString &source)
     QMutexLocker locker(&recordLock());
     const QString folder = QFileInfo(outputs.first()).absolutePath();
     QJsonObject record = readRecord(folder);
-    for (const QString &output : outputs)
+    for (int i = 0; i < outputs.size(); ++i)
     {
-        const QFileInfo out(output);
+        const QFileInfo out(outputs.at(i));
         QJsonObject entry;
         entry.insert(QStringLiteral("source"), src.absoluteFilePath());
         entry.insert(QStringLiteral("sourceSize"), double(src.size()));
-        entry.insert(QStringLiteral("size"), double(out.size()));
+        entry.insert(QStringLiteral("size"),
+                     double(QFileInfo(written.value(i, outputs.at(i))).size()));
         record.insert(out.fileName(), entry);
     }
     QSaveFile file(recordPath(folder));

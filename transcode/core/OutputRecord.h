@@ -16,8 +16,11 @@ public:
     // True when output exists, is not empty, and the record names source as its
     // source with the sizes it had when the output was made.
     static bool isMadeFrom(const QString &output, const QString &source);
-    // Notes that the outputs (complete, under their final names) were made from source.
-    static bool add(const QStringList &outputs, const QString &source);
+    // Notes that the outputs were made from source. written names the files whose sizes
+    // are noted, one per output (the temporary files before their rename); empty: the
+    // outputs themselves.
+    static bool add(const QStringList &outputs, const QString &source,
+                    const QStringList &written = {});
 
     // names with the counter n before each suffix: "clip.mov" becomes "clip (2).mov";
     // 1 leaves them unchanged.
