@@ -70,8 +70,6 @@ bool DecdeThreadPool::startDecode(const TranscodeBatch &newBatch)
     finishedFiles.clear();
     failedFiles.clear();
     failureCode = 0;
-    failedCount = 0;
-    writtenCount = 0;
     nextIndex = 0;
 
     // What killed or failed runs left under temporary names goes first; then every
@@ -220,13 +218,8 @@ void DecdeThreadPool::onDecodeThreadFinish()
 void DecdeThreadPool::onDecodeOutcome(QVariant fileData, int result, bool written, QString reason)
 {
     const SrcFileData file = fileData.value<SrcFileData>();
-    if (written)
-        ++writtenCount;
     if (isFailure(result))
-    {
-        ++failedCount;
         failedFiles.append(file);
-    }
     emit threadDecodeOnceOutcome(qobject_cast<DecodeThread *>(sender()), file.srcFilePath, result,
                                  written, reason);
 }

@@ -33,13 +33,8 @@ public:
     qint64 totalDurationSeconds() const;
     qint64 overallProgressSeconds() const;
     const std::vector<DecodeThread *> &workerList() const { return workers; }
-    // Ended files of the current batch that failed, and that wrote at least one output.
-    int failedFileCount() const { return failedCount; }
-    int writtenFileCount() const { return writtenCount; }
     // A file's result that counts as failed: any but success and a stop.
     static bool isFailure(int result) { return result != 0 && result != 255; }
-    // The output names each file of the current batch is written under.
-    QList<QStringList> batchOutputNames() const { return assignedNames; }
 
 signals:
     void decodeBeginSignal();
@@ -86,8 +81,6 @@ private:
     // Outputs of the job each worker runs (coordinator thread only).
     std::vector<QStringList> workerOutputs;
     QList<QStringList> assignedNames;
-    int failedCount = 0;
-    int writtenCount = 0;
     // Ended files that failed, kept out of the progress sum.
     QList<SrcFileData> failedFiles;
 };

@@ -82,11 +82,6 @@ public:
                            const QStringList &outputNames, bool gpuUsable, bool gpuAtLeast7,
                            const QString &logoPath);
 
-    // What the last transcodeFile call left behind: whether any output was written
-    // and, when nothing was or the run failed, why.
-    bool lastRunWroteOutput() const { return lastWritten; }
-    QString lastRunReason() const { return lastReason; }
-
 signals:
     void decodeBeginSignal(QVariant fileData);
     // Sent just before decodeEndSignal: the file's result, whether an output was
@@ -109,6 +104,8 @@ private:
     // has started keeps the run from starting.
     std::atomic<bool> stopRequested{false};
     std::unique_ptr<EngineRunner> engine;
+    // What the last transcodeFile call left behind: whether an output was written and,
+    // when none was or the run failed, why.
     bool lastWritten = false;
     QString lastReason;
 };

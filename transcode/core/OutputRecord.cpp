@@ -1,8 +1,10 @@
 #include "OutputRecord.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
@@ -19,12 +21,38 @@ QMutex &recordLock()
     return lock;
 }
 
+// Parsed records by file, kept while the file's time and size stay the same: a status
+// refresh asks about every output of every row. Guarded by recordLock.
+struct CachedRecord
+{
+    QDateTime modified;
+    qint64 size = -1;
+    QJsonObject record;
+};
+
+QHash<QString, CachedRecord> &recordCache()
+{
+    static QHash<QString, CachedRecord> cache;
+    return cache;
+}
+
 QJsonObject readRecord(const QString &folder)
 {
-    QFile file(OutputRecord::recordPath(folder));
+    const QString path = OutputRecord::recordPath(folder);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QJsonObject();
+    const auto cached = recordCache().constFind(path);
+    if (cached != recordCache().constEnd() && cached->size == info.size() &&
+        cached->modified == info.lastModified())
+        return cached->record;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
+    CachedRecord entry{info.lastModified(), info.size(),
+                       QJsonDocument::fromJson(file.readAll()).object()};
+    recordCache().insert(path, entry);
+    return entry.record;
 }
 } // namespace
 
@@ -72,7 +100,10 @@ bool OutputRecord::add(const QStringList &outputs, const QString &source,
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray data = QJsonDocument(record).toJson(QJsonDocument::Compact);
-    return file.write(data) == data.size() && file.commit();
+    if (file.write(data) != data.size() || !file.commit())
+        return false;
+    recordCache().remove(recordPath(folder));
+    return true;
 }
 
 QStringList OutputRecord::withCounter(const QStringList &names, int n)
