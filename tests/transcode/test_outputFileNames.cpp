@@ -192,9 +192,11 @@ private slots:
         env->writeFile("out/.b_T.partial.avi", "half");
         env->writeFile("out/.kept.mov", "not ours");
         env->writeFile("out/c_T.mov", "whole");
-        QCOMPARE(OutputRecord::removePartials(folder), 2);
+        QVERIFY(OutputRecord::add({env->path("out/c_T.mov")}, env->writeFile("in/c.mp4", "c")));
+        env->writeFile("out/.VantrelOutputs.json.Ab12Cd", "{\"half\":");
+        QCOMPARE(OutputRecord::removePartials(folder), 3);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-                 QStringList({".kept.mov", "c_T.mov"}));
+                 QStringList({".VantrelOutputs.json", ".kept.mov", "c_T.mov"}));
     }
 
     void uniqueNamesKeepOtherSourcesOutputs()

@@ -168,5 +168,10 @@ int OutputRecord::removePartials(const QString &folder)
     for (const QString &name : entries)
         if (isPartialName(name) && QFile::remove(dir.filePath(name)))
             ++removed;
+    // A record being saved when the process died.
+    for (const QString &name : dir.entryList({QLatin1String(kRecordName) + QStringLiteral(".*")},
+                                             QDir::Files | QDir::Hidden))
+        if (QFile::remove(dir.filePath(name)))
+            ++removed;
     return removed;
 }
