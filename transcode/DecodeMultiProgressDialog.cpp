@@ -53,6 +53,39 @@ void DecodeMultiProgressDialog::resetAll()
 {
     for (QProgressBar *bar : qAsConst(m_progressBars))
         bar->setValue(0);
+    const QSet<int> failed = m_failedRows;
+    for (int row : failed)
+        clearFailure(row);
+}
+
+void DecodeMultiProgressDialog::clearFailure(int row)
+{
+    if (!m_failedRows.remove(row))
+        return;
+    if (QProgressBar *bar = m_progressBars.value(row))
+        if (QLabel *label = m_percentLabels.value(row))
+        {
+            label->setToolTip(QString());
+            label->setText(percentText(bar->value(), bar->maximum()));
+        }
+    if (QLineEdit *edit = m_filePaths.value(row))
+        edit->setToolTip(QString());
+}
+
+void DecodeMultiProgressDialog::failTask(int row, const QString &reason)
+{
+    QProgressBar *bar = m_progressBars.value(row);
+    if (!bar)
+        return;
+    bar->setValue(0);
+    m_failedRows.insert(row);
+    if (QLabel *label = m_percentLabels.value(row))
+    {
+        label->setText(tr("转码失败"));
+        label->setToolTip(reason);
+    }
+    if (QLineEdit *edit = m_filePaths.value(row))
+        edit->setToolTip(reason);
 }
 
 void DecodeMultiProgressDialog::setFilePath(int row, const QString &path)
@@ -67,11 +100,16 @@ void DecodeMultiProgressDialog::beginTask(int row, int maximum)
     {
         bar->setMaximum(maximum);
         bar->setValue(0);
+        clearFailure(row);
+        if (QLabel *label = m_percentLabels.value(row))
+            label->setText(percentText(0, maximum));
     }
 }
 
 void DecodeMultiProgressDialog::finishTask(int row)
 {
+    if (m_failedRows.contains(row))
+        return;
     if (QProgressBar *bar = m_progressBars.value(row))
         bar->setValue(bar->maximum());
 }
@@ -79,7 +117,7 @@ void DecodeMultiProgressDialog::finishTask(int row)
 void DecodeMultiProgressDialog::setTaskProgress(int row, qint64 value)
 {
     QProgressBar *bar = m_progressBars.value(row);
-    if (!bar || value <= bar->value())
+    if (!bar || value <= bar->value() || m_failedRows.contains(row))
         return;
     bar->setValue(int(qMin<qint64>(value, bar->maximum())));
 }
@@ -90,6 +128,8 @@ void DecodeMultiProgressDialog::onProgressValue(int value)
     if (!bar)
         return;
     const int row = m_progressBars.key(bar, -1);
+    if (m_failedRows.contains(row))
+        return;
     if (QLabel *label = m_percentLabels.value(row))
         label->setText(percentText(value, bar->maximum()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -28,6 +29,10 @@ public:
     void beginTask(int row, int maximum);
     void finishTask(int row);
     void setTaskProgress(int row, qint64 value);
+    // The row's file failed: its bar is cleared and its label says so, with the reason
+    // as tooltip, until the row's next task begins.
+    void failTask(int row, const QString &reason);
+    bool isTaskFailed(int row) const { return m_failedRows.contains(row); }
 
     // A percent sign followed by the truncated share of value in maximum.
     static QString percentText(int value, int maximum);
@@ -41,8 +46,11 @@ private slots:
     void onProgressValue(int value);
 
 private:
+    void clearFailure(int row);
+
     std::unique_ptr<Ui::DecodeMultiProgressDialog> ui;
     QMap<int, QProgressBar *> m_progressBars;
     QMap<int, QLineEdit *> m_filePaths;
     QMap<int, QLabel *> m_percentLabels;
+    QSet<int> m_failedRows;
 };

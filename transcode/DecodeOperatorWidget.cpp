@@ -7,6 +7,7 @@
 #include "DecodeThread.h"
 #include "FileType.h"
 #include "MediaFileMetaProbe.h"
+#include "OutputRecord.h"
 #include "TranscodeBatch.h"
 #include "TranscodeModes.h"
 #include "VtMessageBox.h"
@@ -25,6 +26,7 @@
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QSettings>
+#include <QTemporaryFile>
 
 namespace {
 const int kRelativeDirRole = Qt::UserRole + 1;
@@ -115,6 +117,13 @@ DecodeOperatorWidget::DecodeOperatorWidget(QWidget *parent)
     // 4. Batch ends refresh the statuses.
     connect(op->decodeThreadPool(), &DecdeThreadPool::decodeEndSignal, this,
             &DecodeOperatorWidget::onEndDecode);
+    // A stopped batch sends no end: its coordinator ending refreshes the rows too.
+    connect(op->decodeThreadPool(), &QThread::finished, this, &DecodeOperatorWidget::onEndDecode);
+    connect(op->decodeThreadPool(), &DecdeThreadPool::threadDecodeOnceOutcome, this,
+            [this](DecodeThread *, QString path, int result, bool, QString reason) {
+                if (DecdeThreadPool::isFailure(result))
+                    onFileFailed(path, reason);
+            });
 
     // 5. Adverts.
     const QString tempFolderPath = QDir::homePath() + QStringLiteral("/VantrelTemp");
@@ -451,12 +460,19 @@ void DecodeOperatorWidget::on_pushButton_decode_clicked()
         QDir().mkpath(outputDir);
     if (!QDir(outputDir).exists())
         return refuse(tr("输出路径不存在"));
+    {
+        QTemporaryFile probe(outputDir + QStringLiteral("/.vantrel-write-check-XXXXXX"));
+        if (!probe.open())
+            return refuse(tr("输出路径不可写：") + outputDir);
+    }
     if (ui->listWidget_fileList->topLevelItemCount() == 0)
         return refuse(tr("转码文件列表为空"));
     const QList<SrcFileData> pending = pendingFileList();
     if (pending.isEmpty())
         return refuse(tr("不存在需要转码的文件"));
 
+    for (const SrcFileData &f : pending)
+        m_failures.remove(f.srcFilePath);
     TranscodeBatch batch;
     batch.files = pending;
     for (const SrcFileData &f : pending)
@@ -668,13 +684,16 @@ bool DecodeOperatorWidget::outputsComplete(const SrcFileData &file) const
         ui->comboBox_audioDecodeMode->currentIndex(),
         split ? ui->spinBox_videoSplitHor->value() : 1,
         split ? ui->spinBox_videoSplitVer->value() : 1);
-    for (const QString &out : outputs)
-    {
-        const QFileInfo info(out);
-        if (!info.exists() || info.size() == 0)
+    // Done only when every output was made from this very source.
+    for (const QString &out : OutputRecord::uniqueNames(outputs, file.srcFilePath))
+        if (!OutputRecord::isMadeFrom(out, file.srcFilePath))
             return false;
-    }
     return true;
+}
+
+void DecodeOperatorWidget::onFileFailed(QString srcFilePath, QString reason)
+{
+    m_failures.insert(srcFilePath, reason);
 }
 
 QList<SrcFileData> DecodeOperatorWidget::pendingFileList() const
@@ -691,8 +710,15 @@ void DecodeOperatorWidget::updateFileStatus()
     QTreeWidget *list = ui->listWidget_fileList;
     const QList<SrcFileData> files = fileList();
     for (int i = 0; i < files.size(); ++i)
-        list->topLevelItem(i)->setText(4,
-                                       outputsComplete(files[i]) ? tr("转码成功") : tr("未转码"));
+    {
+        QTreeWidgetItem *item = list->topLevelItem(i);
+        const bool done = outputsComplete(files[i]);
+        if (done)
+            m_failures.remove(files[i].srcFilePath);
+        const bool failed = m_failures.contains(files[i].srcFilePath);
+        item->setText(4, done ? tr("转码成功") : failed ? tr("转码失败") : tr("未转码"));
+        item->setToolTip(4, failed ? m_failures.value(files[i].srcFilePath) : QString());
+    }
 }
 
 void DecodeOperatorWidget::updateListBackground()

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QUrl>
 
@@ -81,7 +82,10 @@ private:
     int videoModeCode() const;
     void updateQualityControls();
     bool outputsComplete(const SrcFileData &file) const;
+    void onFileFailed(QString srcFilePath, QString reason);
     void setStored(const QString &key, const QVariant &value);
 
     std::unique_ptr<Ui::DecodeOperatorWidget> ui;
+    // Reasons of the files whose last run failed, by source path.
+    QMap<QString, QString> m_failures;
 };

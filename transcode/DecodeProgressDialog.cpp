@@ -36,6 +36,8 @@ DecodeProgressDialog::DecodeProgressDialog(QWidget *parent)
             &DecodeProgressDialog::onDecodeOnceEndSignal);
     connect(jobs, &DecdeThreadPool::threadDecodeOnceProgressChanged, this,
             &DecodeProgressDialog::onDecodeOnceProgressChanged);
+    connect(jobs, &DecdeThreadPool::threadDecodeOnceOutcome, this,
+            &DecodeProgressDialog::onDecodeOnceOutcome);
     connect(this, &QDialog::rejected, this, &DecodeProgressDialog::onRejected);
     if (AdvertisingThread *adverts = DecodeOperator::instance()->advertisingThread())
         connect(adverts, &AdvertisingThread::haveUpdataSignal, this,
@@ -70,6 +72,8 @@ int DecodeProgressDialog::rowOf(DecodeThread *thread) const
 void DecodeProgressDialog::onDecodeBegin()
 {
     ui->widget_multiProgress->resetAll();
+    m_failed = 0;
+    m_written = 0;
     const qint64 total = pool()->totalDurationSeconds();
     ui->progressBar->setValue(0);
     ui->progressBar->setMaximum(total > 0 ? int(total) : 1);
@@ -90,15 +94,45 @@ void DecodeProgressDialog::timerEvent(QTimerEvent *event)
 void DecodeProgressDialog::onDecodeEnd(int nFlag)
 {
     stopProgressTimer();
-    ui->progressBar->setValue(ui->progressBar->maximum());
+    const int failed = DecdeThreadPool::isFailure(nFlag) ? qMax(m_failed, 1) : m_failed;
+    const bool written = m_written > 0;
+    // A batch with failures never shows as fully done.
+    ui->progressBar->setValue(failed > 0 ? int(qMin<qint64>(pool()->overallProgressSeconds(),
+                                                            ui->progressBar->maximum() - 1))
+                                         : ui->progressBar->maximum());
     ui->pushButton_stopDecode->setText(tr("完成"));
     m_running = 0;
-    if (nFlag != 0)
+    // A stopped batch asks nothing.
+    if (nFlag == 255 && failed == 0)
         return;
+    const VtMessageBox::ButtonTexts okCancel = {{QMessageBox::Ok, tr("确定")},
+                                                {QMessageBox::Cancel, tr("取消")}};
+    if (failed > 0)
+    {
+        if (!written)
+        {
+            VtMessageBox::warning(
+                nullptr, tr("提示"), tr("%1个文件转码失败，没有写入任何文件。").arg(failed),
+                QMessageBox::Ok, QMessageBox::NoButton, {{QMessageBox::Ok, tr("确定")}});
+            return;
+        }
+        if (VtMessageBox::warning(nullptr, tr("提示"),
+                                  tr("%1个文件转码失败，是否打开输出目录？").arg(failed),
+                                  QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton,
+                                  okCancel) == QMessageBox::Ok)
+            emit openDirSignal();
+        return;
+    }
+    if (!written)
+    {
+        VtMessageBox::warning(nullptr, tr("提示"), tr("转码结束，没有写入任何文件。"),
+                              QMessageBox::Ok, QMessageBox::NoButton,
+                              {{QMessageBox::Ok, tr("确定")}});
+        return;
+    }
     if (VtMessageBox::warning(nullptr, tr("提示"), tr("转码完成，是否打开输出目录？"),
                               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton,
-                              {{QMessageBox::Ok, tr("确定")}, {QMessageBox::Cancel, tr("取消")}})
-        == QMessageBox::Ok)
+                              okCancel) == QMessageBox::Ok)
         emit openDirSignal();
 }
 
@@ -117,7 +151,20 @@ void DecodeProgressDialog::onDecodeOnceEndSignal(DecodeThread *pThread, QString 
     Q_UNUSED(sOutputFilePath)
     const int row = rowOf(pThread);
     ui->widget_multiProgress->finishTask(row);
-    ui->widget_multiProgress->setFilePath(row, QString());
+    // A failed file stays named on its row until the row's next file.
+    if (!ui->widget_multiProgress->isTaskFailed(row))
+        ui->widget_multiProgress->setFilePath(row, QString());
+}
+
+void DecodeProgressDialog::onDecodeOnceOutcome(DecodeThread *pThread, QString strSrcFilePath,
+                                               int result, bool written, QString reason)
+{
+    if (written)
+        ++m_written;
+    if (!DecdeThreadPool::isFailure(result))
+        return;
+    ++m_failed;
+    ui->widget_multiProgress->failTask(rowOf(pThread), strSrcFilePath + QLatin1Char('\n') + reason);
 }
 
 void DecodeProgressDialog::onDecodeOnceProgressChanged(DecodeThread *pThread, qlonglong value)
@@ -134,8 +181,8 @@ void DecodeProgressDialog::on_pushButton_stopDecode_clicked()
     }
     if (VtMessageBox::warning(nullptr, tr("提示"), tr("是否取消转码"),
                               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton,
-                              {{QMessageBox::Ok, tr("确定")}, {QMessageBox::Cancel, tr("取消")}})
-        != QMessageBox::Ok)
+                              {{QMessageBox::Ok, tr("确定")}, {QMessageBox::Cancel, tr("取消")}}) !=
+        QMessageBox::Ok)
         return;
     // The main window stops the pool; a stopped batch never reports its end.
     stopProgressTimer();

@@ -45,6 +45,8 @@ private slots:
     void onDecodeOnceEndSignal(DecodeThread *pThread, QString strSrcFilePath,
                                QString sOutputFilePath);
     void onDecodeOnceProgressChanged(DecodeThread *pThread, qlonglong value);
+    void onDecodeOnceOutcome(DecodeThread *pThread, QString strSrcFilePath, int result,
+                             bool written, QString reason);
     void onActExits();
     void onActExitsAndOpenDir();
     void onActOpenDir();
@@ -57,4 +59,7 @@ private:
     std::unique_ptr<Ui::DecodeProgressDialog> ui;
     int m_timerId = 0;
     int m_running = 0;
+    // Files of the batch that failed, and that wrote an output.
+    int m_failed = 0;
+    int m_written = 0;
 };

@@ -15,6 +15,10 @@
         <source>进度</source>
         <translation>Progress</translation>
     </message>
+    <message>
+        <source>转码失败</source>
+        <translation>Failed</translation>
+    </message>
 </context>
 <context>
     <name>DecodeOperatorWidget</name>
@@ -230,6 +234,14 @@
         <source>删除</source>
         <translation>Delete</translation>
     </message>
+    <message>
+        <source>转码失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>输出路径不可写：</source>
+        <translation>The output folder cannot be written: </translation>
+    </message>
 </context>
 <context>
     <name>DecodeProgressDialog</name>
@@ -272,6 +284,41 @@
     <message>
         <source>是否取消转码</source>
         <translation>Cancel the transcoding?</translation>
+    </message>
+    <message>
+        <source>%1个文件转码失败，没有写入任何文件。</source>
+        <translation>%1 file(s) failed; nothing was written.</translation>
+    </message>
+    <message>
+        <source>%1个文件转码失败，是否打开输出目录？</source>
+        <translation>%1 file(s) failed. Open the output folder?</translation>
+    </message>
+    <message>
+        <source>转码结束，没有写入任何文件。</source>
+        <translation>Transcoding ended; nothing was written.</translation>
+    </message>
+</context>
+<context>
+    <name>DecodeThread</name>
+    <message>
+        <source>源文件不存在</source>
+        <translation>The source file does not exist</translation>
+    </message>
+    <message>
+        <source>未选择音频输出，没有写入文件</source>
+        <translation>No audio output was chosen; nothing was written</translation>
+    </message>
+    <message>
+        <source>源文件没有音频，没有写入文件</source>
+        <translation>The source has no audio; nothing was written</translation>
+    </message>
+    <message>
+        <source>无法写入输出文件:</source>
+        <translation>Cannot write the output file: </translation>
+    </message>
+    <message>
+        <source>转码引擎返回错误码 %1</source>
+        <translation>The transcoding engine ended with code %1</translation>
     </message>
 </context>
 </TS>

@@ -1,8 +1,11 @@
 #include "EngineTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 LogCapture *LogCapture::s_active = nullptr;
 
@@ -105,4 +108,24 @@ int openFdCount()
     return int(QDir(QStringLiteral("/proc/self/fd"))
                    .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
                    .size());
+}
+
+QByteArray stdoutOfRun(const QStringList &args, int *code)
+{
+    fflush(stdout);
+    char tmpl[] = "/tmp/engine_stdout_XXXXXX";
+    int fd = mkstemp(tmpl);
+    int saved = dup(1);
+    dup2(fd, 1);
+    auto ctx = newContext();
+    *code = runEngine(ctx.get(), args);
+    fflush(stdout);
+    dup2(saved, 1);
+    ::close(saved);
+    QFile f(tmpl);
+    f.open(QIODevice::ReadOnly);
+    QByteArray out = f.readAll();
+    ::close(fd);
+    unlink(tmpl);
+    return out;
 }

@@ -55,5 +55,7 @@ private:
 
 int runEngine(TranscodeContext *ctx, const QStringList &args);
 std::unique_ptr<TranscodeContext> newContext();
+// Runs the engine on a new context while recording what it prints on standard output.
+QByteArray stdoutOfRun(const QStringList &args, int *code);
 // Number of open file descriptors of the process.
 int openFdCount();

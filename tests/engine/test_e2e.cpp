@@ -6,6 +6,7 @@
 #include "MediaInspector.h"
 #include "TestEnv.h"
 
+#include <QProcess>
 #include <QtTest>
 
 #include <atomic>
@@ -67,6 +68,11 @@ private slots:
     void damagedInputGives69();
     void fourRunsOneStopped();
     void hundredRunsKeepDescriptors();
+    void outputSameAsInput_data();
+    void outputSameAsInput();
+    void versionNamesLoadedConfiguration();
+    void failedParsingLeaksNothing_data();
+    void failedParsingLeaksNothing();
 
 private:
     TestEnv m_env;
@@ -333,6 +339,112 @@ void TestEngineE2e::hundredRunsKeepDescriptors()
     QCOMPARE(openFdCount(), before);
     QCOMPARE(ctx->nb_output_files, 0);
     QCOMPARE(ctx->filtergraphs, nullptr);
+}
+
+void TestEngineE2e::outputSameAsInput_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::newRow("relative") << "./same.mp4";
+    QTest::newRow("absolute") << "@/same.mp4";
+    QTest::newRow("file prefix") << "file:same.mp4";
+    QTest::newRow("symlink") << "link.mp4";
+    QTest::newRow("through a linked folder") << "linkdir/same.mp4";
+}
+
+void TestEngineE2e::outputSameAsInput()
+{
+    QFETCH(QString, output);
+    const QString src = m_env.path("same.mp4");
+    MediaFixtures::Video params;
+    params.frames = 20;
+    params.withAudio = true;
+    QVERIFY(MediaFixtures::writeVideo(src, params));
+    QFile::remove(m_env.path("link.mp4"));
+    QVERIFY(QFile::link(src, m_env.path("link.mp4")));
+    QFile::remove(m_env.path("linkdir"));
+    const QString dir = QFileInfo(src).absolutePath();
+    QVERIFY(QFile::link(dir, m_env.path("linkdir")));
+    output.replace('@', dir);
+    QFile f(src);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    LogCapture log;
+    auto ctx = newContext();
+    QDir::setCurrent(dir);
+    const int code = runEngine(ctx.get(), {"-i", "same.mp4", "-c", "copy", "-y", output});
+    QVERIFY(code != 0);
+    QVERIFY2(log.contains("same as Input #0"), log.all().right(400).constData());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+}
+
+void TestEngineE2e::versionNamesLoadedConfiguration()
+{
+    const QByteArray loaded = avutil_configuration();
+    int code = -1;
+    const QByteArray version = stdoutOfRun({"-version"}, &code);
+    QCOMPARE(code, 0);
+    QVERIFY2(version.contains("configuration: " + loaded + "\n"), version.constData());
+    if (!loaded.contains("fdk-aac"))
+        QVERIFY(!version.contains("fdk-aac"));
+    if (!loaded.contains("nvenc"))
+        QVERIFY(!version.contains("nvenc"));
+
+    const QByteArray buildconf = stdoutOfRun({"-buildconf"}, &code);
+    QCOMPARE(code, 0);
+    for (const QByteArray &token : loaded.split(' '))
+        if (token.startsWith("--"))
+            QVERIFY2(buildconf.contains("    " + token), token.constData());
+
+    // The banner of an ordinary run, and no mismatch warning while the libraries agree.
+    LogCapture log;
+    av_log_set_level(AV_LOG_INFO);
+    auto ctx = newContext();
+    runEngine(ctx.get(), {"-f", "lavfi", "-i", "nullsrc=d=0.1", "-f", "null", "-"});
+    av_log_set_level(AV_LOG_ERROR);
+    QVERIFY(log.contains("  configuration: " + loaded + "\n"));
+    const bool agree = QByteArray(avcodec_configuration()) == loaded &&
+                       QByteArray(avformat_configuration()) == loaded &&
+                       QByteArray(avfilter_configuration()) == loaded;
+    QCOMPARE(log.contains("library configuration mismatch"), !agree);
+}
+
+void TestEngineE2e::failedParsingLeaksNothing_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("unknown decoder") << QStringList{"-c:v", "no_such_decoder", "-i", "@", "-y", "#"}
+                                     << QByteArray("Unknown decoder 'no_such_decoder'");
+    QTest::newRow("unknown encoder") << QStringList{"-i", "@", "-c:v", "no_such_encoder", "-y", "#"}
+                                     << QByteArray("Unknown encoder 'no_such_encoder'");
+    QTest::newRow("output is the input")
+        << QStringList{"-i", "@", "-c", "copy", "-y", "@"} << QByteArray("same as Input #0");
+}
+
+void TestEngineE2e::failedParsingLeaksNothing()
+{
+#ifndef VT_LSAN_RUNNER
+    QSKIP("The compiler offers no leak sanitizer runtime (-fsanitize=leak)");
+#else
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, message);
+    const QString src = m_env.path("leak_src.mp4");
+    QVERIFY(MediaFixtures::writeVideo(src));
+    args.replaceInStrings("@", src);
+    args.replaceInStrings("#", m_env.path("leak_out.mkv"));
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LSAN_OPTIONS", "exitcode=23:suppressions=" VT_LSAN_SUPPRESSIONS);
+    run.setProcessEnvironment(env);
+    run.start(VT_LSAN_RUNNER, QStringList{"-v", "error"} + args);
+    QVERIFY(run.waitForFinished(60000));
+    const QByteArray err = run.readAllStandardError();
+    QVERIFY2(err.contains(message), err.constData());
+    QVERIFY2(!err.contains("LeakSanitizer"), err.constData());
+    QCOMPARE(run.exitCode(), 1);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestEngineE2e)

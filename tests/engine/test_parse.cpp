@@ -4,30 +4,7 @@
 
 #include <QtTest>
 
-#include <unistd.h>
-
 namespace {
-
-// Runs the engine while recording what it prints on standard output.
-QByteArray stdoutOf(const QStringList &args, int *code)
-{
-    fflush(stdout);
-    char tmpl[] = "/tmp/engine_stdout_XXXXXX";
-    int fd = mkstemp(tmpl);
-    int saved = dup(1);
-    dup2(fd, 1);
-    auto ctx = newContext();
-    *code = runEngine(ctx.get(), args);
-    fflush(stdout);
-    dup2(saved, 1);
-    ::close(saved);
-    QFile f(tmpl);
-    f.open(QIODevice::ReadOnly);
-    QByteArray out = f.readAll();
-    ::close(fd);
-    unlink(tmpl);
-    return out;
-}
 
 QByteArray dictValue(AVDictionary *d, const char *key)
 {
@@ -141,7 +118,7 @@ void TestEngineParse::versionPrintsNoBanner()
 {
     LogCapture log;
     int code = -1;
-    const QByteArray out = stdoutOf({"-version"}, &code);
+    const QByteArray out = stdoutOfRun({"-version"}, &code);
     log.install();
     QCOMPARE(code, 0);
     QCOMPARE(out.count("ffmpeg version n4.2.1"), 1);
@@ -151,7 +128,7 @@ void TestEngineParse::versionPrintsNoBanner()
 void TestEngineParse::helpSectionsInOrder()
 {
     int code = -1;
-    const QByteArray basic = stdoutOf({"-h"}, &code);
+    const QByteArray basic = stdoutOfRun({"-h"}, &code);
     QCOMPARE(code, 0);
     const char *sections[] = {"Getting help:",
                               "Print help / information / capabilities:",
@@ -170,12 +147,12 @@ void TestEngineParse::helpSectionsInOrder()
     QVERIFY(!basic.contains("Advanced global options:"));
     QVERIFY(basic.contains("-vcodec codec"));
 
-    const QByteArray longHelp = stdoutOf({"-h", "long"}, &code);
+    const QByteArray longHelp = stdoutOfRun({"-h", "long"}, &code);
     for (const char *s : {"Advanced global options:", "Advanced per-file options:",
                           "Advanced Video options:", "Advanced Audio options:"})
         QVERIFY2(longHelp.contains(s), s);
     LogCapture log;
-    const QByteArray unknown = stdoutOf({"-h", "xyz"}, &code);
+    const QByteArray unknown = stdoutOfRun({"-h", "xyz"}, &code);
     QCOMPARE(code, 0);
     QVERIFY(unknown.contains("Unknown help option 'xyz'.\n")); // the help log goes to stdout
     QVERIFY(unknown.contains("Per-file main options:"));
@@ -198,7 +175,7 @@ void TestEngineParse::helpTopics()
     QFETCH(QString, topic);
     QFETCH(QByteArray, text);
     int code = -1;
-    const QByteArray out = stdoutOf({"-h", topic}, &code);
+    const QByteArray out = stdoutOfRun({"-h", topic}, &code);
     QCOMPARE(code, 0);
     QVERIFY2(out.contains(text), out.left(400).constData());
 }
@@ -207,7 +184,7 @@ void TestEngineParse::layoutsListNamedChannels()
 {
     LogCapture log; // keeps the banner off standard output
     int code = -1;
-    const QByteArray out = stdoutOf({"-layouts"}, &code);
+    const QByteArray out = stdoutOfRun({"-layouts"}, &code);
     QCOMPARE(code, 0);
     QVERIFY(out.contains("Individual channels:\nNAME           DESCRIPTION\n"));
     QVERIFY(out.contains("\nFL             front left\n"));

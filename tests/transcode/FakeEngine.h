@@ -48,6 +48,8 @@ public:
     int run(int argc, char **argv) override;
     qint64 progressSeconds() const override { return m_progress.load(); }
     void requestStop() override { m_stop.store(1); }
+    // Like the engine's context: the next run's progress starts from 0.
+    void resetProgress() override { m_progress.store(0); }
 
 private:
     std::atomic<int> m_progress{0};

@@ -1,4 +1,5 @@
 #include "DecdeThreadPool.h"
+#include "OutputRecord.h"
 #include "FakeEngine.h"
 #include "TestEnv.h"
 
@@ -104,6 +105,34 @@ private slots:
             QVERIFY(runs[i].startMs >= runs[i - 1].endMs);
     }
 
+    void progressStartsAtZeroForEachFile()
+    {
+        DecdeThreadPool pool;
+        TranscodeBatch b = batch(3, 2);
+        FakeEngine::setBehaviour(b.files[0].srcFilePath, runFor(900));
+        // The second run takes a while before its engine resets anything.
+        FakeEngine::Behaviour slowStart = runFor(100);
+        slowStart.holdBeforeResetMs = 900;
+        FakeEngine::setBehaviour(b.files[1].srcFilePath, slowStart);
+        QList<qlonglong> secondFile;
+        bool second = false;
+        connect(&pool, &DecdeThreadPool::threadDecodeOnceBeginSignal, this,
+                [&](DecodeThread *, QString path) { second = path == b.files[1].srcFilePath; });
+        connect(&pool, &DecdeThreadPool::threadDecodeOnceProgressChanged, this,
+                [&](DecodeThread *, qlonglong value) {
+                    if (second)
+                        secondFile << value;
+                });
+        QSignalSpy ends(&pool, &DecdeThreadPool::decodeEndSignal);
+        QVERIFY(pool.startDecode(b));
+        QVERIFY(ends.wait(10000));
+        pool.stop();
+        // The first run reached about 90; the second never shows it.
+        QVERIFY(secondFile.size() >= 2);
+        for (qlonglong v : qAsConst(secondFile))
+            QVERIFY2(v <= 10, qPrintable(QString::number(v)));
+    }
+
     void stopWithFilesQueuedStartsNoMore()
     {
         DecdeThreadPool pool;
@@ -112,7 +141,7 @@ private slots:
         QSignalSpy fileEnds(&pool, &DecdeThreadPool::threadDecodeOnceEndSignal);
         QVERIFY(pool.startDecode(batch(4, 7)));
         QTRY_COMPARE_WITH_TIMEOUT(FakeEngine::records().size(), 4, 5000);
-        QTRY_VERIFY(QDir(env->path("out")).entryList(QDir::Files).size() == 4);
+        QTRY_VERIFY(QDir(env->path("out")).entryList(QDir::Files | QDir::Hidden).size() == 4);
         pool.stop();
         QTRY_COMPARE_WITH_TIMEOUT(fileEnds.size(), 4, 5000);
         QVERIFY(!pool.isAnyWorkerRunning() ||
@@ -225,7 +254,7 @@ private slots:
         QVERIFY(FakeEngine::recordsFor(env->path("in/refused0.mp4")).isEmpty());
     }
 
-    void filesWithTheSameOutputNeverRunTogether()
+    void filesWithTheSameBaseNameGetTheirOwnOutputs()
     {
         DecdeThreadPool pool;
         FakeEngine::setDefault(runFor(300));
@@ -239,13 +268,14 @@ private slots:
         QVERIFY(pool.startDecode(b));
         QVERIFY(ends.wait(10000));
         pool.stop();
-        const auto first = FakeEngine::recordsFor(b.files[0].srcFilePath).value(0);
-        const auto second = FakeEngine::recordsFor(b.files[1].srcFilePath).value(0);
-        const auto other = FakeEngine::recordsFor(b.files[2].srcFilePath).value(0);
-        QVERIFY(second.startMs >= first.endMs);
-        // The list order is kept.
-        QVERIFY(other.startMs >= second.startMs);
         QCOMPARE(FakeEngine::records().size(), 3);
+        QStringList files = QDir(env->path("out")).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files, QStringList({"a_Vantrel优化_HAP (2).mov", "a_Vantrel优化_HAP.mov",
+                                     "b_Vantrel优化_HAP.mov"}));
+        QVERIFY(OutputRecord::isMadeFrom(env->path("out/a_Vantrel优化_HAP.mov"),
+                                         b.files[0].srcFilePath));
+        QVERIFY(OutputRecord::isMadeFrom(env->path("out/a_Vantrel优化_HAP (2).mov"),
+                                         b.files[1].srcFilePath));
     }
 
     void progressAndDurations()

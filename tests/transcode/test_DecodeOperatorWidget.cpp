@@ -3,6 +3,7 @@
 #include "DecodeOperator.h"
 #include "DecodeOperatorWidget.h"
 #include "DecodeThread.h"
+#include "OutputRecord.h"
 #include "FakeEngine.h"
 #include "MediaFixtures.h"
 #include "MessageCatcher.h"
@@ -119,6 +120,7 @@ private slots:
             QVERIFY(!outputs.isEmpty());
             for (const QString &out : outputs)
                 env->writeFile(QDir(env->root()).relativeFilePath(out), "done");
+            QVERIFY(OutputRecord::add(outputs, clipA));
             page.updateFileStatus();
         }
         const QJsonObject before = VtRegisterLoginManager::instance()->transcodeUsage();
@@ -154,7 +156,35 @@ private slots:
         finishBatch();
         const QList<FakeEngine::Record> runs = FakeEngine::records();
         QCOMPARE(runs.size(), 1);
-        QVERIFY(runs.first().argv.join(' ').contains(dir.toUtf8() + "/a_"));
+        QVERIFY(runs.first().argv.join(' ').contains(dir.toUtf8() + "/.a_"));
+    }
+
+    void rowsRefreshedAfterAStop()
+    {
+        MessageCatcher catcher;
+        DecodeOperatorWidget page;
+        const QString dir = env->path("stopped");
+        page.form()->lineEdit_desDirPath->setText(dir);
+        page.addFileItems({SrcFileData{clipA, QString()}, SrcFileData{clipB, QString()},
+                           SrcFileData{clipC, QString()}});
+        FakeEngine::setBehaviour(clipA, FakeEngine::Behaviour{50, 0, 0});
+        FakeEngine::setBehaviour(clipB, FakeEngine::Behaviour{20000, 0, 0});
+        QSignalSpy fileEnds(pool(), &DecdeThreadPool::threadDecodeOnceEndSignal);
+        QSignalSpy finished(pool(), &QThread::finished);
+        page.form()->pushButton_decode->click();
+        QVERIFY(fileEnds.wait(10000));
+        QTRY_COMPARE(FakeEngine::records().size(), 2);
+        // The user stops the batch while the second file runs and the third waits: no
+        // batch end comes.
+        pool()->stop();
+        QVERIFY(finished.wait(10000));
+        QCoreApplication::processEvents();
+        QTreeWidget *list = page.form()->listWidget_fileList;
+        QCOMPARE(list->topLevelItem(0)->text(4), QStringLiteral("转码成功"));
+        QCOMPARE(list->topLevelItem(1)->text(4), QStringLiteral("未转码"));
+        QCOMPARE(list->topLevelItem(2)->text(4), QStringLiteral("未转码"));
+        QCOMPARE(page.pendingFileList().size(), 2);
+        QCOMPARE(FakeEngine::records().size(), 2);
     }
 
     void usageCounters_data()

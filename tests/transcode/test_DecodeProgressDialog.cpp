@@ -91,19 +91,28 @@ private slots:
     void batchBeginAndEnd_data()
     {
         QTest::addColumn<int>("flag");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("written");
         QTest::addColumn<int>("answer");
-        QTest::addColumn<int>("boxes");
+        QTest::addColumn<QString>("box");
         QTest::addColumn<int>("openDir");
-        QTest::newRow("all succeeded, open") << 0 << int(QMessageBox::Ok) << 1 << 1;
-        QTest::newRow("all succeeded, cancel") << 0 << int(QMessageBox::Cancel) << 1 << 0;
-        QTest::newRow("last failed") << 1 << int(QMessageBox::Ok) << 0 << 0;
-        QTest::newRow("stopped") << 255 << int(QMessageBox::Ok) << 0 << 0;
+        const QString done = "转码完成，是否打开输出目录？";
+        QTest::newRow("all succeeded, open") << 0 << 0 << true << int(QMessageBox::Ok) << done << 1;
+        QTest::newRow("all succeeded, cancel")
+            << 0 << 0 << true << int(QMessageBox::Cancel) << done << 0;
+        QTest::newRow("last failed") << 1 << 1 << false << int(QMessageBox::Ok)
+                                     << "1个文件转码失败，没有写入任何文件。" << 0;
+        QTest::newRow("nothing written")
+            << 0 << 0 << false << int(QMessageBox::Ok) << "转码结束，没有写入任何文件。" << 0;
+        QTest::newRow("stopped") << 255 << 255 << false << int(QMessageBox::Ok) << "" << 0;
     }
     void batchBeginAndEnd()
     {
         QFETCH(int, flag);
+        QFETCH(int, result);
+        QFETCH(bool, written);
         QFETCH(int, answer);
-        QFETCH(int, boxes);
+        QFETCH(QString, box);
         QFETCH(int, openDir);
         MessageCatcher catcher;
         catcher.queueAnswer(QMessageBox::StandardButton(answer));
@@ -122,25 +131,51 @@ private slots:
         emit pool()->threadDecodeOnceBeginSignal(worker(2), "/in/clip.mp4");
         QCOMPARE(f->widget_multiProgress->filePathEdit(2)->text(), QStringLiteral("/in/clip.mp4"));
         QCOMPARE(f->widget_multiProgress->progressBar(2)->maximum(), 1);
+        emit pool()->threadDecodeOnceOutcome(worker(2), "/in/clip.mp4", result, written,
+                                             "Invalid data found when processing input");
         emit pool()->threadDecodeOnceEndSignal(worker(2), "/in/clip.mp4", "/out/clip.mov");
-        QCOMPARE(f->widget_multiProgress->progressBar(2)->value(), 1);
-        QCOMPARE(f->widget_multiProgress->filePathEdit(2)->text(), QString());
+        const bool failed = result != 0 && result != 255;
+        QLabel *percent = f->widget_multiProgress->percentLabel(2);
+        if (failed)
+        {
+            // The failed row keeps its file, never shows 100 % and tells why.
+            QCOMPARE(f->widget_multiProgress->progressBar(2)->value(), 0);
+            QCOMPARE(percent->text(), QStringLiteral("转码失败"));
+            QVERIFY(percent->toolTip().contains("Invalid data found"));
+            QCOMPARE(f->widget_multiProgress->filePathEdit(2)->text(),
+                     QStringLiteral("/in/clip.mp4"));
+        }
+        else
+        {
+            QCOMPARE(f->widget_multiProgress->progressBar(2)->value(), 1);
+            QCOMPARE(percent->text(), QStringLiteral("%100"));
+            QCOMPARE(f->widget_multiProgress->filePathEdit(2)->text(), QString());
+        }
         emit pool()->decodeEndSignal(flag);
         QVERIFY(!dialog.isRunning());
         QVERIFY(!dialog.isProgressTimerActive());
-        QCOMPARE(f->progressBar->value(), f->progressBar->maximum());
-        QCOMPARE(f->label_progressText->text(), QStringLiteral("%100"));
+        if (failed)
+            QVERIFY(f->label_progressText->text() != QStringLiteral("%100"));
+        else
+            QCOMPARE(f->label_progressText->text(), QStringLiteral("%100"));
         QCOMPARE(f->pushButton_stopDecode->text(), QStringLiteral("完成"));
-        QCOMPARE(catcher.count(), boxes);
-        if (boxes)
+        QCOMPARE(catcher.count(), box.isEmpty() ? 0 : 1);
+        if (!box.isEmpty())
         {
             QCOMPARE(catcher.last().title, QStringLiteral("提示"));
-            QCOMPARE(catcher.last().text, QStringLiteral("转码完成，是否打开输出目录？"));
+            QCOMPARE(catcher.last().text, box);
             QCOMPARE(catcher.last().buttonTexts.value(QMessageBox::Ok), QStringLiteral("确定"));
-            QCOMPARE(catcher.last().buttonTexts.value(QMessageBox::Cancel), QStringLiteral("取消"));
-            QCOMPARE(catcher.last().buttons, QMessageBox::Ok | QMessageBox::Cancel);
+            // The output folder is offered only when something was written.
+            QCOMPARE(catcher.last().buttons, written
+                                                 ? QMessageBox::Ok | QMessageBox::Cancel
+                                                 : QMessageBox::StandardButtons(QMessageBox::Ok));
         }
         QCOMPARE(opens.count(), openDir);
+
+        // The next file on the row starts clean.
+        emit pool()->threadDecodeOnceBeginSignal(worker(2), "/in/next.mp4");
+        QCOMPARE(percent->text(), QStringLiteral("%0"));
+        QCOMPARE(percent->toolTip(), QString());
     }
 
     void stopButtonAsksWhileRunning()

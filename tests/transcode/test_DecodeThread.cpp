@@ -1,4 +1,5 @@
 #include "DecodeThread.h"
+#include "OutputRecord.h"
 #include "FakeEngine.h"
 #include "MediaFixtures.h"
 #include "MediaInspector.h"
@@ -101,8 +102,11 @@ private slots:
         QCOMPARE(runs.size(), 1);
         QCOMPARE(runs.first().argv.first(), QByteArray("ffmpeg"));
         QCOMPARE(runs.first().argv.at(2), src.toUtf8());
-        QCOMPARE(runs.first().argv.last(), out.toUtf8());
+        // Written under a temporary name, renamed once the run succeeded.
+        QCOMPARE(runs.first().argv.last(), OutputRecord::partialName(out).toUtf8());
         QVERIFY(QFile::exists(out));
+        QVERIFY(!QFile::exists(OutputRecord::partialName(out)));
+        QVERIFY(OutputRecord::isMadeFrom(out, src));
     }
 
     void failedRunRemovesEveryTile_data()
@@ -203,9 +207,9 @@ private slots:
         DecodeThread worker;
         const QString src = env->path("in/pic.png");
         QVERIFY(MediaFixtures::writeImage(src, 40, 30, false));
-        // A folder where the output file should go.
+        // A folder where the picture should be written.
         const QString out = env->path("out") + "/pic_Vantrel优化.jpg";
-        QVERIFY(QDir().mkpath(out));
+        QVERIFY(QDir().mkpath(OutputRecord::partialName(out)));
         const QList<QVariant> end = runJob(worker, job(src, 1));
         QCOMPARE(end.value(1).toInt(), 1);
         QVERIFY(FakeEngine::records().isEmpty());
@@ -215,11 +219,13 @@ private slots:
     {
         DecodeThread worker;
         const QString src = env->writeFile("in/broken.png", "not a picture at all");
+        QVERIFY(QDir().mkpath(env->path("out")));
         const QList<QVariant> end = runJob(worker, job(src, 1));
         QCOMPARE(end.value(1).toInt(), 0);
         const QList<FakeEngine::Record> runs = FakeEngine::records();
         QCOMPARE(runs.size(), 1);
-        QCOMPARE(runs.first().argv.last(), (env->path("out") + "/broken_Vantrel优化.jpg").toUtf8());
+        QCOMPARE(runs.first().argv.last(),
+                 OutputRecord::partialName(env->path("out") + "/broken_Vantrel优化.jpg").toUtf8());
     }
 
     void loadScaledImageOfOddAndDeepPictures()

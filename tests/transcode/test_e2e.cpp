@@ -2,6 +2,7 @@
 #include "MediaFixtures.h"
 #include "MediaInspector.h"
 #include "TestEnv.h"
+#include "TranscodeEngine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 // Real engine runs of the front end's vectors, through the pool.
 class TestTranscodeE2e : public QObject
@@ -147,6 +149,69 @@ private slots:
             // The left tile starts with red, the right one with green.
             QVERIFY(MediaInspector::near(MediaInspector::pixelAt(path, 4, 4),
                                          MediaFixtures::quadrantColor(t), 40));
+        }
+    }
+
+    void tilesOfUnsubsampledSources_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QSize>("tile");
+        // 309 x 150 pictures: the plain shares are odd (103 wide, 75 high).
+        const struct
+        {
+            int mode;
+            const char *name;
+            QSize across, grid;
+        } modes[] = {{0, "hvc", {102, 150}, {154, 74}},
+                     {1, "h265", {102, 150}, {154, 74}},
+                     {4, "hap", {100, 148}, {152, 72}}};
+        for (const auto &m : modes)
+            for (const char *src : {"qtrle argb", "yuv444p"})
+            {
+                QTest::addRow("%s, %s, 3x1", m.name, src) << m.mode << src << 3 << 1 << m.across;
+                QTest::addRow("%s, %s, 2x2", m.name, src) << m.mode << src << 2 << 2 << m.grid;
+            }
+    }
+    void tilesOfUnsubsampledSources()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, source);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(QSize, tile);
+        const bool alpha = source.startsWith("qtrle");
+        clip = env->path(alpha ? "in/alpha.mov" : "in/full.mp4");
+        QStringList args = {
+            "ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc2=s=309x150:r=10:d=0.5"};
+        args << (alpha ? QStringList{"-pix_fmt", "argb", "-c:v", "qtrle"}
+                       : QStringList{"-pix_fmt", "yuv444p", "-c:v", "libx264", "-preset",
+                                     "ultrafast"});
+        args << "-y" << clip;
+        std::vector<QByteArray> bytes;
+        std::vector<char *> argv;
+        for (const QString &a : args)
+            bytes.push_back(a.toUtf8());
+        for (QByteArray &b : bytes)
+            argv.push_back(b.data());
+        argv.push_back(nullptr);
+        auto context = std::make_unique<TranscodeContext>();
+        QCOMPARE(transcodeMain(int(bytes.size()), argv.data(), context.get()), 0);
+
+        TranscodeBatch b = batch(mode);
+        b.splitColumns = columns;
+        b.splitRows = rows;
+        QStringList files;
+        QCOMPARE(runBatch(b, &files), 0);
+        QCOMPARE(files.size(), columns * rows);
+        for (const QString &name : files)
+        {
+            const auto info = MediaInspector::inspect(env->path("out/shows/" + name));
+            QVERIFY2(info.ok, qPrintable(name + ": " + info.error));
+            QCOMPARE(QSize(info.first("video").width, info.first("video").height), tile);
+            QVERIFY(MediaInspector::decodedFrameCount(env->path("out/shows/" + name)) >= 4);
         }
     }
 

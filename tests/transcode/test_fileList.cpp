@@ -1,6 +1,7 @@
 #include "DecodeOperator.h"
 #include "DecodeOperatorWidget.h"
 #include "DecodeThread.h"
+#include "OutputRecord.h"
 #include "MediaFixtures.h"
 #include "MessageCatcher.h"
 #include "TestEnv.h"
@@ -153,6 +154,7 @@ private slots:
         const QString root = QDir(env->root()).absolutePath();
         auto write = [&](const QString &path, const QByteArray &bytes) {
             env->writeFile(QDir(root).relativeFilePath(path), bytes);
+            OutputRecord::add({path}, clip);
         };
         write(outputs[0], "tile");
         page.updateFileStatus();

@@ -1,5 +1,6 @@
 #include "DecodeThread.h"
 #include "MediaFixtures.h"
+#include "OutputRecord.h"
 #include "TestEnv.h"
 
 #include <QtTest>
@@ -154,6 +155,76 @@ private slots:
                  QStringList{"/out/a_Vantrel优化.png"});
         QCOMPARE(DecodeThread::outputFileNames(plain, "/out", "", 1, 0, 50, 0, 1, 1),
                  QStringList{"/out/b_Vantrel优化.jpg"});
+    }
+
+    void counterGoesBeforeTheSuffix_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("first keeps the name")
+            << QStringList{"/out/clip_T.mov"} << 1 << QStringList{"/out/clip_T.mov"};
+        QTest::newRow("second") << QStringList{"/out/clip_T.mov"} << 2
+                                << QStringList{"/out/clip_T (2).mov"};
+        QTest::newRow("tiles share the counter")
+            << QStringList{"/out/a_T_1_1.mov", "/out/a_T_1_2.mov"} << 3
+            << QStringList{"/out/a_T_1_1 (3).mov", "/out/a_T_1_2 (3).mov"};
+        QTest::newRow("no suffix, dotted folder")
+            << QStringList{"/o.d/name"} << 2 << QStringList{"/o.d/name (2)"};
+    }
+    void counterGoesBeforeTheSuffix()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(int, n);
+        QTEST(OutputRecord::withCounter(names, n), "expected");
+    }
+
+    void temporaryNamesAndTheirRemoval()
+    {
+        const QString partial = OutputRecord::partialName("/out/show.final_T.mov");
+        QCOMPARE(partial, QStringLiteral("/out/.show.final_T.partial.mov"));
+        QVERIFY(OutputRecord::isPartialName(QFileInfo(partial).fileName()));
+        QVERIFY(!OutputRecord::isPartialName("show.final_T.partial.mov"));
+        QVERIFY(!OutputRecord::isPartialName(".hidden.mov"));
+        const QString folder = env->path("out");
+        QDir().mkpath(folder);
+        env->writeFile("out/.a_T.partial.mov", "half");
+        env->writeFile("out/.b_T.partial.avi", "half");
+        env->writeFile("out/.kept.mov", "not ours");
+        env->writeFile("out/c_T.mov", "whole");
+        QVERIFY(OutputRecord::add({env->path("out/c_T.mov")}, env->writeFile("in/c.mp4", "c")));
+        env->writeFile("out/.VantrelOutputs.json.Ab12Cd", "{\"half\":");
+        QCOMPARE(OutputRecord::removePartials(folder), 3);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({".VantrelOutputs.json", ".kept.mov", "c_T.mov"}));
+    }
+
+    void uniqueNamesKeepOtherSourcesOutputs()
+    {
+        const QString a = env->writeFile("dirA/clip.mp4", "source a");
+        const QString b = env->writeFile("dirB/clip.mp4", "source b, longer");
+        QDir().mkpath(env->path("out"));
+        const QString out = env->path("out/clip_T.mov");
+        const QString second = env->path("out/clip_T (2).mov");
+        QCOMPARE(OutputRecord::uniqueNames({out}, a), QStringList{out});
+        // A file nobody noted is not overwritten.
+        env->writeFile("out/clip_T.mov", "the user's own");
+        QCOMPARE(OutputRecord::uniqueNames({out}, a), QStringList{second});
+        // Noted as made from a: a gets it again, b counts on.
+        QVERIFY(OutputRecord::add({out}, a));
+        QVERIFY(OutputRecord::isMadeFrom(out, a));
+        QVERIFY(!OutputRecord::isMadeFrom(out, b));
+        QCOMPARE(OutputRecord::uniqueNames({out}, a), QStringList{out});
+        QCOMPARE(OutputRecord::uniqueNames({out}, b), QStringList{second});
+        // Names another file of the batch has claimed are skipped.
+        QCOMPARE(OutputRecord::uniqueNames({out}, b, {second}),
+                 QStringList{env->path("out/clip_T (3).mov")});
+        // An output changed since, or a changed source, is no longer made from it.
+        env->writeFile("out/clip_T.mov", "rewritten by someone else");
+        QVERIFY(!OutputRecord::isMadeFrom(out, a));
+        QVERIFY(OutputRecord::add({out}, a));
+        env->writeFile("dirA/clip.mp4", "source a, edited");
+        QVERIFY(!OutputRecord::isMadeFrom(out, a));
     }
 };
 

@@ -1,9 +1,11 @@
 #include "DecdeThreadPool.h"
 
 #include "MediaFileMetaProbe.h"
+#include "OutputRecord.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QSet>
 #include <QTimerEvent>
 
 DecdeThreadPool::DecdeThreadPool(QObject *parent) : QThread(parent)
@@ -38,6 +40,8 @@ void DecdeThreadPool::createWorkers(int n)
         connect(worker, &DecodeThread::decodeEndSignal, this,
                 &DecdeThreadPool::onDecodeOnceEndSignal);
         connect(worker, &DecodeThread::decodeError, this, &DecdeThreadPool::decodeError);
+        connect(worker, &DecodeThread::decodeOutcomeSignal, this,
+                &DecdeThreadPool::onDecodeOutcome);
         connect(worker, &DecodeThread::runFinishSignal, this,
                 &DecdeThreadPool::onDecodeThreadFinish);
     }
@@ -64,8 +68,32 @@ bool DecdeThreadPool::startDecode(const TranscodeBatch &newBatch)
     batch = newBatch;
     finishedCount = 0;
     finishedFiles.clear();
+    failedFiles.clear();
     failureCode = 0;
     nextIndex = 0;
+
+    // What killed or failed runs left under temporary names goes first; then every
+    // file gets output names of its own, apart from other sources' outputs and from
+    // the other files of this batch.
+    QSet<QString> folders;
+    for (const SrcFileData &file : qAsConst(batch.files))
+        folders << (file.relativeDir.isEmpty()
+                        ? batch.outputDir
+                        : batch.outputDir + QLatin1Char('/') + file.relativeDir);
+    for (const QString &folder : qAsConst(folders))
+        OutputRecord::removePartials(folder);
+    assignedNames.clear();
+    QSet<QString> claimed;
+    for (int i = 0; i < batch.files.size(); ++i)
+    {
+        TranscodeJob job = TranscodeJob::fromBatch(batch, i);
+        job.outputNames.clear();
+        const QStringList names =
+            OutputRecord::uniqueNames(expectedOutputs(job), job.srcFilePath, claimed);
+        for (const QString &name : names)
+            claimed << name;
+        assignedNames << names;
+    }
     start(QThread::InheritPriority);
     return true;
 }
@@ -118,6 +146,8 @@ void DecdeThreadPool::run()
 
 QStringList DecdeThreadPool::expectedOutputs(const TranscodeJob &job) const
 {
+    if (!job.outputNames.isEmpty())
+        return job.outputNames;
     return DecodeThread::outputFileNames(job.srcFilePath, job.outputDir, job.relativeDir,
                                          job.videoMode, job.videoQuality, job.customQuality,
                                          job.audioMode, DecodeThread::clampTiles(job.splitColumns),
@@ -147,7 +177,8 @@ void DecdeThreadPool::dispatchNextJob()
 {
     if (batch.files.isEmpty() || nextIndex >= batch.files.size())
         return;
-    const TranscodeJob job = TranscodeJob::fromBatch(batch, nextIndex);
+    TranscodeJob job = TranscodeJob::fromBatch(batch, nextIndex);
+    job.outputNames = assignedNames.value(nextIndex);
     const QStringList outputs = expectedOutputs(job);
     DecodeThread *worker = findIdleWorker(outputs);
     if (!worker)
@@ -184,6 +215,15 @@ void DecdeThreadPool::onDecodeOnceEndSignal(QVariant fileData, int result, QStri
 void DecdeThreadPool::onDecodeThreadFinish()
 {}
 
+void DecdeThreadPool::onDecodeOutcome(QVariant fileData, int result, bool written, QString reason)
+{
+    const SrcFileData file = fileData.value<SrcFileData>();
+    if (isFailure(result))
+        failedFiles.append(file);
+    emit threadDecodeOnceOutcome(qobject_cast<DecodeThread *>(sender()), file.srcFilePath, result,
+                                 written, reason);
+}
+
 void DecdeThreadPool::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != timerId)
@@ -215,8 +255,11 @@ qint64 DecdeThreadPool::totalDurationSeconds() const
 qint64 DecdeThreadPool::overallProgressSeconds() const
 {
     qint64 total = 0;
+    QList<SrcFileData> failed = failedFiles;
     for (const SrcFileData &done : finishedFiles)
     {
+        if (failed.removeOne(done))
+            continue;
         const int index = batch.files.indexOf(done);
         if (index >= 0)
             total += durationSecondsAt(index);

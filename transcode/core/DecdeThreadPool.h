@@ -33,6 +33,8 @@ public:
     qint64 totalDurationSeconds() const;
     qint64 overallProgressSeconds() const;
     const std::vector<DecodeThread *> &workerList() const { return workers; }
+    // A file's result that counts as failed: any but success and a stop.
+    static bool isFailure(int result) { return result != 0 && result != 255; }
 
 signals:
     void decodeBeginSignal();
@@ -43,6 +45,10 @@ signals:
                                    QString sOutputFilePath);
     void threadDecodeOnceProgressChanged(DecodeThread *pThread, qlonglong value);
     void decodeError(QString message);
+    // Sent just before threadDecodeOnceEndSignal: the file's result, whether it wrote an
+    // output, and the reason to show when it failed or wrote nothing.
+    void threadDecodeOnceOutcome(DecodeThread *pThread, QString srcFilePath, int result,
+                                 bool written, QString reason);
 
 protected:
     void run() override;
@@ -53,6 +59,7 @@ private slots:
     void onDecodeOnceEndSignal(QVariant fileData, int result, QString outputFilePath,
                                int videoDecodeMode);
     void onDecodeThreadFinish();
+    void onDecodeOutcome(QVariant fileData, int result, bool written, QString reason);
 
 private:
     void createWorkers(int n);
@@ -73,4 +80,7 @@ private:
     int failureCode = 0;
     // Outputs of the job each worker runs (coordinator thread only).
     std::vector<QStringList> workerOutputs;
+    QList<QStringList> assignedNames;
+    // Ended files that failed, kept out of the progress sum.
+    QList<SrcFileData> failedFiles;
 };

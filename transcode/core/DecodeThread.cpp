@@ -3,6 +3,7 @@
 #include "FileType.h"
 #include "GpuCapability.h"
 #include "MediaFileMetaProbe.h"
+#include "OutputRecord.h"
 #include "TranscodeModes.h"
 #include "VipsPicture.h"
 
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -78,6 +80,8 @@ void DecodeThread::startJob(const TranscodeJob &newJob)
         return;
     job = newJob;
     stopRequested = false;
+    // The last run's progress must not show as the new file's.
+    engine->resetProgress();
     hasJob = true;
     busy = true;
     start(QThread::InheritPriority);
@@ -105,9 +109,12 @@ void DecodeThread::run()
         QString outputPath;
         emit decodeBeginSignal(data);
         int result;
+        lastWritten = false;
+        lastReason.clear();
         if (!isTranscodableKind(file.srcFilePath))
         {
-            emit decodeError(QStringLiteral("%1%2").arg(tr("不支持文件解码:"), file.srcFilePath));
+            lastReason = QStringLiteral("%1%2").arg(tr("不支持文件解码:"), file.srcFilePath);
+            emit decodeError(lastReason);
             result = -1;
         }
         else
@@ -117,6 +124,7 @@ void DecodeThread::run()
                                    job.audioSampleRate, job.audioBitRate, job.customQuality,
                                    job.splitColumns, job.splitRows, job.audioInFirstTileOnly);
         }
+        emit decodeOutcomeSignal(data, result, lastWritten, lastReason);
         emit decodeEndSignal(data, result, outputPath, job.videoMode);
     }
     busy = false;
@@ -339,9 +347,10 @@ DecodeThread::RunPlan DecodeThread::planRun(const TranscodeJob &job, const Sourc
 
     switch (VideoTranscodeMode(mode))
     {
+    // Tiles are encoded as 4:2:0, which needs even sizes whatever the source's format.
     case VideoTranscodeMode::Hvc:
         perOutput(
-            QSize(s.width() / columns, s.height() / rows),
+            QSize(s.width() / columns / 2 * 2, s.height() / rows / 2 * 2),
             [&] {
                 argv << "-vcodec"
                      << "hvc"
@@ -372,7 +381,7 @@ DecodeThread::RunPlan DecodeThread::planRun(const TranscodeJob &job, const Sourc
         break;
     case VideoTranscodeMode::H265Gpu:
         perOutput(
-            QSize(s.width() / columns, s.height() / rows),
+            QSize(s.width() / columns / 2 * 2, s.height() / rows / 2 * 2),
             [&] {
                 argv << "-vcodec"
                      << "hevc_nvenc";
@@ -478,10 +487,15 @@ int DecodeThread::transcodeFile(QString &outputPath, SrcFileData file, QString o
                                 bool audioInFirstTileOnly)
 {
     outputPath.clear();
+    lastWritten = false;
+    lastReason.clear();
     if (!file.relativeDir.isEmpty())
         QDir().mkpath(outputDir + QLatin1Char('/') + file.relativeDir);
     if (!QFileInfo::exists(file.srcFilePath))
+    {
+        lastReason = tr("源文件不存在");
         return 1;
+    }
 
     TranscodeJob j;
     j.srcFilePath = file.srcFilePath;
@@ -506,21 +520,60 @@ int DecodeThread::transcodeFile(QString &outputPath, SrcFileData file, QString o
     probe->audioCodecName(file.srcFilePath, source.audioCodecName);
     if (source.kind == FileTypeImage)
         source.imageAlpha = imageHasAlpha(file.srcFilePath);
-    const QStringList names =
-        outputFileNames(file.srcFilePath, outputDir, file.relativeDir, videoMode, videoQuality,
-                        customQuality, audioMode, clampTiles(splitColumns), clampTiles(splitRows));
+    // The pool's names for this file within the batch, else the names of the options.
+    QStringList names = job.srcFilePath == file.srcFilePath && job.relativeDir == file.relativeDir
+                            ? job.outputNames
+                            : QStringList();
+    if (names.isEmpty())
+        names = OutputRecord::uniqueNames(
+            outputFileNames(file.srcFilePath, outputDir, file.relativeDir, videoMode, videoQuality,
+                            customQuality, audioMode, clampTiles(splitColumns),
+                            clampTiles(splitRows)),
+            file.srcFilePath);
 
+    // Everything is written under temporary names and renamed once complete.
+    QStringList partials;
+    for (const QString &name : qAsConst(names))
+        partials << OutputRecord::partialName(name);
     GpuCapability *gpu = GpuCapability::instance();
     const RunPlan plan =
-        planRun(j, source, names, gpu->isUsable(), gpu->computeCapabilityAtLeast7(),
+        planRun(j, source, partials, gpu->isUsable(), gpu->computeCapabilityAtLeast7(),
                 QCoreApplication::applicationDirPath() + QStringLiteral("/resources/logo.png"));
-    outputPath = plan.reportedPath;
+    if (!plan.reportedPath.isEmpty())
+        outputPath = names.value(partials.indexOf(plan.reportedPath));
     if (!plan.runEngine)
+    {
+        lastReason = source.kind == FileTypeAudio ? tr("未选择音频输出，没有写入文件")
+                                                  : tr("源文件没有音频，没有写入文件");
         return 0;
+    }
 
     auto removeOutputs = [&plan] {
         for (const QString &name : plan.outputNames)
             QFile::remove(name);
+    };
+    // Notes the source of the complete outputs, then moves them to their final names:
+    // a process killed in between leaves a note for a file that does not exist, never
+    // a file without its note.
+    auto finish = [&]() {
+        const QStringList finals = names.mid(0, plan.outputNames.size());
+        if (finals.size() != plan.outputNames.size() ||
+            !OutputRecord::add(finals, file.srcFilePath, plan.outputNames))
+        {
+            removeOutputs();
+            lastReason = tr("无法写入输出文件:") + finals.value(0);
+            return 1;
+        }
+        for (int i = 0; i < finals.size(); ++i)
+            if (::rename(QFile::encodeName(plan.outputNames.at(i)).constData(),
+                         QFile::encodeName(finals.at(i)).constData()) != 0)
+            {
+                removeOutputs();
+                lastReason = tr("无法写入输出文件:") + finals.at(i);
+                return 1;
+            }
+        lastWritten = !finals.isEmpty();
+        return 0;
     };
 
     if (plan.image)
@@ -530,8 +583,9 @@ int DecodeThread::transcodeFile(QString &outputPath, SrcFileData file, QString o
         {
             const bool png = plan.imageOutput.endsWith(QLatin1String(".png"));
             if (picture.save(plan.imageOutput, png ? "PNG" : "JPG", 90))
-                return 0;
+                return finish();
             removeOutputs();
+            lastReason = tr("无法写入输出文件:") + names.value(0);
             return 1;
         }
     }
@@ -547,8 +601,14 @@ int DecodeThread::transcodeFile(QString &outputPath, SrcFileData file, QString o
     argv.push_back(nullptr);
     const int result = engine->run(int(strings.size()), argv.data());
     if (result != 0)
+    {
         removeOutputs();
-    return result;
+        lastReason = engine->lastError();
+        if (lastReason.isEmpty())
+            lastReason = tr("转码引擎返回错误码 %1").arg(result);
+        return result;
+    }
+    return finish();
 }
 
 QImage DecodeThread::loadScaledImage(QString path, bool limit, QSize cap)

@@ -84,6 +84,9 @@ public:
 
 signals:
     void decodeBeginSignal(QVariant fileData);
+    // Sent just before decodeEndSignal: the file's result, whether an output was
+    // written, and the reason shown to the user when it failed or wrote nothing.
+    void decodeOutcomeSignal(QVariant fileData, int result, bool written, QString reason);
     void decodeEndSignal(QVariant fileData, int result, QString sOutputFilePath,
                          int videoDecodeMode);
     void decodeProgressChanged(int value);
@@ -101,6 +104,10 @@ private:
     // has started keeps the run from starting.
     std::atomic<bool> stopRequested{false};
     std::unique_ptr<EngineRunner> engine;
+    // What the last transcodeFile call left behind: whether an output was written and,
+    // when none was or the run failed, why.
+    bool lastWritten = false;
+    QString lastReason;
 };
 
 Q_DECLARE_METATYPE(DecodeThread *)

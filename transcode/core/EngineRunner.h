@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -21,6 +22,10 @@ public:
     virtual qint64 progressSeconds() const = 0;
     // The current run ends at its next check; does not wait.
     virtual void requestStop() = 0;
+    // Sets the progress to 0 before a new run; called while no run is in progress.
+    virtual void resetProgress() {}
+    // The error messages of the last run, empty when it logged none.
+    virtual QString lastError() const { return QString(); }
 
     // A new context from the installed factory (the in-process engine by default).
     static std::unique_ptr<EngineRunner> create();

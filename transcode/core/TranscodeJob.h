@@ -4,6 +4,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 // What one worker receives for one file of a batch.
 struct TranscodeJob
@@ -22,6 +23,9 @@ struct TranscodeJob
     int splitColumns = 1;
     int splitRows = 1;
     bool audioInFirstTileOnly = false;
+    // Output names the pool chose for this file within its batch; empty: the names
+    // follow from the options alone.
+    QStringList outputNames;
 
     static TranscodeJob fromBatch(const TranscodeBatch &batch, int index)
     {

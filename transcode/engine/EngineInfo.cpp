@@ -8,12 +8,16 @@ extern "C" {
 }
 
 #include <cstring>
+#include <vector>
 
 #define ENGINE_VERSION "n4.2.1"
-#define ENGINE_CONFIGURATION                                                                       \
-    "--enable-shared --enable-gpl --enable-nonfree --enable-version3 --enable-zlib "               \
-    "--enable-libsnappy --enable-libx264 --enable-libx265 --enable-avresample "                    \
-    "--enable-libmp3lame --enable-libfdk-aac --enable-cuda --enable-cuvid --enable-nvenc"
+
+// The configuration that is printed: the one of the loaded libraries, not of a build
+// this program was once compiled against.
+static const char *loaded_configuration()
+{
+    return avutil_configuration();
+}
 
 static const char *compiler_ident()
 {
@@ -66,7 +70,7 @@ static void print_all_libs_info(TranscodeContext *ctx, int flags, int level)
         if (flags & SHOW_CONFIG)
         {
             const char *cfg = l.configuration();
-            if (strcmp(avutil_configuration(), cfg))
+            if (strcmp(loaded_configuration(), cfg))
             {
                 if (!ctx || !ctx->warned_cfg)
                 {
@@ -93,7 +97,7 @@ static void print_program_info(int flags, int level)
     av_log(nullptr, level, " Copyright (c) %d-%d the FFmpeg developers", 2000, 2019);
     av_log(nullptr, level, "\n");
     av_log(nullptr, level, "%sbuilt with %s\n", indent, compiler_ident());
-    av_log(nullptr, level, "%sconfiguration: " ENGINE_CONFIGURATION "\n", indent);
+    av_log(nullptr, level, "%sconfiguration: %s\n", indent, loaded_configuration());
 }
 
 void show_banner(TranscodeContext *ctx, int argc, char **argv, const OptionDef *options)
@@ -117,20 +121,22 @@ int show_version(TranscodeContext *ctx, void *, const char *, const char *)
 int show_buildconf(TranscodeContext *, void *, const char *, const char *)
 {
     av_log_set_callback(log_callback_help);
-    char str[] = ENGINE_CONFIGURATION;
-    char *conflist, *remove_tilde, *splitconf;
+    std::vector<char> text(loaded_configuration(),
+                           loaded_configuration() + strlen(loaded_configuration()) + 1);
+    char *str = text.data();
+    char *conflist, *remove_tilde, *splitconf, *rest = nullptr;
     // Change all the ' --' strings to '~--' so that they can be identified as tokens.
     while ((conflist = strstr(str, " --")))
         conflist[0] = '~';
     // Compensate for the weirdness this would cause when passing 'pkg-config --static'.
     while ((remove_tilde = strstr(str, "pkg-config~")))
         remove_tilde[sizeof("pkg-config~") - 2] = ' ';
-    splitconf = strtok(str, "~");
+    splitconf = strtok_r(str, "~", &rest);
     av_log(nullptr, AV_LOG_INFO, "\n%sconfiguration:\n", "");
     while (splitconf)
     {
         av_log(nullptr, AV_LOG_INFO, "%s%s%s\n", "", "    ", splitconf);
-        splitconf = strtok(nullptr, "~");
+        splitconf = strtok_r(nullptr, "~", &rest);
     }
     return 0;
 }

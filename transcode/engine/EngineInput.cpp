@@ -342,6 +342,26 @@ int open_input_file(TranscodeContext *ctx, FileOptions *o, const char *filename)
 
     ctx->opt.stdin_interaction &= strncmp(filename, "pipe:", 5) && strcmp(filename, "/dev/stdin");
 
+    // Forced decoders are looked up before anything is allocated: an unknown name ends
+    // the run right here.
+    MATCH_PER_TYPE_OPT(codec_names, str, video_codec_name, "v");
+    MATCH_PER_TYPE_OPT(codec_names, str, audio_codec_name, "a");
+    MATCH_PER_TYPE_OPT(codec_names, str, subtitle_codec_name, "s");
+    MATCH_PER_TYPE_OPT(codec_names, str, data_codec_name, "d");
+    const AVCodec *video_codec =
+        video_codec_name ? find_codec_or_die(ctx, video_codec_name, AVMEDIA_TYPE_VIDEO, 0, nullptr)
+                         : nullptr;
+    const AVCodec *audio_codec =
+        audio_codec_name ? find_codec_or_die(ctx, audio_codec_name, AVMEDIA_TYPE_AUDIO, 0, nullptr)
+                         : nullptr;
+    const AVCodec *subtitle_codec =
+        subtitle_codec_name
+            ? find_codec_or_die(ctx, subtitle_codec_name, AVMEDIA_TYPE_SUBTITLE, 0, nullptr)
+            : nullptr;
+    const AVCodec *data_codec =
+        data_codec_name ? find_codec_or_die(ctx, data_codec_name, AVMEDIA_TYPE_DATA, 0, nullptr)
+                        : nullptr;
+
     // get default parameters from command line
     ic = avformat_alloc_context();
     if (!ic)
@@ -383,20 +403,10 @@ int open_input_file(TranscodeContext *ctx, FileOptions *o, const char *filename)
         av_dict_set(&o->g->format_opts, "pixel_format",
                     (char *)o->frame_pix_fmts[o->nb_frame_pix_fmts - 1].u.str, 0);
 
-    MATCH_PER_TYPE_OPT(codec_names, str, video_codec_name, "v");
-    MATCH_PER_TYPE_OPT(codec_names, str, audio_codec_name, "a");
-    MATCH_PER_TYPE_OPT(codec_names, str, subtitle_codec_name, "s");
-    MATCH_PER_TYPE_OPT(codec_names, str, data_codec_name, "d");
-
-    if (video_codec_name)
-        ic->video_codec = find_codec_or_die(ctx, video_codec_name, AVMEDIA_TYPE_VIDEO, 0, nullptr);
-    if (audio_codec_name)
-        ic->audio_codec = find_codec_or_die(ctx, audio_codec_name, AVMEDIA_TYPE_AUDIO, 0, nullptr);
-    if (subtitle_codec_name)
-        ic->subtitle_codec =
-            find_codec_or_die(ctx, subtitle_codec_name, AVMEDIA_TYPE_SUBTITLE, 0, nullptr);
-    if (data_codec_name)
-        ic->data_codec = find_codec_or_die(ctx, data_codec_name, AVMEDIA_TYPE_DATA, 0, nullptr);
+    ic->video_codec = video_codec;
+    ic->audio_codec = audio_codec;
+    ic->subtitle_codec = subtitle_codec;
+    ic->data_codec = data_codec;
 
     ic->video_codec_id = video_codec_name ? ic->video_codec->id : AV_CODEC_ID_NONE;
     ic->audio_codec_id = audio_codec_name ? ic->audio_codec->id : AV_CODEC_ID_NONE;

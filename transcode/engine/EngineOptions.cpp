@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 #include <sys/stat.h>
 
 #define OFFSET(x) offsetof(FileOptions, x)
@@ -698,6 +700,49 @@ const AVCodec *find_codec_or_die(TranscodeContext *ctx, const char *name, enum A
     return codec;
 }
 
+// A "file:" name without its prefix.
+static const char *plain_path(const char *name)
+{
+    return strncmp(name, "file:", 5) ? name : name + 5;
+}
+
+// The real path of an existing folder, or an empty string.
+static std::string real_path(const char *path)
+{
+    char *resolved = realpath(path, nullptr);
+    if (!resolved)
+        return std::string();
+    std::string result(resolved);
+    free(resolved);
+    return result;
+}
+
+// True when the output names the input file, however spelled: the same device and
+// inode after resolving links, or, for an output that does not exist yet, a folder
+// and name that resolve to the input.
+static bool same_file(const char *output, const char *input)
+{
+    if (!strcmp(output, input))
+        return true;
+    const char *out = plain_path(output);
+    const char *in = plain_path(input);
+    struct stat in_st, out_st;
+    if (stat(in, &in_st) != 0)
+        return !strcmp(out, in);
+    if (stat(out, &out_st) == 0)
+        return in_st.st_dev == out_st.st_dev && in_st.st_ino == out_st.st_ino;
+    std::string name(out);
+    const size_t slash = name.rfind('/');
+    const std::string dir = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                                       : name.substr(0, slash);
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    const std::string real_dir = real_path(dir.c_str());
+    const std::string real_in = real_path(in);
+    return !real_dir.empty() && !real_in.empty() &&
+           (real_dir == "/" ? "/" + base : real_dir + "/" + base) == real_in;
+}
+
 void assert_file_overwrite(TranscodeContext *ctx, const char *filename)
 {
     const char *proto_name = avio_find_protocol_name(filename);
@@ -737,7 +782,7 @@ void assert_file_overwrite(TranscodeContext *ctx, const char *filename)
             InputFile *file = ctx->input_files[i];
             if (file->ctx->iformat->flags & AVFMT_NOFILE)
                 continue;
-            if (!strcmp(filename, file->ctx->url))
+            if (same_file(filename, file->ctx->url))
             {
                 av_log(nullptr, AV_LOG_FATAL, "Output %s same as Input #%d - exiting\n", filename,
                        i);
