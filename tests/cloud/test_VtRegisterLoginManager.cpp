@@ -195,7 +195,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(added.count(), 2, 5000);
         QVERIFY(!added.at(0).at(1).toBool());
         QCOMPARE(added.at(0).at(0).value<VtStart *>()->picture(), QString("a.png"));
-        QFile pic(cache + "b.png");
+        QFile pic(VtRegisterLoginManager::starPictureFolder() + "b.png");
         QVERIFY(pic.open(QIODevice::ReadOnly));
         QCOMPARE(pic.readAll(), QByteArray("PNG:/ad/players/b.png"));
         QCOMPARE(QJsonDocument::fromJson([&] {
@@ -223,7 +223,7 @@ private slots:
         QVERIFY(!added.at(0).at(1).toBool());
 
         // A missing picture makes the cache unusable: built-in list.
-        QFile::remove(cache + "a.png");
+        QFile::remove(VtRegisterLoginManager::starPictureFolder() + "a.png");
         added.clear();
         QVERIFY(mgr->loadStarList());
         QCOMPARE(added.count(), 6);
@@ -299,6 +299,8 @@ private slots:
     void contactsDownloadedToTheirFolder()
     {
         const QString folder = VtRegisterLoginManager::cacheFolder() + "CustomerService/";
+        const QString pictures = VtRegisterLoginManager::servicePictureFolder();
+        QVERIFY(pictures.startsWith(folder));
         QJsonArray people{
             QJsonObject{{"name", "E1"},
                         {"language", "en"},
@@ -319,8 +321,8 @@ private slots:
         QCOMPARE(added.count(), 1);
         auto *p = added.first().at(0).value<VtServerPerson *>();
         QCOMPARE(p->name(), QString("E1"));
-        QCOMPARE(p->picture(), folder + "e1.jpg");
-        QVERIFY(QFile::exists(folder + "e1.jpg"));
+        QCOMPARE(p->picture(), pictures + "e1.jpg");
+        QVERIFY(QFile::exists(pictures + "e1.jpg"));
         QVERIFY(QFile::exists(folder + "CustomerService.txt"));
 
         // Same version, Chinese: the cached entry lacks its picture, so the
