@@ -3,6 +3,7 @@
 #include "BoundedReply.h"
 #include "DecodeOperator.h"
 #include "PictureReader.h"
+#include "SavedFile.h"
 #include "UnansweredHosts.h"
 #include "VtAccountMessages.h"
 #include "ProcessDefaults.h"
@@ -21,7 +22,6 @@
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -47,21 +47,6 @@ bool readFileObject(const QString &path, QJsonObject &object)
         return false;
     object = readJsonObject(f.readAll());
     return true;
-}
-
-// Written under a temporary name and renamed when complete: a failed write
-// keeps the previous file.
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size())
-    {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
 }
 
 QString text(const QJsonObject &o, const char *key)
@@ -395,7 +380,7 @@ bool VtRegisterLoginManager::loadStarList()
         star->setPicture(downloadedPicture(e));
         m_stars.append(star);
     }
-    if (!writeFile(folder + kStarsFile, answer.body))
+    if (!SavedFile::write(folder + kStarsFile, answer.body))
         return false;
     if (first < m_stars.size())
     {
@@ -431,7 +416,7 @@ void VtRegisterLoginManager::onStarPicture(const QByteArray &body)
         return;
     VtStart *star = m_stars.at(m_starCursor);
     QDir().mkpath(starPictureFolder());
-    writeFile(starPictureFolder() + star->picture(), body);
+    SavedFile::write(starPictureFolder() + star->picture(), body);
     emit starAdded(star, false);
     ++m_starCursor;
     requestNextStarPicture();
@@ -520,7 +505,7 @@ bool VtRegisterLoginManager::loadCustomerServiceList(bool english)
         m_persons.append(person);
     }
     QDir().mkpath(folder);
-    if (!writeFile(folder + kServiceFile, answer.body))
+    if (!SavedFile::write(folder + kServiceFile, answer.body))
         return false;
     if (first < m_persons.size())
     {
@@ -557,7 +542,7 @@ void VtRegisterLoginManager::onServicePicture(const QByteArray &body)
     VtServerPerson *person = m_persons.at(m_personCursor);
     QDir().mkpath(servicePictureFolder());
     const QString path = servicePictureFolder() + person->picture();
-    writeFile(path, body);
+    SavedFile::write(path, body);
     person->setPicture(path);
     emit mediaServerPersonAdded(person);
     ++m_personCursor;
@@ -694,5 +679,5 @@ void VtRegisterLoginManager::saveUsageCounters()
     QJsonObject o{{QStringLiteral("TransCode"), m_transcodeUsage},
                   {QStringLiteral("LedCal"), m_ledUsage},
                   {QStringLiteral("TimeStamp"), QString::number(m_timeStamp.toSecsSinceEpoch())}};
-    writeFile(path, QJsonDocument(o).toJson(QJsonDocument::Indented));
+    SavedFile::write(path, QJsonDocument(o).toJson(QJsonDocument::Indented));
 }

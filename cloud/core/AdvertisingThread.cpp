@@ -2,6 +2,7 @@
 
 #include "BoundedReply.h"
 #include "PictureReader.h"
+#include "SavedFile.h"
 #include "UnansweredHosts.h"
 
 #include <QDebug>
@@ -16,7 +17,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -240,13 +240,7 @@ void AdvertisingThread::loadConfiguration()
         {
             removeCachedPictures(local);
             QDir().mkpath(m_localPath);
-            QSaveFile file(localConfigFile());
-            if (file.open(QIODevice::WriteOnly))
-            {
-                file.write(body);
-                file.write("\n");
-                file.commit();
-            }
+            SavedFile::write(localConfigFile(), body + "\n");
         }
     }
     else if (!m_localPath.isEmpty() && QFileInfo::exists(localConfigFile()))
@@ -333,12 +327,7 @@ void AdvertisingThread::downloadImage(const QString &base, const QString &filePa
         return;
     }
     QDir().mkpath(QFileInfo(local).path());
-    QSaveFile file(local);
-    if (file.open(QIODevice::WriteOnly))
-    {
-        file.write(body);
-        file.commit();
-    }
+    SavedFile::write(local, body);
 }
 
 void AdvertisingThread::downloadAll()
