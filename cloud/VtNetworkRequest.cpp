@@ -108,8 +108,7 @@ void VtNetworkRequest::send(QNetworkAccessManager *manager)
         if (e != QNetworkReply::NoError)
             QMetaObject::invokeMethod(self, "onError", Qt::QueuedConnection,
                                       Q_ARG(QNetworkReply::NetworkError, e));
-        QMetaObject::invokeMethod(self, "onRequest", Qt::QueuedConnection,
-                                  Q_ARG(QByteArray, data));
+        QMetaObject::invokeMethod(self, "onRequest", Qt::QueuedConnection, Q_ARG(QByteArray, data));
     });
     emit startTimer();
 }

@@ -45,9 +45,9 @@ VtServerPersonItem::VtServerPersonItem(VtServerPerson *person, QWidget *parent)
         const QString path = picture;
         watcher->setFuture(QtConcurrent::run([path] {
             const QImage image = PictureReader::read(path);
-            return image.isNull() ? image
-                                  : image.scaled(200, 153, Qt::IgnoreAspectRatio,
-                                                 Qt::FastTransformation);
+            return image.isNull()
+                       ? image
+                       : image.scaled(200, 153, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         }));
     }
     ui->labelName->setText(name);

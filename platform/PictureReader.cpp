@@ -14,9 +14,9 @@ bool sizeAllowed(const QSize &size)
 
 bool PictureReader::hasPictureSuffix(const QString &name)
 {
-    static const QStringList suffixes{QStringLiteral("png"), QStringLiteral("jpg"),
+    static const QStringList suffixes{QStringLiteral("png"),  QStringLiteral("jpg"),
                                       QStringLiteral("jpeg"), QStringLiteral("bmp"),
-                                      QStringLiteral("gif"), QStringLiteral("webp")};
+                                      QStringLiteral("gif"),  QStringLiteral("webp")};
     return suffixes.contains(QFileInfo(name).suffix().toLower());
 }
 

@@ -216,9 +216,12 @@ private slots:
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("text");
-        QTest::newRow("connection dropped") << "drop" << "请检查网络!";
-        QTest::newRow("connection refused") << "refused" << "请检查网络!";
-        QTest::newRow("server silent") << "silent" << "请求超时!";
+        QTest::newRow("connection dropped") << "drop"
+                                            << "请检查网络!";
+        QTest::newRow("connection refused") << "refused"
+                                            << "请检查网络!";
+        QTest::newRow("server silent") << "silent"
+                                       << "请求超时!";
     }
     void oneBoxPerFailedLogin()
     {

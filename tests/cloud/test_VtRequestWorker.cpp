@@ -266,8 +266,8 @@ private slots:
         QTest::addColumn<bool>("sent");
         QTest::newRow("token, http name") << "http://example.invalid" << int(LoginToken) << false;
         QTest::newRow("token, http literal") << "http://192.0.2.1" << int(LoginToken) << false;
-        QTest::newRow("market, http name") << "http://example.invalid" << int(ClassifiedUse)
-                                           << false;
+        QTest::newRow("market, http name")
+            << "http://example.invalid" << int(ClassifiedUse) << false;
         QTest::newRow("token, http loopback") << "loopback" << int(LoginToken) << true;
     }
     void credentialsOnlyOverHttpsOrLoopback()

@@ -56,8 +56,8 @@ void appendChunk(QByteArray &png, const char *type, const QByteArray &data)
     png.append(length, 4);
     const QByteArray body = QByteArray(type, 4) + data;
     png += body;
-    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()),
-                                      uInt(body.size())));
+    const quint32 crc =
+        quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size())));
     const char c[4] = {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
     png.append(c, 4);
 }
@@ -149,9 +149,9 @@ QJsonObject starEntry(const QString &picture)
 
 QJsonObject personEntry(const QString &picture, const QString &language)
 {
-    return QJsonObject{{"name", "C"},        {"profession", "P"}, {"email", "c@example.com"},
-                       {"telephone", "+1"},  {"wechat", "w"},     {"whatsapp", "+1"},
-                       {"country", "X"},     {"language", language}, {"picture", picture}};
+    return QJsonObject{{"name", "C"},       {"profession", "P"},    {"email", "c@example.com"},
+                       {"telephone", "+1"}, {"wechat", "w"},        {"whatsapp", "+1"},
+                       {"country", "X"},    {"language", language}, {"picture", picture}};
 }
 
 QByteArray advertList(const QString &version, const QString &picture, const QString &link)
@@ -188,10 +188,10 @@ Scenario scenario(const QString &name)
     s.get["/VtAssistUpdate/Version.txt"] = R"({"Version":"4.9.0"})";
     s.get["/ad/players/Stars.txt"] =
         json(QJsonObject{{"version", "2"}, {"starts", QJsonArray{starEntry(starPicture)}}});
-    s.get["/ad/CustomerService/CustomerService.txt"] = json(QJsonObject{
-        {"version", "2"},
-        {"person",
-         QJsonArray{personEntry(personPicture, "cn"), personEntry(personPicture, "en")}}});
+    s.get["/ad/CustomerService/CustomerService.txt"] =
+        json(QJsonObject{{"version", "2"},
+                         {"person", QJsonArray{personEntry(personPicture, "cn"),
+                                               personEntry(personPicture, "en")}}});
     s.get["/advert/advertisingSettings.json"] = advertList("2", advertPicture, s.link);
     s.post["/ad/players/" + starPicture] = smallPicture();
     s.post["/ad/CustomerService/" + personPicture] = smallPicture();
@@ -208,10 +208,10 @@ Scenario scenario(const QString &name)
         s.get["/VtAssistUpdate/Version.txt"] =
             hugeList("\"Version\":\"9.9.9\",", "files", R"({"Dir":"/","fileName":"x"})", huge);
     if (name == "20 MiB advert list")
-        s.get["/advert/advertisingSettings.json"] =
-            hugeList("\"version\":\"3\",\"refreshInterval\":100,", "advertisingPosList",
-                     R"({"sequence":0,"advertisingList":[{"filePath":"ad.png","url":"https://example.com/x"}]})",
-                     huge);
+        s.get["/advert/advertisingSettings.json"] = hugeList(
+            "\"version\":\"3\",\"refreshInterval\":100,", "advertisingPosList",
+            R"({"sequence":0,"advertisingList":[{"filePath":"ad.png","url":"https://example.com/x"}]})",
+            huge);
     if (name == "20000 x 20000 picture")
     {
         const QByteArray big = hugePicture();
@@ -382,10 +382,9 @@ private slots:
         for (const char *name :
              {"20 MiB star list", "20 MiB contact list", "20 MiB version list",
               "20 MiB advert list", "20000 x 20000 picture", "picture named info.assist",
-              "picture named CustomerService.txt", "picture named Stars.txt",
-              "picture named a.exe", "link http://example.com/p", "link https://example.com/p",
-              "link file:///etc/passwd", "link smb://example.com/share",
-              "link javascript:alert(1)", "silent server"})
+              "picture named CustomerService.txt", "picture named Stars.txt", "picture named a.exe",
+              "link http://example.com/p", "link https://example.com/p", "link file:///etc/passwd",
+              "link smb://example.com/share", "link javascript:alert(1)", "silent server"})
             QTest::newRow(name) << QString(name);
     }
     void answers()

@@ -77,9 +77,9 @@ private slots:
         server.route("*", "/*", silent);
         {
             QSettings s(env.configDir() + "/MirovexV/MirovexvAssist.conf", QSettings::IniFormat);
-            for (const char *key : {"Services/UpdateUrl", "Services/AccountUrl",
-                                    "Services/TokenUrl", "Services/MarketUrl",
-                                    "Services/DownloadUrl", "Services/WebSiteUrl"})
+            for (const char *key :
+                 {"Services/UpdateUrl", "Services/AccountUrl", "Services/TokenUrl",
+                  "Services/MarketUrl", "Services/DownloadUrl", "Services/WebSiteUrl"})
                 s.setValue(key, server.baseUrl());
             s.setValue("Services/WaitMs", kWaitMs);
             s.setValue("Loginstate", false);
@@ -108,8 +108,7 @@ private slots:
         QVERIFY2(!window.isEmpty(), qPrintable(lines.join('\n') + p.readAllStandardError()));
         // The version list is waited on; everything after it to the same host fails at once.
         QVERIFY2(window.toInt() <= kWaitMs + 2000,
-                 qPrintable(QString("main window after %1 ms (%2)")
-                                .arg(window, lines.join(' '))));
+                 qPrintable(QString("main window after %1 ms (%2)").arg(window, lines.join(' '))));
         QVERIFY(!server.requests("/VtAssistUpdate/Version.txt").isEmpty());
     }
 };

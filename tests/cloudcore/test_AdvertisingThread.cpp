@@ -245,11 +245,11 @@ private slots:
 
     void selectionIsClamped()
     {
-        server->route(
-            "GET", "/advert/advertisingSettings.json",
-            FakeHttpServer::Reply{200, configJson("1", 100,
-                                                  {advert("a.png", "http://x/ua"), advert("b.png", "http://x/ub"),
-                                                   advert("c.png", "http://x/uc")})});
+        server->route("GET", "/advert/advertisingSettings.json",
+                      FakeHttpServer::Reply{200, configJson("1", 100,
+                                                            {advert("a.png", "http://x/ua"),
+                                                             advert("b.png", "http://x/ub"),
+                                                             advert("c.png", "http://x/uc")})});
         AdvertisingThread thread;
         configure(thread);
         thread.loadConfiguration();

@@ -55,8 +55,7 @@ private:
             while (*sent >= 0 && *sent < kBodyBytes && socket->bytesToWrite() < 256 * 1024)
             {
                 QByteArray chunk = *sent == 0 ? head : QByteArray();
-                chunk += QByteArray(int(qMin<qint64>(64 * 1024, kBodyBytes - *sent)) -
-                                        chunk.size(),
+                chunk += QByteArray(int(qMin<qint64>(64 * 1024, kBodyBytes - *sent)) - chunk.size(),
                                     'x');
                 socket->write(chunk);
                 *sent += chunk.size();
