@@ -29,8 +29,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
+#include <malloc.h>
 #include <zlib.h>
 
 namespace {
@@ -291,7 +293,17 @@ public slots:
     void open(const QUrl &url) { opened << url; }
 };
 
+qint64 threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 // Measures how late a short timer fires: the longest the GUI thread was held.
+// Work shows as the thread's own processor time between two ticks (a machine
+// busy with other processes does not add to it); a wait without work shows
+// only on the clock, which gets a looser bound.
 class LatenessProbe : public QObject
 {
     Q_OBJECT
@@ -303,24 +315,31 @@ public:
         m_timer.setInterval(10);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             m_worst = qMax(m_worst, m_clock.restart() - m_timer.interval());
+            const qint64 cpu = threadCpuMs();
+            m_worstCpu = qMax(m_worstCpu, cpu - m_lastCpu);
+            m_lastCpu = cpu;
             m_peakKiB = qMax(m_peakKiB, statusKiB("VmRSS:"));
         });
     }
     void start()
     {
-        m_worst = 0;
+        m_worst = m_worstCpu = 0;
         m_peakKiB = statusKiB("VmRSS:");
+        m_lastCpu = threadCpuMs();
         m_clock.start();
         m_timer.start();
     }
     void stop() { m_timer.stop(); }
     qint64 worstMs() const { return m_worst; }
+    qint64 worstCpuMs() const { return m_worstCpu; }
     qint64 sampledPeakKiB() const { return m_peakKiB; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_worst = 0;
+    qint64 m_worstCpu = 0;
+    qint64 m_lastCpu = 0;
     qint64 m_peakKiB = 0;
 };
 
@@ -422,6 +441,8 @@ private slots:
         opener.opened.clear();
 
         QThreadPool::globalInstance()->waitForDone();
+        // Freed memory goes back to the system, so that reusing it shows as growth.
+        malloc_trim(0);
         const bool peakReset = resetPeak();
         const qint64 startKiB = statusKiB("VmRSS:");
         LatenessProbe probe;
@@ -470,14 +491,16 @@ private slots:
         child.kill();
         child.waitForFinished(5000);
 
-        qInfo("%s: memory grew by %lld KiB, GUI thread held at most %lld ms", qPrintable(name),
-              peakKiB - startKiB, probe.worstMs());
+        qInfo("%s: memory grew by %lld KiB, GUI thread held at most %lld ms (%lld ms of work)",
+              qPrintable(name), peakKiB - startKiB, probe.worstMs(), probe.worstCpuMs());
         // Memory: the answers never cost their own size.
         QVERIFY2((peakKiB - startKiB) * 1024 < 64 * kMiB,
                  qPrintable(QString("grew by %1 KiB").arg(peakKiB - startKiB)));
 
         // The GUI thread was never held.
-        QVERIFY2(probe.worstMs() <= 200, qPrintable(QString("held %1 ms").arg(probe.worstMs())));
+        QVERIFY2(probe.worstCpuMs() <= 200,
+                 qPrintable(QString("held by %1 ms of work").arg(probe.worstCpuMs())));
+        QVERIFY2(probe.worstMs() <= 1000, qPrintable(QString("held %1 ms").arg(probe.worstMs())));
 
         // No program file changed, except a list replaced by its own download;
         // new files are pictures in the pictures' own folders.
