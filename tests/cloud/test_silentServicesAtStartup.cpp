@@ -106,6 +106,7 @@ private slots:
         p.kill();
         p.waitForFinished(5000);
         QVERIFY2(!window.isEmpty(), qPrintable(lines.join('\n') + p.readAllStandardError()));
+        qInfo("%s", qPrintable(lines.join(' ')));
         // The version list is waited on; everything after it to the same host fails at once.
         QVERIFY2(window.toInt() <= kWaitMs + 2000,
                  qPrintable(QString("main window after %1 ms (%2)").arg(window, lines.join(' '))));
