@@ -106,6 +106,7 @@ void VtLoginDlg::onLogin()
         return;
     }
     ui->pushButton_Login->setEnabled(false);
+    waiting = true;
     VtRegisterLoginManager::instance()->login(account, password);
 }
 
@@ -113,6 +114,10 @@ void VtLoginDlg::onErrorCode(RequestOperator oper, int nErrorCode, QVariant valu
 {
     if (oper != Login)
         return;
+    // After the wait has ended only a late success still counts.
+    if (!waiting && nErrorCode != 10)
+        return;
+    waiting = false;
     ui->pushButton_Login->setEnabled(true);
     DecodeOperator *op = DecodeOperator::instance();
     if (showErrorCodeMessage(nErrorCode) && nErrorCode == 10)
@@ -135,17 +140,22 @@ void VtLoginDlg::onErrorCode(RequestOperator oper, int nErrorCode, QVariant valu
 
 void VtLoginDlg::onRequestError(RequestOperator oper, QNetworkReply::NetworkError error)
 {
-    Q_UNUSED(error);
-    if (oper != Login)
+    if (oper != Login || !waiting)
         return;
-    VtMessageBox::information(this, tr("提示"), tr("请检查网络!"));
+    waiting = false;
+    // A host that has just let a request run out of time is not asked again at once.
+    if (error == QNetworkReply::TimeoutError)
+        VtMessageBox::information(this, tr("提示"), tr("请求超时!"));
+    else
+        VtMessageBox::information(this, tr("提示"), tr("请检查网络!"));
     ui->pushButton_Login->setEnabled(true);
 }
 
 void VtLoginDlg::onRequestTimeout(RequestOperator oper)
 {
-    if (oper != Login)
+    if (oper != Login || !waiting)
         return;
+    waiting = false;
     VtMessageBox::information(this, tr("提示"), tr("请求超时!"));
     ui->pushButton_Login->setEnabled(true);
 }

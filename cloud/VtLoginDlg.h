@@ -40,4 +40,7 @@ private:
     Ui::VtLoginDlg *ui;
     QString account;
     QString password;
+    // A login request is out; its first outcome ends the wait and is the only
+    // one shown (a failed request also hands on its empty body).
+    bool waiting = false;
 };

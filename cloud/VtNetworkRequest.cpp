@@ -1,6 +1,11 @@
 #include "VtNetworkRequest.h"
 
+#include "BoundedReply.h"
+#include "UnansweredHosts.h"
+#include "VtServiceConfig.h"
+
 #include <QCoreApplication>
+#include <QDebug>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QThread>
@@ -15,7 +20,10 @@ VtNetworkRequest::VtNetworkRequest()
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     m_timer->setInterval(5000);
-    connect(m_timer, &QTimer::timeout, this, [this] { emit requestTimeOut(m_operator); });
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        UnansweredHosts::noteTimeOut(QUrl(m_url));
+        emit requestTimeOut(m_operator);
+    });
     connect(this, &VtNetworkRequest::startTimer, this, [this] {
         if (m_timer->isActive())
             m_timer->stop();
@@ -66,27 +74,52 @@ void VtNetworkRequest::runInOwnThread(bool own)
 
 void VtNetworkRequest::send(QNetworkAccessManager *manager)
 {
+    const QUrl url(m_url);
+    if (m_secret && !VtServiceConfig::mayCarrySecrets(m_url))
+    {
+        if (!url.host().isEmpty())
+            qWarning().noquote() << "Refused to send credentials without encryption to"
+                                 << url.host();
+        failAtOnce(QNetworkReply::ProtocolUnknownError);
+        return;
+    }
+    if (UnansweredHosts::isCoolingOff(url))
+    {
+        failAtOnce(QNetworkReply::TimeoutError);
+        return;
+    }
     m_request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    m_request.setUrl(QUrl(m_url));
+    m_request.setUrl(url);
     const QByteArray body = QJsonDocument(m_params).toJson(QJsonDocument::Compact);
     QNetworkReply *reply = manager->post(m_request, body);
     m_reply = reply;
+    auto *reader = new BoundedReply(reply, m_maxBytes, BoundedReply::Fail, reply);
     QPointer<VtNetworkRequest> self(this);
     // The reply belongs to the manager's thread: read it there and hand the
     // results to this request's thread in order (error first, then body).
-    connect(reply, &QNetworkReply::errorOccurred, reply, [self](QNetworkReply::NetworkError e) {
-        if (self)
+    connect(reader, &BoundedReply::finished, reply, [self, reply, reader, url] {
+        if (reader->status() > 0)
+            UnansweredHosts::noteAnswer(url);
+        const QNetworkReply::NetworkError e = reader->error();
+        const QByteArray data = reader->body();
+        reply->deleteLater();
+        if (!self)
+            return;
+        if (e != QNetworkReply::NoError)
             QMetaObject::invokeMethod(self, "onError", Qt::QueuedConnection,
                                       Q_ARG(QNetworkReply::NetworkError, e));
-    });
-    connect(reply, &QNetworkReply::finished, reply, [self, reply] {
-        const QByteArray data = reply->readAll();
-        reply->deleteLater();
-        if (self)
-            QMetaObject::invokeMethod(self, "onRequest", Qt::QueuedConnection,
-                                      Q_ARG(QByteArray, data));
+        QMetaObject::invokeMethod(self, "onRequest", Qt::QueuedConnection, Q_ARG(QByteArray, data));
     });
     emit startTimer();
+}
+
+// Ends the request without sending it, through the same error road.
+void VtNetworkRequest::failAtOnce(QNetworkReply::NetworkError error)
+{
+    QMetaObject::invokeMethod(this, "onError", Qt::QueuedConnection,
+                              Q_ARG(QNetworkReply::NetworkError, error));
+    QMetaObject::invokeMethod(this, "onRequest", Qt::QueuedConnection,
+                              Q_ARG(QByteArray, QByteArray()));
 }
 
 void VtNetworkRequest::onRequest(QByteArray body)

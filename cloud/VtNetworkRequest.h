@@ -32,6 +32,11 @@ public:
     RequestOperator requestOperator() const { return m_operator; }
     void setTimeout(int ms);
     int timeout() const;
+    // Most body bytes kept; a longer answer ends as a network error.
+    void setMaxBodyBytes(qint64 bytes) { m_maxBytes = bytes; }
+    qint64 maxBodyBytes() const { return m_maxBytes; }
+    // The body holds a password or token: sent only where that is safe.
+    void setCarriesSecret(bool secret) { m_secret = secret; }
 
     // Moves the request and its timer to the request's own thread and starts it.
     void runInOwnThread(bool own);
@@ -58,6 +63,7 @@ protected slots:
 
 private:
     void finish();
+    void failAtOnce(QNetworkReply::NetworkError error);
 
     QString m_url;
     QString m_method = QStringLiteral("POST");
@@ -69,4 +75,6 @@ private:
     QTimer *m_timer = nullptr;
     QTimer *m_giveUp = nullptr;
     bool m_ended = false;
+    bool m_secret = false;
+    qint64 m_maxBytes = 1 << 20;
 };

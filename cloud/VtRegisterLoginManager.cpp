@@ -1,6 +1,10 @@
 #include "VtRegisterLoginManager.h"
 
+#include "BoundedReply.h"
 #include "DecodeOperator.h"
+#include "PictureReader.h"
+#include "SavedFile.h"
+#include "UnansweredHosts.h"
 #include "VtAccountMessages.h"
 #include "ProcessDefaults.h"
 #include "VtRequestWorker.h"
@@ -25,6 +29,9 @@ namespace {
 const QString kStarsFile = QStringLiteral("Stars.txt");
 const QString kServiceFile = QStringLiteral("CustomerService.txt");
 const QString kServiceFolder = QStringLiteral("CustomerService");
+// Downloaded pictures lie in folders of their own, apart from the lists.
+const QString kStarPictureFolder = QStringLiteral("StarPictures");
+const QString kServicePictureFolder = QStringLiteral("Pictures");
 const QString kBuiltInStars = QStringLiteral(":/src/Icons/Starts.txt");
 const QString kBuiltInService = QStringLiteral(":/src/Icons/CustimerService/CustomerService.txt");
 
@@ -40,14 +47,6 @@ bool readFileObject(const QString &path, QJsonObject &object)
         return false;
     object = readJsonObject(f.readAll());
     return true;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return f.write(bytes) == bytes.size();
 }
 
 QString text(const QJsonObject &o, const char *key)
@@ -83,12 +82,12 @@ VtServerPerson *makePerson(const QJsonObject &e)
     return person;
 }
 
-// A downloaded list names its pictures by plain file names; anything else is
-// refused (the record keeps no picture).
+// A downloaded list names its pictures by plain file names with a picture
+// suffix; anything else is refused (the record keeps no picture).
 QString downloadedPicture(const QJsonObject &e)
 {
     const QString picture = text(e, "picture");
-    if (picture.isEmpty() || VtRegisterLoginManager::isPlainFileName(picture))
+    if (picture.isEmpty() || VtRegisterLoginManager::isPictureName(picture))
         return picture;
     qWarning() << "refused a picture name from a downloaded list";
     return QString();
@@ -248,6 +247,22 @@ QString VtRegisterLoginManager::cacheFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QLatin1Char('/');
 }
 
+QString VtRegisterLoginManager::starPictureFolder()
+{
+    return cacheFolder() + kStarPictureFolder + QLatin1Char('/');
+}
+
+QString VtRegisterLoginManager::servicePictureFolder()
+{
+    return cacheFolder() + kServiceFolder + QLatin1Char('/') + kServicePictureFolder +
+           QLatin1Char('/');
+}
+
+bool VtRegisterLoginManager::isPictureName(const QString &name)
+{
+    return isPlainFileName(name) && PictureReader::hasPictureSuffix(name);
+}
+
 bool VtRegisterLoginManager::isPlainFileName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
@@ -259,26 +274,34 @@ bool VtRegisterLoginManager::isPlainFileName(const QString &name)
 VtRegisterLoginManager::Fetch VtRegisterLoginManager::fetch(const QString &url)
 {
     Fetch result;
+    const QUrl target(url);
+    // A host that let an earlier request run out of time is not waited on again.
+    if (UnansweredHosts::isCoolingOff(target))
+        return result;
     QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(url)));
+    QNetworkReply *reply = manager.get(QNetworkRequest(target));
+    BoundedReply reader(reply, BoundedReply::kJsonBytes);
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&reader, &BoundedReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     timer.start(VtServiceConfig::blockingWaitMs());
-    if (!reply->isFinished())
+    if (!reader.isFinished())
         loop.exec();
-    if (!reply->isFinished())
+    if (!reader.isFinished())
     {
         // A silent server must not hold start-up: treat it as unreachable.
+        UnansweredHosts::noteTimeOut(target);
         reply->abort();
         result.networkError = true;
     }
     else
     {
-        result.networkError = reply->error() != QNetworkReply::NoError;
-        result.body = reply->readAll();
+        if (reader.status() > 0)
+            UnansweredHosts::noteAnswer(target);
+        result.networkError = reader.error() != QNetworkReply::NoError;
+        result.body = reader.body();
     }
     delete reply;
     return result;
@@ -305,7 +328,7 @@ bool VtRegisterLoginManager::allPicturesExist(const QJsonObject &object, const Q
         if (!language.isEmpty() && text(e, "language") != language)
             continue;
         const QString picture = text(e, "picture");
-        if (!isPlainFileName(picture) || !QFileInfo::exists(folder + picture))
+        if (!isPictureName(picture) || !QFileInfo::exists(folder + picture))
             return false;
     }
     return true;
@@ -322,7 +345,8 @@ bool VtRegisterLoginManager::loadStarList()
     const Fetch answer =
         fetch(VtServiceConfig::updateServerUrl() + QStringLiteral("/ad/players/") + kStarsFile);
     auto useCacheOrBuiltIn = [&] {
-        if (!cached.isEmpty() && allPicturesExist(cached, QStringLiteral("starts"), folder, {}))
+        if (!cached.isEmpty() &&
+            allPicturesExist(cached, QStringLiteral("starts"), starPictureFolder(), {}))
         {
             addStars(cached, false);
         }
@@ -356,7 +380,7 @@ bool VtRegisterLoginManager::loadStarList()
         star->setPicture(downloadedPicture(e));
         m_stars.append(star);
     }
-    if (!writeFile(folder + kStarsFile, answer.body))
+    if (!SavedFile::write(folder + kStarsFile, answer.body))
         return false;
     if (first < m_stars.size())
     {
@@ -370,7 +394,7 @@ void VtRegisterLoginManager::requestNextStarPicture()
 {
     // Records without a usable picture name are announced without a download.
     while (m_starCursor >= 0 && m_starCursor < m_stars.size() &&
-           !isPlainFileName(m_stars.at(m_starCursor)->picture()))
+           !isPictureName(m_stars.at(m_starCursor)->picture()))
     {
         emit starAdded(m_stars.at(m_starCursor), false);
         ++m_starCursor;
@@ -391,7 +415,8 @@ void VtRegisterLoginManager::onStarPicture(const QByteArray &body)
     if (m_starCursor < 0 || m_starCursor >= m_stars.size())
         return;
     VtStart *star = m_stars.at(m_starCursor);
-    writeFile(cacheFolder() + star->picture(), body);
+    QDir().mkpath(starPictureFolder());
+    SavedFile::write(starPictureFolder() + star->picture(), body);
     emit starAdded(star, false);
     ++m_starCursor;
     requestNextStarPicture();
@@ -401,7 +426,7 @@ void VtRegisterLoginManager::addServicePersons(const QJsonObject &object, bool b
                                                bool english)
 {
     const QString language = english ? QStringLiteral("en") : QStringLiteral("cn");
-    const QString folder = cacheFolder() + kServiceFolder + QLatin1Char('/');
+    const QString folder = servicePictureFolder();
     const QJsonArray items = object.value(QStringLiteral("person")).toArray();
     for (const QJsonValue &v : items)
     {
@@ -421,9 +446,9 @@ void VtRegisterLoginManager::addServicePersons(const QJsonObject &object, bool b
 
 void VtRegisterLoginManager::useCachedOrBuiltInContacts(const QJsonObject &cached, bool english)
 {
-    const QString folder = cacheFolder() + kServiceFolder + QLatin1Char('/');
     const QString language = english ? QStringLiteral("en") : QStringLiteral("cn");
-    if (!cached.isEmpty() && allPicturesExist(cached, QStringLiteral("person"), folder, language))
+    if (!cached.isEmpty() &&
+        allPicturesExist(cached, QStringLiteral("person"), servicePictureFolder(), language))
     {
         addServicePersons(cached, false, english);
         return;
@@ -480,7 +505,7 @@ bool VtRegisterLoginManager::loadCustomerServiceList(bool english)
         m_persons.append(person);
     }
     QDir().mkpath(folder);
-    if (!writeFile(folder + kServiceFile, answer.body))
+    if (!SavedFile::write(folder + kServiceFile, answer.body))
         return false;
     if (first < m_persons.size())
     {
@@ -492,9 +517,8 @@ bool VtRegisterLoginManager::loadCustomerServiceList(bool english)
 
 void VtRegisterLoginManager::requestNextServicePicture()
 {
-    const QString folder = cacheFolder() + kServiceFolder + QLatin1Char('/');
     while (m_personCursor >= 0 && m_personCursor < m_persons.size() &&
-           !isPlainFileName(m_persons.at(m_personCursor)->picture()))
+           !isPictureName(m_persons.at(m_personCursor)->picture()))
     {
         emit mediaServerPersonAdded(m_persons.at(m_personCursor));
         ++m_personCursor;
@@ -516,8 +540,9 @@ void VtRegisterLoginManager::onServicePicture(const QByteArray &body)
     if (m_personCursor < 0 || m_personCursor >= m_persons.size())
         return;
     VtServerPerson *person = m_persons.at(m_personCursor);
-    const QString path = folder + person->picture();
-    writeFile(path, body);
+    QDir().mkpath(servicePictureFolder());
+    const QString path = servicePictureFolder() + person->picture();
+    SavedFile::write(path, body);
     person->setPicture(path);
     emit mediaServerPersonAdded(person);
     ++m_personCursor;
@@ -654,5 +679,5 @@ void VtRegisterLoginManager::saveUsageCounters()
     QJsonObject o{{QStringLiteral("TransCode"), m_transcodeUsage},
                   {QStringLiteral("LedCal"), m_ledUsage},
                   {QStringLiteral("TimeStamp"), QString::number(m_timeStamp.toSecsSinceEpoch())}};
-    writeFile(path, QJsonDocument(o).toJson(QJsonDocument::Indented));
+    SavedFile::write(path, QJsonDocument(o).toJson(QJsonDocument::Indented));
 }

@@ -47,6 +47,9 @@ public:
     QList<VtStart *> stars() const { return m_stars; }
     QList<VtServerPerson *> servicePersons() const { return m_persons; }
     static QString cacheFolder();
+    // Where the downloaded pictures of the two lists are kept.
+    static QString starPictureFolder();
+    static QString servicePictureFolder();
 
     // Update check.
     bool checkForUpdate();
@@ -72,6 +75,8 @@ public:
 
     // A plain file name that stays inside its folder.
     static bool isPlainFileName(const QString &name);
+    // A plain file name with a picture suffix.
+    static bool isPictureName(const QString &name);
 
 signals:
     void requestFinished(RequestOperator oper, QByteArray array);

@@ -1,5 +1,6 @@
 #include "VtRequestWorker.h"
 
+#include "BoundedReply.h"
 #include "DecodeOperator.h"
 #include "VtNetworkRequest.h"
 #include "VtServiceConfig.h"
@@ -27,11 +28,14 @@ QString VtRequestWorker::accountKey(const QString &account)
 }
 
 bool VtRequestWorker::post(const QString &url, const QJsonObject &params, RequestOperator oper,
-                           int timeoutMs)
+                           int timeoutMs, bool secret)
 {
     auto *request = new VtNetworkRequest;
     if (timeoutMs > 0)
         request->setTimeout(timeoutMs);
+    const bool picture = oper == StarPicture || oper == ServicePicture;
+    request->setMaxBodyBytes(picture ? BoundedReply::kPictureBytes : BoundedReply::kJsonBytes);
+    request->setCarriesSecret(secret);
     request->runInOwnThread(true);
     request->setUrl(url);
     request->setParams(params);
@@ -119,7 +123,7 @@ bool VtRequestWorker::sendLoginTokenRequest(const QString &account, const QStrin
 {
     QJsonObject p{{accountKey(account), account}, {QStringLiteral("password"), password}};
     return post(VtServiceConfig::tokenServiceUrl() + QStringLiteral("/api/broad/get_login_token"),
-                p, LoginToken);
+                p, LoginToken, 0, true);
 }
 
 bool VtRequestWorker::sendClassifiedUseRequest(const QString &username, const QString &pwd)
@@ -127,7 +131,7 @@ bool VtRequestWorker::sendClassifiedUseRequest(const QString &username, const QS
     QJsonObject p{{QStringLiteral("username"), username}, {QStringLiteral("pwd"), pwd}};
     return post(VtServiceConfig::marketServiceUrl() +
                     QStringLiteral("/source/client/classified_use"),
-                p, ClassifiedUse);
+                p, ClassifiedUse, 0, true);
 }
 
 bool VtRequestWorker::sendAddSourceRequest(const QString &username, const QString &pwd,
@@ -158,5 +162,5 @@ bool VtRequestWorker::sendAddSourceRequest(const QString &username, const QStrin
     p.insert(QStringLiteral("acodec"), acodec);
     p.insert(QStringLiteral("vformat"), vformat);
     return post(VtServiceConfig::marketServiceUrl() + QStringLiteral("/source/client/add_source"),
-                p, AddSource);
+                p, AddSource, 0, true);
 }

@@ -56,7 +56,7 @@ protected slots:
 
 private:
     bool post(const QString &url, const QJsonObject &params, RequestOperator oper,
-              int timeoutMs = 0);
+              int timeoutMs = 0, bool secret = false);
 
     QNetworkAccessManager *m_manager = nullptr;
     int m_pending = 0;

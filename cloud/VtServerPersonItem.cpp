@@ -4,7 +4,11 @@
 #include "VtServerPerson.h"
 #include "ui_VtServerPersonItem.h"
 
+#include "PictureReader.h"
+
+#include <QFutureWatcher>
 #include <QPixmap>
+#include <QtConcurrent>
 
 VtServerPersonItem::VtServerPersonItem(VtServerPerson *person, QWidget *parent)
     : QFrame(parent), ui(new Ui::VtServerPersonItem)
@@ -28,10 +32,24 @@ VtServerPersonItem::VtServerPersonItem(VtServerPerson *person, QWidget *parent)
     }
     setStyleSheet(QStringLiteral(
         "QLabel,QTextBrowser{font-size: 12px;font-family: 'Microsoft YaHei';color:black;}"));
-    QPixmap pixmap;
-    if (!picture.isEmpty() && pixmap.load(picture))
-        ui->label->setPixmap(
-            pixmap.scaled(200, 153, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    if (!picture.isEmpty())
+    {
+        // Decoded and scaled on a worker; a picture too large is never decoded.
+        auto *watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] {
+            const QImage image = watcher->result();
+            if (!image.isNull())
+                ui->label->setPixmap(QPixmap::fromImage(image));
+            watcher->deleteLater();
+        });
+        const QString path = picture;
+        watcher->setFuture(QtConcurrent::run([path] {
+            const QImage image = PictureReader::read(path);
+            return image.isNull()
+                       ? image
+                       : image.scaled(200, 153, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        }));
+    }
     ui->labelName->setText(name);
     ui->labelCountry->setText(country);
     ui->labelEmail_->setText(email);

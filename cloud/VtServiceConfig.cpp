@@ -2,6 +2,9 @@
 
 #include "DecodeOperator.h"
 
+#include <QHostAddress>
+#include <QUrl>
+
 namespace {
 QString text(const char *key, const QString &fallback = QString())
 {
@@ -69,4 +72,15 @@ void VtServiceConfig::setUpdateServerUrl(const QString &url)
 void VtServiceConfig::setBlockingWaitMs(int ms)
 {
     store("Services/WaitMs", ms);
+}
+
+bool VtServiceConfig::mayCarrySecrets(const QString &url)
+{
+    const QUrl target(url);
+    if (!target.isValid() || target.host().isEmpty())
+        return false;
+    if (target.scheme() == QLatin1String("https"))
+        return true;
+    const QHostAddress address(target.host());
+    return !address.isNull() && address.isLoopback();
 }

@@ -25,5 +25,8 @@ public:
     static void setUpdateServerUrl(const QString &url);
     static void setBlockingWaitMs(int ms);
 
+    // A password or token may go only to an https address or to a loopback host.
+    static bool mayCarrySecrets(const QString &url);
+
     static const char *defaultPasswordSalt() { return "qzt7mbxr2wk"; }
 };

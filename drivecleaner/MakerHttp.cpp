@@ -1,5 +1,7 @@
 #include "MakerHttp.h"
 
+#include "BoundedReply.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
@@ -51,53 +53,29 @@ MakerHttp::Result MakerHttp::get(const QString &url, const Options &options)
     request.setTransferTimeout(options.receiveTimeoutMs);
 
     QNetworkReply *reply = manager.get(request);
+    BoundedReply reader(reply, qMax(0, options.maxBodyBytes), BoundedReply::Stop);
     QEventLoop loop;
-    bool enough = false;
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&]() {
-        if (options.maxBodyBytes < 0)
-            return;
-        result.body += reply->read(options.maxBodyBytes - result.body.size());
-        if (result.body.size() >= options.maxBodyBytes)
-        {
-            enough = true;
-            result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            result.answered = result.status > 0;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&reader, &BoundedReply::finished, &loop, &QEventLoop::quit);
     // Connecting and answering together may take no longer than both limits.
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    QObject::connect(&deadline, &QTimer::timeout, &reader, &BoundedReply::abort);
     deadline.start(options.connectTimeoutMs + options.receiveTimeoutMs);
     QTimer abortPoll;
-    QObject::connect(&abortPoll, &QTimer::timeout, reply, [reply]() {
+    QObject::connect(&abortPoll, &QTimer::timeout, &reader, [&reader]() {
         if (g_aborted)
-            reply->abort();
+            reader.abort();
     });
     abortPoll.start(50);
-    if (!reply->isFinished())
+    if (!reader.isFinished())
         loop.exec();
 
-    if (!enough)
-    {
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        result.answered = status.isValid() && !g_aborted;
-        result.status = result.answered ? status.toInt() : 0;
-        if (result.answered)
-        {
-            const QByteArray rest = reply->readAll();
-            if (options.maxBodyBytes < 0)
-                result.body = rest;
-            else
-                result.body += rest.left(options.maxBodyBytes - result.body.size());
-        }
-        else
-        {
-            result.body.clear();
-        }
-    }
+    result.status = reader.status();
+    result.answered = result.status > 0 && !g_aborted;
+    if (result.answered)
+        result.body = reader.body();
+    else
+        result.status = 0;
     delete reply;
     return result;
 }

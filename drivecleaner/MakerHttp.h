@@ -14,7 +14,9 @@ public:
         bool closeConnection = false;
         int connectTimeoutMs = 20000;
         int receiveTimeoutMs = 5000;
-        int maxBodyBytes = -1; // stop reading after this many bytes (-1: all)
+        // Stop reading after this many body bytes; 0 ends the request once its
+        // status line is in, keeping no body.
+        int maxBodyBytes = 0;
     };
     struct Result
     {

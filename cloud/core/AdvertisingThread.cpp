@@ -1,5 +1,10 @@
 #include "AdvertisingThread.h"
 
+#include "BoundedReply.h"
+#include "PictureReader.h"
+#include "SavedFile.h"
+#include "UnansweredHosts.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QEventLoop>
@@ -12,42 +17,59 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 
 namespace {
-// One GET, waited for in a local event loop; ok only for a successful answer.
-QByteArray fetch(QNetworkAccessManager &manager, const QString &address, int timeoutMs, bool *ok)
+// One GET, waited for in a local event loop; ok only for a successful answer
+// of at most maxBytes.
+QByteArray fetch(QNetworkAccessManager &manager, const QString &address, int timeoutMs,
+                 qint64 maxBytes, bool *ok)
 {
     *ok = false;
     const QUrl url(address);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
         return QByteArray();
+    if (UnansweredHosts::isCoolingOff(url))
+        return QByteArray();
     QNetworkRequest request(url);
     request.setTransferTimeout(timeoutMs);
     QNetworkReply *reply = manager.get(request);
+    BoundedReply reader(reply, maxBytes);
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&reader, &BoundedReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     timer.start(timeoutMs);
-    if (!reply->isFinished())
+    if (!reader.isFinished())
         loop.exec();
     QByteArray body;
-    if (reply->isFinished())
+    if (reader.isFinished())
     {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        body = reply->readAll();
-        *ok = reply->error() == QNetworkReply::NoError && (status == 0 || status / 100 == 2);
+        const int status = reader.status();
+        if (status > 0)
+            UnansweredHosts::noteAnswer(url);
+        else if (reply->error() == QNetworkReply::OperationCanceledError ||
+                 reply->error() == QNetworkReply::TimeoutError)
+            UnansweredHosts::noteTimeOut(url);
+        body = reader.body();
+        *ok = reader.error() == QNetworkReply::NoError && (status == 0 || status / 100 == 2);
     }
     else
     {
+        UnansweredHosts::noteTimeOut(url);
         reply->abort();
     }
-    reply->deleteLater();
+    delete reply;
     return body;
+}
+
+// Only web pages are ever opened from an advert.
+bool isWebLink(const QString &link)
+{
+    const QString scheme = QUrl(link, QUrl::TolerantMode).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 } // namespace
 
@@ -121,11 +143,18 @@ AdvertisingConfig AdvertisingThread::parseConfig(const QByteArray &bytes) const
             item.filePath = advert.value(QStringLiteral("filePath")).toString();
             item.url = advert.value(QStringLiteral("url")).toString();
             item.isEnglish = advert.value(QStringLiteral("isEnglish")).toBool(false);
+            if (!item.url.isEmpty() && !isWebLink(item.url))
+            {
+                qWarning() << "Advert link refused:" << item.url;
+                item.url.clear();
+            }
             if (item.isEnglish != m_english || (item.filePath.isEmpty() && item.url.isEmpty()))
                 continue;
-            // Picture names from the server stay inside the cache folder.
+            // Picture names from the server stay inside the cache folder and
+            // name pictures.
             if (!item.filePath.isEmpty() && !item.filePath.startsWith(QLatin1String(":/")) &&
-                cachedPath(item.filePath).isEmpty())
+                (cachedPath(item.filePath).isEmpty() ||
+                 !PictureReader::hasPictureSuffix(item.filePath)))
             {
                 qWarning() << "Advert picture name refused:" << item.filePath;
                 continue;
@@ -195,7 +224,7 @@ void AdvertisingThread::loadConfiguration()
     QByteArray body;
     {
         QNetworkAccessManager manager;
-        body = fetch(manager, remoteFile, configTimeoutMs, &ok);
+        body = fetch(manager, remoteFile, configTimeoutMs, BoundedReply::kJsonBytes, &ok);
     }
     AdvertisingConfig config;
     if (ok && !body.isEmpty() && QJsonDocument::fromJson(body).isObject())
@@ -211,13 +240,7 @@ void AdvertisingThread::loadConfiguration()
         {
             removeCachedPictures(local);
             QDir().mkpath(m_localPath);
-            QSaveFile file(localConfigFile());
-            if (file.open(QIODevice::WriteOnly))
-            {
-                file.write(body);
-                file.write("\n");
-                file.commit();
-            }
+            SavedFile::write(localConfigFile(), body + "\n");
         }
     }
     else if (!m_localPath.isEmpty() && QFileInfo::exists(localConfigFile()))
@@ -293,18 +316,18 @@ void AdvertisingThread::downloadImage(const QString &base, const QString &filePa
         return;
     QNetworkAccessManager manager;
     bool ok = false;
-    const QByteArray body =
-        fetch(manager, base + QLatin1Char('/') + filePath, downloadTimeoutMs, &ok);
+    const QByteArray body = fetch(manager, base + QLatin1Char('/') + filePath, downloadTimeoutMs,
+                                  BoundedReply::kPictureBytes, &ok);
     // A failed download writes nothing, so the picture is fetched again next time.
     if (!ok || body.isEmpty())
         return;
-    QDir().mkpath(QFileInfo(local).path());
-    QSaveFile file(local);
-    if (file.open(QIODevice::WriteOnly))
+    if (!PictureReader::fitsLimits(body))
     {
-        file.write(body);
-        file.commit();
+        qWarning() << "Advert picture refused (no picture, or too large):" << filePath;
+        return;
     }
+    QDir().mkpath(QFileInfo(local).path());
+    SavedFile::write(local, body);
 }
 
 void AdvertisingThread::downloadAll()

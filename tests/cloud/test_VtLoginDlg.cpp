@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QToolButton>
 #include <QTranslator>
 #include <QtTest>
@@ -210,22 +211,44 @@ private slots:
         QCOMPARE(fx.messages->count(), 0);
     }
 
-    void networkErrorAndTimeout()
+    // One failed login shows one box, whose text names the failure.
+    void oneBoxPerFailedLogin_data()
     {
-        FakeHttpServer::Reply drop;
-        drop.drop = true;
-        fx.server->route("POST", "/user/userLogin", drop);
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("connection dropped") << "drop"
+                                            << "请检查网络!";
+        QTest::newRow("connection refused") << "refused"
+                                            << "请检查网络!";
+        QTest::newRow("server silent") << "silent"
+                                       << "请求超时!";
+    }
+    void oneBoxPerFailedLogin()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, text);
+        FakeHttpServer own; // its own host: a silent one is not asked twice
+        FakeHttpServer::Reply reply;
+        reply.drop = failure == "drop";
+        reply.delayMs = failure == "silent" ? 60000 : 0;
+        own.route("POST", "/user/userLogin", reply);
+        QString address = own.baseUrl();
+        if (failure == "refused")
+        {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            address = QString("http://127.0.0.1:%1").arg(closed.serverPort());
+        }
+        VtServiceConfig::setAccountServiceUrl(address);
         VtLoginDlg d;
         account(d)->setEditText("13800000000");
         password(d)->setText("pw");
         QTest::mouseClick(loginButton(d), Qt::LeftButton);
-        QTRY_VERIFY(loginButton(d)->isEnabled());
-        QVERIFY(fx.messages->texts().contains("请检查网络!"));
-
-        loginButton(d)->setEnabled(false);
-        QMetaObject::invokeMethod(&d, "onRequestTimeout", Q_ARG(RequestOperator, Login));
-        QCOMPARE(fx.messages->last().text, QString("请求超时!"));
-        QVERIFY(loginButton(d)->isEnabled());
+        QVERIFY(!loginButton(d)->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(loginButton(d)->isEnabled(), 8000);
+        QTest::qWait(300); // whatever else the failed request hands on
+        QCOMPARE(fx.messages->texts(), QStringList{text});
+        VtServiceConfig::setAccountServiceUrl(fx.server->baseUrl());
     }
 
     void useDirectly()

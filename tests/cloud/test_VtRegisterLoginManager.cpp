@@ -17,6 +17,11 @@
 
 #include <memory>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 QStringList g_log;
 void captureLog(QtMsgType, const QMessageLogContext &, const QString &msg)
@@ -195,7 +200,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(added.count(), 2, 5000);
         QVERIFY(!added.at(0).at(1).toBool());
         QCOMPARE(added.at(0).at(0).value<VtStart *>()->picture(), QString("a.png"));
-        QFile pic(cache + "b.png");
+        QFile pic(VtRegisterLoginManager::starPictureFolder() + "b.png");
         QVERIFY(pic.open(QIODevice::ReadOnly));
         QCOMPARE(pic.readAll(), QByteArray("PNG:/ad/players/b.png"));
         QCOMPARE(QJsonDocument::fromJson([&] {
@@ -223,7 +228,7 @@ private slots:
         QVERIFY(!added.at(0).at(1).toBool());
 
         // A missing picture makes the cache unusable: built-in list.
-        QFile::remove(cache + "a.png");
+        QFile::remove(VtRegisterLoginManager::starPictureFolder() + "a.png");
         added.clear();
         QVERIFY(mgr->loadStarList());
         QCOMPARE(added.count(), 6);
@@ -299,6 +304,8 @@ private slots:
     void contactsDownloadedToTheirFolder()
     {
         const QString folder = VtRegisterLoginManager::cacheFolder() + "CustomerService/";
+        const QString pictures = VtRegisterLoginManager::servicePictureFolder();
+        QVERIFY(pictures.startsWith(folder));
         QJsonArray people{
             QJsonObject{{"name", "E1"},
                         {"language", "en"},
@@ -319,8 +326,8 @@ private slots:
         QCOMPARE(added.count(), 1);
         auto *p = added.first().at(0).value<VtServerPerson *>();
         QCOMPARE(p->name(), QString("E1"));
-        QCOMPARE(p->picture(), folder + "e1.jpg");
-        QVERIFY(QFile::exists(folder + "e1.jpg"));
+        QCOMPARE(p->picture(), pictures + "e1.jpg");
+        QVERIFY(QFile::exists(pictures + "e1.jpg"));
         QVERIFY(QFile::exists(folder + "CustomerService.txt"));
 
         // Same version, Chinese: the cached entry lacks its picture, so the
@@ -445,6 +452,53 @@ private slots:
         third.loadUsageCounters();
         QCOMPARE(third.ledCalcUsage()["P2.84"].toInt(), 2);
         QCOMPARE(third.transcodeUsage()["TransFileNum"].toInt(), 3);
+    }
+
+    // A full disk: the write of a forked child fails on a file-size limit too
+    // small for the record; the record on disk stays as it was.
+    void usageRecordSurvivesAFailedWrite()
+    {
+        const QString path = VtRegisterLoginManager::usageRecordPath();
+        QFile::remove(path);
+        VtRegisterLoginManager first;
+        first.setTranscodeUsage(QJsonObject{{"TransFileNum", 5}, {"HAP", 2}});
+        first.setLedCalcUsage(QJsonObject{{"P2.84", 1}});
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QVERIFY(before.size() > 64);
+
+        const pid_t pid = fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0)
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{64, 64};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            first.setTranscodeUsage(QJsonObject{{"TransFileNum", 6}, {"HAP", 3}, {"H.264", 1}});
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status));
+
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray after = f.readAll();
+        f.close();
+        QCOMPARE(after, before);
+        QJsonParseError error;
+        QVERIFY(QJsonDocument::fromJson(after, &error).isObject());
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        // Nothing is left behind beside it.
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList({"info.assist*"}, QDir::Files),
+                 QStringList{"info.assist"});
+
+        VtRegisterLoginManager restarted;
+        restarted.loadUsageCounters();
+        QCOMPARE(restarted.transcodeUsage()["TransFileNum"].toInt(), 5);
+        QCOMPARE(restarted.transcodeUsage()["HAP"].toInt(), 2);
+        QCOMPARE(restarted.ledCalcUsage()["P2.84"].toInt(), 1);
     }
 
     void usageStamp_data()

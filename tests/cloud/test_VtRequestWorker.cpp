@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkProxy>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -254,6 +255,80 @@ private slots:
         QVERIFY(t.elapsed() < 2000);
         QCOMPARE(server->requestCount(), 0);
         VtServiceConfig::setAccountServiceUrl(saved);
+    }
+
+    // A password or token goes only to https or to a loopback host. This
+    // process's proxy is the fake server: whatever would go out reaches its log.
+    void credentialsOnlyOverHttpsOrLoopback_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("oper");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("token, http name") << "http://example.invalid" << int(LoginToken) << false;
+        QTest::newRow("token, http literal") << "http://192.0.2.1" << int(LoginToken) << false;
+        QTest::newRow("market, http name")
+            << "http://example.invalid" << int(ClassifiedUse) << false;
+        QTest::newRow("token, http loopback") << "loopback" << int(LoginToken) << true;
+    }
+    void credentialsOnlyOverHttpsOrLoopback()
+    {
+        QFETCH(QString, address);
+        QFETCH(int, oper);
+        QFETCH(bool, sent);
+        const QString token = VtServiceConfig::tokenServiceUrl();
+        const QString market = VtServiceConfig::marketServiceUrl();
+        const QString target = address == "loopback" ? server->baseUrl() : address;
+        VtServiceConfig::setTokenServiceUrl(target);
+        VtServiceConfig::setMarketServiceUrl(target);
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", server->port()));
+        QStringList log;
+        static QStringList *sink = nullptr;
+        sink = &log;
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &m) { *sink << m; });
+
+        VtRequestWorker worker;
+        QSignalSpy errors(&worker, &VtRequestWorker::requestError);
+        QSignalSpy finished(&worker, &VtRequestWorker::requestFinished);
+        if (oper == LoginToken)
+            worker.sendLoginTokenRequest("13800000000", "plain-secret");
+        else
+            worker.sendClassifiedUseRequest("user", "plain-secret");
+        QTRY_COMPARE_WITH_TIMEOUT(worker.pendingRequests(), 0, 5000);
+        QTest::qWait(100);
+
+        qInstallMessageHandler(previous);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        VtServiceConfig::setTokenServiceUrl(token);
+        VtServiceConfig::setMarketServiceUrl(market);
+        if (sent)
+        {
+            QCOMPARE(server->requestCount(), 1);
+            QVERIFY(server->requests().first().body.contains("plain-secret"));
+            QCOMPARE(errors.count(), 0);
+            return;
+        }
+        QCOMPARE(server->requestCount(), 0);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().at(0).value<RequestOperator>(), RequestOperator(oper));
+        QCOMPARE(log.filter("Refused").size(), 1);
+        QVERIFY(log.filter("plain-secret").isEmpty());
+    }
+
+    // An answer longer than its kind may be ends as a network error, without a body.
+    void answerPastItsCapIsANetworkError()
+    {
+        server->route("POST", "/acc/user/messagRegister",
+                      FakeHttpServer::Reply{200, QByteArray(3 * 1024 * 1024, 'x')});
+        VtRequestWorker worker;
+        QSignalSpy errors(&worker, &VtRequestWorker::requestError);
+        QSignalSpy finished(&worker, &VtRequestWorker::requestFinished);
+        worker.sendCodeRequest("1", 0);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(finished.first().at(1).toByteArray().isEmpty());
+        server->clearRoutes();
     }
 
     void threadsEndAfterTheirAnswer()

@@ -2,7 +2,9 @@
 #include "FakeHttpServer.h"
 #include "TestEnv.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -17,6 +19,18 @@ namespace {
 QJsonObject advert(const QString &file, const QString &url, bool english = false)
 {
     return QJsonObject{{"filePath", file}, {"url", url}, {"isEnglish", english}};
+}
+
+// A small real picture: the loader keeps only what decodes as one.
+QByteArray pictureBytes()
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 QByteArray configJson(const QString &version, int interval, const QJsonArray &adverts,
@@ -55,7 +69,7 @@ private slots:
         cache = env->path("home/VantrelTemp/Advertisingtmp");
         QVERIFY(QDir().mkpath(cache));
         // Any picture the loader asks for.
-        server->setFallback(FakeHttpServer::Reply{200, "PICTURE", "image/png"});
+        server->setFallback(FakeHttpServer::Reply{200, pictureBytes(), "image/png"});
     }
     void cleanup()
     {
@@ -93,7 +107,7 @@ private slots:
         {
             QFile f(cache + "/" + name);
             QVERIFY2(f.open(QIODevice::ReadOnly), name);
-            QCOMPARE(f.readAll(), QByteArray("PICTURE"));
+            QCOMPARE(f.readAll(), pictureBytes());
         }
         QVERIFY(server->requests("/advert/en.png").isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(shows.size() >= 3, 4000);
@@ -231,11 +245,11 @@ private slots:
 
     void selectionIsClamped()
     {
-        server->route(
-            "GET", "/advert/advertisingSettings.json",
-            FakeHttpServer::Reply{200, configJson("1", 100,
-                                                  {advert("a.png", "ua"), advert("b.png", "ub"),
-                                                   advert("c.png", "uc")})});
+        server->route("GET", "/advert/advertisingSettings.json",
+                      FakeHttpServer::Reply{200, configJson("1", 100,
+                                                            {advert("a.png", "http://x/ua"),
+                                                             advert("b.png", "http://x/ub"),
+                                                             advert("c.png", "http://x/uc")})});
         AdvertisingThread thread;
         configure(thread);
         thread.loadConfiguration();
@@ -243,11 +257,11 @@ private slots:
         AdvertisingPosition wanted = thread.config().positions[0];
         wanted.currentIndex = -1;
         thread.selectAdvertisement(wanted);
-        QCOMPARE(shows.last().at(1).toString(), QString("ua"));
+        QCOMPARE(shows.last().at(1).toString(), QString("http://x/ua"));
         QCOMPARE(thread.config().positions[0].currentIndex, 0);
         wanted.currentIndex = 3;
         thread.selectAdvertisement(wanted);
-        QCOMPARE(shows.last().at(1).toString(), QString("uc"));
+        QCOMPARE(shows.last().at(1).toString(), QString("http://x/uc"));
         QCOMPARE(thread.config().positions[0].currentIndex, 2);
         thread.selectAdvertisement(AdvertisingPosition());
         QCOMPARE(shows.size(), 2);

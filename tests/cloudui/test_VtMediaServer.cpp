@@ -114,7 +114,8 @@ private slots:
             QCOMPARE(text(card, "labelWhatsApp_"), person->whatsapp());
             QCOMPARE(!card->findChild<QLabel *>("labelWhatsApp")->isHidden(), whatsApp);
             QCOMPARE(!card->findChild<QLabel *>("labelWhatsApp_")->isHidden(), whatsApp);
-            QVERIFY(!card->findChild<QLabel *>("label")->pixmap(Qt::ReturnByValue).isNull());
+            // The photograph is decoded on a worker and arrives a little later.
+            QTRY_VERIFY(!card->findChild<QLabel *>("label")->pixmap(Qt::ReturnByValue).isNull());
         }
         QCOMPARE(panel->rows().first()->objectName(), QString("VtMediaServerContentItem"));
     }
@@ -207,12 +208,13 @@ private slots:
         VtServerPerson person;
         person.setPicture(path);
         VtServerPersonItem card(&person);
-        QCOMPARE(card.findChild<QLabel *>("label")->pixmap(Qt::ReturnByValue).size(),
-                 QSize(200, 153));
+        QTRY_COMPARE(card.findChild<QLabel *>("label")->pixmap(Qt::ReturnByValue).size(),
+                     QSize(200, 153));
         QCOMPARE(card.findChild<QLabel *>("label")->size(), QSize(200, 153));
 
         person.setPicture(env->path("work/missing.png"));
         VtServerPersonItem blank(&person);
+        QTest::qWait(100);
         QVERIFY(blank.findChild<QLabel *>("label")->pixmap(Qt::ReturnByValue).isNull());
     }
 
