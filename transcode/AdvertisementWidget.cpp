@@ -3,12 +3,15 @@
 
 #include "AdvertisingThread.h"
 #include "DecodeOperator.h"
+#include "PictureReader.h"
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFutureWatcher>
 #include <QPalette>
 #include <QPixmap>
 #include <QUrl>
+#include <QtConcurrent>
 
 namespace {
 AdvertisingThread *loader()
@@ -51,12 +54,35 @@ AdvertisementWidget::~AdvertisementWidget() = default;
 
 void AdvertisementWidget::updateBackground()
 {
-    QPixmap picture(m_picturePath);
     QPalette palette;
-    if (!picture.isNull())
-        palette.setBrush(QPalette::Window, picture.scaled(width(), height(), Qt::IgnoreAspectRatio,
-                                                          Qt::SmoothTransformation));
+    if (!m_decoded.isNull())
+        palette.setBrush(QPalette::Window,
+                         QPixmap::fromImage(m_decoded.scaled(width(), height(),
+                                                             Qt::IgnoreAspectRatio,
+                                                             Qt::SmoothTransformation)));
     setPalette(palette);
+}
+
+void AdvertisementWidget::loadPicture()
+{
+    // The picture comes from the advert server: its size is checked before it is
+    // decoded, and decoding runs off the GUI thread. A newer advert wins.
+    const quint64 serial = ++m_loadSerial;
+    const QString path = m_picturePath;
+    m_decoded = QImage();
+    updateBackground();
+    if (path.isEmpty())
+        return;
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, serial] {
+        if (serial == m_loadSerial)
+        {
+            m_decoded = watcher->result();
+            updateBackground();
+        }
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run([path] { return PictureReader::read(path); }));
 }
 
 void AdvertisementWidget::showAdvertisement(const QString &strFilePath, const QString &strUrl)
@@ -64,7 +90,7 @@ void AdvertisementWidget::showAdvertisement(const QString &strFilePath, const QS
     if (strFilePath != m_picturePath)
     {
         m_picturePath = strFilePath;
-        updateBackground();
+        loadPicture();
         if (AdvertisingThread *adverts = loader())
         {
             const AdvertisingConfig config = adverts->config();
@@ -119,8 +145,10 @@ bool AdvertisementWidget::eventFilter(QObject *watched, QEvent *event)
 void AdvertisementWidget::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
-    if (!m_link.isEmpty())
-        QDesktopServices::openUrl(QUrl(m_link, QUrl::TolerantMode));
+    const QUrl url(m_link, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!m_link.isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+        QDesktopServices::openUrl(url);
 }
 
 void AdvertisementWidget::enterEvent(QEvent *event)

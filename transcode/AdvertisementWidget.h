@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -38,12 +39,17 @@ private slots:
     void onDotPushButtonListWidgetClickedIndexChanged(int index);
 
 private:
+    // Scales the decoded picture to the widget; never decodes.
     void updateBackground();
+    // Decodes the current picture on a worker thread; updateBackground follows.
+    void loadPicture();
     // Asks the loader for the advert at index of the first position.
     void selectIndex(int index, bool relative);
 
     std::unique_ptr<Ui::AdvertisementWidget> ui;
     QString m_picturePath;
+    QImage m_decoded; // the current picture, decoded once
+    quint64 m_loadSerial = 0;
     QString m_link;
     int m_positionIndex = 0;
 };

@@ -10,6 +10,8 @@
 #include "ui_DecodeProgressDialog.h"
 
 #include <QDesktopServices>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -240,7 +242,7 @@ private slots:
         const QString firstPicture = banner->picturePath();
         QVERIFY(!firstPicture.isEmpty());
         QVERIFY(banner->form()->widget_list->buttons().at(0)->isChecked());
-        QVERIFY(!banner->palette().brush(QPalette::Window).texture().isNull());
+        QTRY_VERIFY(!banner->palette().brush(QPalette::Window).texture().isNull());
         // The left arrow on the first advert keeps it.
         banner->form()->pushButton_arrowLeft->click();
         QCOMPARE(adverts()->config().positions.first().currentIndex, 0);
@@ -254,6 +256,7 @@ private slots:
         banner->form()->pushButton_arrowRight->click();
         QCOMPARE(adverts()->config().positions.first().currentIndex, count - 1);
 
+        QTRY_VERIFY(!banner->palette().brush(QPalette::Window).texture().isNull());
         // The same picture again neither reloads nor moves the dots.
         const qint64 key = banner->palette().brush(QPalette::Window).texture().cacheKey();
         banner->form()->widget_list->setCurrentIndex(0);
@@ -268,6 +271,43 @@ private slots:
         banner->show();
         banner->resize(900, 300);
         QTRY_COMPARE(banner->palette().brush(QPalette::Window).texture().size(), QSize(900, 300));
+        // The picture was decoded once: a resize rescales it even when the file is gone.
+        const QString shown = env->path("banner-gone.png");
+        QImage red(64, 32, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(shown));
+        banner->showAdvertisement(shown, "http://127.0.0.1:9/k8");
+        QTRY_COMPARE(banner->palette().brush(QPalette::Window).texture().toImage().pixel(10, 10),
+                     qRgb(255, 0, 0));
+        QVERIFY(QFile::remove(shown));
+        banner->resize(800, 320);
+        QTRY_COMPARE(banner->palette().brush(QPalette::Window).texture().size(), QSize(800, 320));
+        QCOMPARE(banner->palette().brush(QPalette::Window).texture().toImage().pixel(10, 10),
+                 qRgb(255, 0, 0));
+
+        // A picture beyond the size limit is never decoded; the banner stays plain.
+        const QString huge = env->path("banner-huge.png");
+        QImage wide(5000, 4, QImage::Format_RGB32);
+        wide.fill(Qt::blue);
+        QVERIFY(wide.save(huge));
+        banner->showAdvertisement(huge, "http://127.0.0.1:9/k9");
+        QTest::qWait(200);
+        QVERIFY(banner->palette().brush(QPalette::Window).texture().isNull());
+
+        // Only http and https links are ever opened.
+        LinkCatcher others;
+        for (const char *scheme : {"file", "smb", "javascript"})
+            QDesktopServices::setUrlHandler(scheme, &others, "open");
+        for (const QString &link : {QString("file:///etc/passwd"), QString("smb://host/share"),
+                                    QString("javascript:alert(1)")})
+        {
+            banner->showAdvertisement(huge, link);
+            QTest::mouseClick(banner, Qt::LeftButton, {}, QPoint(100, 100));
+        }
+        QVERIFY(others.opened.isEmpty());
+        for (const char *scheme : {"file", "smb", "javascript"})
+            QDesktopServices::unsetUrlHandler(scheme);
+
         banner->setParent(&dialog);
         QDesktopServices::unsetUrlHandler("http");
         QDesktopServices::unsetUrlHandler("https");
