@@ -1,6 +1,6 @@
 #include "PriviewWidget.h"
 
-#include "SafeFileWriter.h"
+#include "SavedFile.h"
 #include "VtMessageBox.h"
 #include "drawTestChart.h"
 
@@ -58,7 +58,7 @@ void PriviewWidget::save(const QString &path)
     if (!writer.write(m_pixmap.toImage()))
         return fail(writer.errorString());
     QString reason;
-    if (!SafeFileWriter::write(path, encoded, &reason))
+    if (!SavedFile::write(path, encoded, &reason))
         return fail(reason);
     VtMessageBox::information(this, tr("保存！"), tr("保存成功！"));
 }

@@ -1,17 +1,41 @@
 #include "SavedFile.h"
 
+#include <QCoreApplication>
 #include <QSaveFile>
 
-bool SavedFile::write(const QString &path, const QByteArray &bytes)
+bool SavedFile::write(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    QSaveFile file(path);
+    auto fail = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        file.cancelWriting();
         return false;
-    // commit() does not see a failure of the last buffered write: flush first.
-    if (f.write(bytes) != bytes.size() || !f.flush())
+    };
+    // Unbuffered: each write reaches the system at once and reports its own failure.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(file.errorString());
+    // A short write is retried, so that the system names the reason (EFBIG, ENOSPC).
+    qint64 written = 0;
+    while (written < bytes.size())
     {
-        f.cancelWriting();
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    if (written != bytes.size() || !file.flush() || file.size() != bytes.size())
+    {
+        QString reason = file.errorString();
+        if (file.error() == QFileDevice::NoError || reason.isEmpty())
+            reason = QCoreApplication::translate("SavedFile", "磁盘空间不足，文件没有写完");
+        return fail(reason);
+    }
+    if (!file.commit())
+    {
+        if (error)
+            *error = file.errorString();
         return false;
     }
-    return f.commit();
+    return true;
 }

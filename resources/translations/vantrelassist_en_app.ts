@@ -319,7 +319,7 @@
     </message>
 </context>
 <context>
-    <name>SafeFileWriter</name>
+    <name>SavedFile</name>
     <message>
         <source>磁盘空间不足，文件没有写完</source>
         <translation>the disk is full; the file was not written completely</translation>

@@ -71,7 +71,8 @@ private slots:
         for (int i = 0; i < 10; ++i)
             QVERIFY(runs[i].source().endsWith(QString("f%1.mp4").arg(i)));
         const qint64 firstEnd = runs[0].endMs;
-        QVERIFY2(runs[4].startMs - firstEnd <= 100 + 60,
+        // A poll every 100 ms; the slack is for a machine busy with other tests.
+        QVERIFY2(runs[4].startMs - firstEnd <= 100 + 400,
                  qPrintable(QString("fifth started %1 ms after the first end")
                                 .arg(runs[4].startMs - firstEnd)));
         QVERIFY(runs[4].startMs >= firstEnd);

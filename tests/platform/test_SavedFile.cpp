@@ -1,4 +1,4 @@
-#include "SafeFileWriter.h"
+#include "SavedFile.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -36,7 +36,7 @@ int writeInChild(const QString &path, const QByteArray &data, rlim_t limit)
                 _exit(3);
         }
         QString error;
-        const bool ok = SafeFileWriter::write(path, data, &error);
+        const bool ok = SavedFile::write(path, data, &error);
         _exit(ok ? 0 : error.isEmpty() ? 2 : 1);
     }
     int status = 0;
@@ -46,7 +46,7 @@ int writeInChild(const QString &path, const QByteArray &data, rlim_t limit)
 
 } // namespace
 
-class TestSafeFileWriter : public QObject
+class TestSavedFile : public QObject
 {
     Q_OBJECT
 
@@ -106,10 +106,10 @@ private slots:
     {
         TestEnv env;
         QString error;
-        QVERIFY(!SafeFileWriter::write(env.root() + "/no/such/folder/x.txt", "x", &error));
+        QVERIFY(!SavedFile::write(env.root() + "/no/such/folder/x.txt", "x", &error));
         QVERIFY(!error.isEmpty());
     }
 };
 
-QTEST_GUILESS_MAIN(TestSafeFileWriter)
-#include "test_SafeFileWriter.moc"
+QTEST_GUILESS_MAIN(TestSavedFile)
+#include "test_SavedFile.moc"
