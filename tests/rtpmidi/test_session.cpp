@@ -28,25 +28,35 @@ void removeWhenActive(RtpMidiHarness::Endpoint *e, _RTP_MIDI_PEER *peer, unsigne
         rtpMidiSessionPeerRemove(e->session, peer);
 }
 
-// Plays the remote side of an invitation on plain sockets until the kit's peer is active.
-void acceptAsPlain(RtpMidiHarness &h, RtpMidiHarness::Endpoint *a, RtpMidiHarness::Plain *p)
+std::vector<uint8_t> withTrailing(std::vector<uint8_t> packet, const std::vector<uint8_t> &extra)
+{
+    packet.insert(packet.end(), extra.begin(), extra.end());
+    return packet;
+}
+
+// Plays the remote side of an invitation on plain sockets until the kit's peer is active;
+// trailing is appended to every answer, as some peers pad their packets.
+void acceptAsPlain(RtpMidiHarness &h, RtpMidiHarness::Endpoint *a, RtpMidiHarness::Plain *p,
+                   const std::vector<uint8_t> &trailing = {})
 {
     auto in = h.receive(p, false);
     QVERIFY(in.ok && isCommand(in.bytes, "IN"));
     QCOMPARE(in.fromPort, a->port);
     const uint32_t token = be32(in.bytes, 8);
-    h.send(p, false, a->port, invitationPacket("OK", token, PlainSsrc, "plain"));
+    h.send(p, false, a->port,
+           withTrailing(invitationPacket("OK", token, PlainSsrc, "plain"), trailing));
     h.settle();
     auto inData = h.receive(p, true);
     QVERIFY(inData.ok && isCommand(inData.bytes, "IN"));
     QCOMPARE(be32(inData.bytes, 8), token);
-    h.send(p, true, a->port + 1, invitationPacket("OK", token, PlainSsrc, "plain"));
+    h.send(p, true, a->port + 1,
+           withTrailing(invitationPacket("OK", token, PlainSsrc, "plain"), trailing));
     h.settle();
     auto ck = h.receive(p, true);
     QVERIFY(ck.ok && isCommand(ck.bytes, "CK"));
     QCOMPARE(int(ck.bytes[8]), 0);
     const uint64_t ts[3] = {be64(ck.bytes, 12), RtpMidiHarness::now(), 0};
-    h.send(p, true, a->port + 1, syncPacket(PlainSsrc, 1, ts));
+    h.send(p, true, a->port + 1, withTrailing(syncPacket(PlainSsrc, 1, ts), trailing));
     h.settle();
     auto ck2 = h.receive(p, true);
     QVERIFY(ck2.ok && isCommand(ck2.bytes, "CK"));
@@ -64,6 +74,7 @@ private slots:
     void syncSchedule();
     void scriptedPeer_data();
     void scriptedPeer();
+    void paddedInvitationIsAnswered();
     void inviterBeyondMaximumIsRefused();
     void bitrateLimitIsAnnounced();
     void restartedRemoteReplacesItsPeer();
@@ -143,6 +154,10 @@ void TestRtpMidiSession::scriptedPeer_data()
     QTest::addColumn<unsigned>("state");
     QTest::newRow("answers NO") << "no" << unsigned(RTP_MIDI_PEER_REJECTED);
     QTest::newRow("sends BY") << "bye" << unsigned(RTP_MIDI_PEER_DISCONNECTED_REMOTE);
+    QTest::newRow("sends BY with its name")
+        << "namedBye" << unsigned(RTP_MIDI_PEER_DISCONNECTED_REMOTE);
+    QTest::newRow("pads every answer") << "padded" << unsigned(RTP_MIDI_PEER_DISCONNECTED_REMOTE);
+    QTest::newRow("answers NO with a name") << "namedNo" << unsigned(RTP_MIDI_PEER_REJECTED);
     QTest::newRow("stays silent") << "silent" << unsigned(RTP_MIDI_PEER_NOT_REACHED);
     QTest::newRow("data port silent") << "dataSilent" << unsigned(RTP_MIDI_PEER_DEAD);
     QTest::newRow("stops answering CK") << "stopsSync" << unsigned(RTP_MIDI_PEER_VANISHED);
@@ -174,6 +189,31 @@ void TestRtpMidiSession::scriptedPeer()
         h.send(p, false, a->port, invitationPacket("BY", 0, PlainSsrc, nullptr));
         h.settle();
     }
+    else if (script == "namedBye")
+    {
+        acceptAsPlain(h, a, p);
+        // the 16-byte header, the name and two NULs, as other stacks send it
+        auto bye = invitationPacket("BY", 0, PlainSsrc, "Remote Pad");
+        bye.push_back(0);
+        QCOMPARE(bye.size(), size_t(28));
+        h.send(p, false, a->port, bye);
+        h.settle(); // ends at once, no silence time-out needed
+    }
+    else if (script == "padded")
+    {
+        acceptAsPlain(h, a, p, {0, 0, 0, 0});
+        QCOMPARE(lastState(a, peer), unsigned(RTP_MIDI_PEER_ACTIVE));
+        h.send(p, false, a->port,
+               withTrailing(invitationPacket("BY", 0, PlainSsrc, nullptr), {0, 0}));
+        h.settle();
+    }
+    else if (script == "namedNo")
+    {
+        auto in = h.receive(p, false);
+        QVERIFY(in.ok && isCommand(in.bytes, "IN"));
+        h.send(p, false, a->port, invitationPacket("NO", be32(in.bytes, 8), PlainSsrc, "busy"));
+        h.settle();
+    }
     else if (script == "silent")
     {
         h.run(179000);
@@ -200,6 +240,20 @@ void TestRtpMidiSession::scriptedPeer()
     // the manager-style removal from inside updateCallback sent no BY for an ended peer
     for (const auto &s : h.sent)
         QVERIFY(!(s.fromPort == a->port && isCommand(s.bytes, "BY")));
+}
+
+void TestRtpMidiSession::paddedInvitationIsAnswered()
+{
+    RtpMidiHarness h;
+    auto *a = h.addSession("A");
+    auto *p = h.addPlain();
+    h.send(p, false, a->port,
+           withTrailing(invitationPacket("IN", 0x1234, PlainSsrc, "Desk"), {0, 0, 0}));
+    h.settle();
+    auto ok = h.receive(p, false);
+    QVERIFY(ok.ok && isCommand(ok.bytes, "OK"));
+    QCOMPARE(be32(ok.bytes, 8), 0x1234u);
+    QCOMPARE(a->newPeers, std::vector<std::string>{"Desk"});
 }
 
 void TestRtpMidiSession::inviterBeyondMaximumIsRefused()
