@@ -5,7 +5,7 @@
 #include "VtMacroline.h"
 
 #include <QDateTime>
-#include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QXmlStreamWriter>
 
@@ -33,13 +33,33 @@ QString VtMacroFileWriter::schemaUri()
     return QStringLiteral("http://") + schemaHost() + QStringLiteral("/grandma2/xml/3.2.2/MA.xsd");
 }
 
-bool VtMacroFileWriter::write(const QString &filePath, const QList<VtMacro *> &macros)
+bool VtMacroFileWriter::saveWhole(const QString &path, const QByteArray &data, QString *error)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+    QSaveFile file(path);
+    auto fail = [&file, error] {
+        if (error)
+            *error = file.errorString();
+        return false; // not committed: the temporary file goes
+    };
+    // Unbuffered, so that a short write shows here and the retry reports the system's reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail();
+    qint64 done = 0;
+    while (done < data.size())
+    {
+        const qint64 n = file.write(data.constData() + done, data.size() - done);
+        if (n <= 0)
+            return fail();
+        done += n;
+    }
+    return file.commit() || fail();
+}
 
-    QXmlStreamWriter writer(&file);
+bool VtMacroFileWriter::write(const QString &filePath, const QList<VtMacro *> &macros,
+                              QString *error)
+{
+    QByteArray document;
+    QXmlStreamWriter writer(&document);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(4);
     writer.writeStartDocument(QStringLiteral("1.0"));
@@ -89,6 +109,5 @@ bool VtMacroFileWriter::write(const QString &filePath, const QList<VtMacro *> &m
 
     writer.writeEndElement();
     writer.writeEndDocument();
-    file.close();
-    return !writer.hasError() && file.error() == QFileDevice::NoError;
+    return saveWhole(filePath, document, error);
 }
