@@ -13,6 +13,9 @@ public:
 
     // netconfig.ini, group NetConfig
     static int CurrentIndex;
+    // Receive buffer of the UDP consoles' sockets in bytes (read, never written; at least
+    // 1 MiB), so that bursts of datagrams wait for the page instead of being dropped.
+    static int UdpReceiveBuffer;
 
     // netconfig.ini, group TcpClientConfig
     static bool HexSendTcpClient;
@@ -121,6 +124,9 @@ public:
     static void readComSendData();
     static void readNetDeviceData();
     static void readComDeviceData();
+    // Writes the file at path under a temporary name that replaces it only when complete; false
+    // with the system's reason in error, the old file then stays as it was.
+    static bool writeDataFile(const QString &path, const QByteArray &data, QString *error);
 
     // Folder of the data files and saved logs; the program's folder unless moved.
     static QString programFolder();
