@@ -1,6 +1,15 @@
 #include "RtpMidiHarness.h"
+#include "RtpMidiLibrary.h"
+#include "VtMidiSession.h"
+#include "VtMidiVirtualManager.h"
+#include "VtMidiVirtualPort.h"
+#include "VtRtpMIdiManager.h"
 
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 #include <QtTest>
+
+#include <mutex>
 
 namespace {
 
@@ -82,6 +91,8 @@ private slots:
     void removeAndFreeCallNoUpdate();
     void invalidAddressGivesNoPeer_data();
     void invalidAddressGivesNoPeer();
+    // Runs last: the program's manager keeps the kit initialised with its own clock.
+    void largeSysexThroughTheProgram();
 };
 
 void TestRtpMidiSession::invitationReachesActiveWithLatency()
@@ -406,6 +417,110 @@ void TestRtpMidiSession::invalidAddressGivesNoPeer()
     QVERIFY(!rtpMidiSessionPeerAdd(a->session, address.constData(), uint64_t(address.size()),
                                    uint16_t(port), 0, nullptr));
     QVERIFY(h.sent.empty());
+}
+
+namespace {
+// A scripted peer's socket pair on 127.0.0.1 (control port p, data port p + 1).
+bool bindPair(QUdpSocket &control, QUdpSocket &data)
+{
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        if (!control.bind(QHostAddress::LocalHost, 0))
+            continue;
+        if (data.bind(QHostAddress::LocalHost, quint16(control.localPort() + 1)))
+            return true;
+        control.close();
+    }
+    return false;
+}
+
+QByteArray nextDatagram(QUdpSocket &socket)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!socket.hasPendingDatagrams() && clock.elapsed() < 3000)
+        QTest::qWait(10);
+    return socket.hasPendingDatagrams() ? socket.receiveDatagram().data() : QByteArray();
+}
+
+// One RTP-MIDI datagram holding a single SysEx, sized to total bytes.
+QByteArray sysexDatagram(uint16_t sequence, uint32_t ssrc, int total, QByteArray *sysex)
+{
+    const int listLength = total - 12 - 2;
+    *sysex = QByteArray(listLength, 0);
+    (*sysex)[0] = char(0xF0);
+    for (int i = 1; i < listLength - 1; ++i)
+        (*sysex)[i] = char((i * 7 + sequence) & 0x7F);
+    (*sysex)[listLength - 1] = char(0xF7);
+    QByteArray d;
+    d.append(char(0x80)).append(char(0x61));
+    d.append(char(sequence >> 8)).append(char(sequence & 0xFF));
+    d.append(QByteArray(4, 0)); // timestamp
+    for (int s = 24; s >= 0; s -= 8)
+        d.append(char((ssrc >> s) & 0xFF));
+    // long command section header: B = 1, 12-bit length
+    d.append(char(0x80 | (listLength >> 8))).append(char(listLength & 0xFF));
+    d.append(*sysex);
+    return d;
+}
+} // namespace
+
+void TestRtpMidiSession::largeSysexThroughTheProgram()
+{
+    RtpMidiLibrary::setLibraryPath(qEnvironmentVariable("VT_BIN_DIR") +
+                                   QStringLiteral("/libRtpMidi.so"));
+    QVERIFY2(RtpMidiLibrary::instance().isLoaded(),
+             qPrintable(RtpMidiLibrary::instance().errorText()));
+    VtRtpMIdiManager *manager = VtRtpMIdiManager::instance();
+    QUdpSocket sessionProbe, sessionProbeData;
+    QVERIFY(bindPair(sessionProbe, sessionProbeData));
+    const int port = sessionProbe.localPort();
+    sessionProbe.close();
+    sessionProbeData.close();
+    VtMidiSession *session = manager->addSession();
+    session->setPort(port);
+    session->setBonjourName(QStringLiteral("Big SysEx"));
+    QVERIFY(manager->createSession(session->id()));
+    VtMidiVirtualPort *virtualPort =
+        VtMidiVirtualManager::instance()->findPort(QStringLiteral("Big SysEx"));
+    QVERIFY(virtualPort);
+    std::mutex mutex;
+    QList<QByteArray> delivered;
+    virtualPort->setDeliveryObserver([&](const QByteArray &message) {
+        std::lock_guard<std::mutex> lock(mutex);
+        delivered << message;
+    });
+
+    // The peer invites the session on both ports.
+    QUdpSocket control, data;
+    QVERIFY(bindPair(control, data));
+    auto in = invitationPacket("IN", 0xABCD, PlainSsrc, "Desk");
+    const QByteArray invitation(reinterpret_cast<const char *>(in.data()), int(in.size()));
+    control.writeDatagram(invitation, QHostAddress::LocalHost, quint16(port));
+    QVERIFY(nextDatagram(control).startsWith(QByteArray("\xff\xffOK", 4)));
+    data.writeDatagram(invitation, QHostAddress::LocalHost, quint16(port + 1));
+    QVERIFY(nextDatagram(data).startsWith(QByteArray("\xff\xffOK", 4)));
+
+    QList<QByteArray> sent;
+    uint16_t sequence = 100;
+    for (int total : {3016, 4000})
+    {
+        QByteArray sysex;
+        const QByteArray datagram = sysexDatagram(sequence++, PlainSsrc, total, &sysex);
+        QCOMPARE(datagram.size(), total);
+        QCOMPARE(data.writeDatagram(datagram, QHostAddress::LocalHost, quint16(port + 1)),
+                 qint64(total));
+        sent << sysex;
+    }
+    auto count = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return delivered.size();
+    };
+    QTRY_COMPARE(count(), 2);
+    QCOMPARE(delivered.at(0), sent.at(0));
+    QCOMPARE(delivered.at(1), sent.at(1));
+    virtualPort->setDeliveryObserver({});
+    QVERIFY(manager->removeSession(session->id()));
 }
 
 QTEST_GUILESS_MAIN(TestRtpMidiSession)
