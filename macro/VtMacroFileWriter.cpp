@@ -1,11 +1,11 @@
 #include "VtMacroFileWriter.h"
 
+#include "AtomicFileWriter.h"
 #include "DecodeOperator.h"
 #include "VtMacro.h"
 #include "VtMacroline.h"
 
 #include <QDateTime>
-#include <QSaveFile>
 #include <QFileInfo>
 #include <QXmlStreamWriter>
 
@@ -31,28 +31,6 @@ QString VtMacroFileWriter::namespaceUri()
 QString VtMacroFileWriter::schemaUri()
 {
     return QStringLiteral("http://") + schemaHost() + QStringLiteral("/grandma2/xml/3.2.2/MA.xsd");
-}
-
-bool VtMacroFileWriter::saveWhole(const QString &path, const QByteArray &data, QString *error)
-{
-    QSaveFile file(path);
-    auto fail = [&file, error] {
-        if (error)
-            *error = file.errorString();
-        return false; // not committed: the temporary file goes
-    };
-    // Unbuffered, so that a short write shows here and the retry reports the system's reason.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail();
-    qint64 done = 0;
-    while (done < data.size())
-    {
-        const qint64 n = file.write(data.constData() + done, data.size() - done);
-        if (n <= 0)
-            return fail();
-        done += n;
-    }
-    return file.commit() || fail();
 }
 
 bool VtMacroFileWriter::write(const QString &filePath, const QList<VtMacro *> &macros,
@@ -109,5 +87,5 @@ bool VtMacroFileWriter::write(const QString &filePath, const QList<VtMacro *> &m
 
     writer.writeEndElement();
     writer.writeEndDocument();
-    return saveWhole(filePath, document, error);
+    return AtomicFileWriter::write(filePath, document, error);
 }

@@ -15,10 +15,6 @@ public:
     static bool write(const QString &filePath, const QList<VtMacro *> &macros,
                       QString *error = nullptr);
 
-    // Writes data to path under a temporary name and renames it over path only when all of it
-    // is on disk. False with the system's reason in error; the old file is then untouched.
-    static bool saveWhole(const QString &path, const QByteArray &data, QString *error);
-
     // Host of the namespace and schema URIs, from the setting "MacroSchemaHost".
     static QString schemaHost();
     static QString namespaceUri();

@@ -1,7 +1,7 @@
 #include "VtMacroManager.h"
 
+#include "AtomicFileWriter.h"
 #include "VtMacro.h"
-#include "VtMacroFileWriter.h"
 #include "VtMessageBox.h"
 
 #include <QCoreApplication>
@@ -179,8 +179,8 @@ bool VtMacroManager::save(const QString &path)
     }
     // Written beside and renamed over the old file, so a failed write leaves it whole.
     QString error;
-    if (VtMacroFileWriter::saveWhole(path, QJsonDocument(toJson()).toJson(QJsonDocument::Indented),
-                                     &error))
+    if (AtomicFileWriter::write(path, QJsonDocument(toJson()).toJson(QJsonDocument::Indented),
+                                &error))
     {
         mSaveFailed = false;
         return true;

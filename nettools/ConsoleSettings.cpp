@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <variant>
@@ -408,26 +407,4 @@ void ConsoleSettings::readDeviceData(const QString &fileName, QStringList &keys,
 QString ConsoleSettings::dataFilePath(const QString &fileName)
 {
     return QStringLiteral("%1/%2").arg(programFolder(), fileName);
-}
-
-bool ConsoleSettings::writeDataFile(const QString &path, const QByteArray &data, QString *error)
-{
-    QSaveFile file(path);
-    auto fail = [&file, error] {
-        if (error)
-            *error = file.errorString();
-        return false; // not committed: the temporary file goes
-    };
-    // Unbuffered, so that a short write shows here and the retry reports the system's reason.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail();
-    qint64 done = 0;
-    while (done < data.size())
-    {
-        const qint64 n = file.write(data.constData() + done, data.size() - done);
-        if (n <= 0)
-            return fail();
-        done += n;
-    }
-    return file.commit() || fail();
 }

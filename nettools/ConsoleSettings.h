@@ -124,9 +124,6 @@ public:
     static void readComSendData();
     static void readNetDeviceData();
     static void readComDeviceData();
-    // Writes the file at path under a temporary name that replaces it only when complete; false
-    // with the system's reason in error, the old file then stays as it was.
-    static bool writeDataFile(const QString &path, const QByteArray &data, QString *error);
 
     // Folder of the data files and saved logs; the program's folder unless moved.
     static QString programFolder();
