@@ -1,11 +1,11 @@
 #include "VtMacroFileWriter.h"
 
+#include "AtomicFileWriter.h"
 #include "DecodeOperator.h"
 #include "VtMacro.h"
 #include "VtMacroline.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamWriter>
 
@@ -33,13 +33,11 @@ QString VtMacroFileWriter::schemaUri()
     return QStringLiteral("http://") + schemaHost() + QStringLiteral("/grandma2/xml/3.2.2/MA.xsd");
 }
 
-bool VtMacroFileWriter::write(const QString &filePath, const QList<VtMacro *> &macros)
+bool VtMacroFileWriter::write(const QString &filePath, const QList<VtMacro *> &macros,
+                              QString *error)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-
-    QXmlStreamWriter writer(&file);
+    QByteArray document;
+    QXmlStreamWriter writer(&document);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(4);
     writer.writeStartDocument(QStringLiteral("1.0"));
@@ -89,6 +87,5 @@ bool VtMacroFileWriter::write(const QString &filePath, const QList<VtMacro *> &m
 
     writer.writeEndElement();
     writer.writeEndDocument();
-    file.close();
-    return !writer.hasError() && file.error() == QFileDevice::NoError;
+    return AtomicFileWriter::write(filePath, document, error);
 }

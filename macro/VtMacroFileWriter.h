@@ -9,9 +9,11 @@ class VtMacro;
 class VtMacroFileWriter
 {
 public:
-    // The macros are written in the given order, counted from 1. False when the file
-    // cannot be opened for writing.
-    static bool write(const QString &filePath, const QList<VtMacro *> &macros);
+    // The macros are written in the given order, counted from 1, under a temporary name that
+    // replaces the file only when complete. False (with the system's reason in error) when
+    // the file could not be written; a file that was there stays as it was.
+    static bool write(const QString &filePath, const QList<VtMacro *> &macros,
+                      QString *error = nullptr);
 
     // Host of the namespace and schema URIs, from the setting "MacroSchemaHost".
     static QString schemaHost();

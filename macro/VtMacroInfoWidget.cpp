@@ -531,6 +531,8 @@ void VtMacroInfoWidget::onTelnetSend()
 {
     VtTelnetManager *link = VtTelnetManager::instance();
     const QList<QTreeWidgetItem *> items = mTreeWidget->selectedItems();
+    if (!items.isEmpty() && !consoleConnected())
+        return;
     for (int i = 0; i < items.size(); ++i)
     {
         const QString command = items.at(i)->text(ColumnText);
@@ -552,7 +554,7 @@ void VtMacroInfoWidget::onTelnetSend()
 void VtMacroInfoWidget::onTelnetCmdEditReturnPressed()
 {
     const QString text = mTelnetCmdEdit->text();
-    if (text.isEmpty())
+    if (text.isEmpty() || !consoleConnected())
         return;
     VtTelnetManager::instance()->sendData(text + kLineEnd);
     mTelnetCmdEdit->clear();
@@ -578,7 +580,7 @@ void VtMacroInfoWidget::onTelnetMessage(QString msg)
 void VtMacroInfoWidget::onTelnetMacroCreated()
 {
     const QString name = mTelnetMacroEdit->text();
-    if (name.isEmpty())
+    if (name.isEmpty() || !consoleConnected())
         return;
     QStringList commands;
     const QList<QTreeWidgetItem *> items = mTreeWidget->selectedItems();
@@ -590,8 +592,16 @@ void VtMacroInfoWidget::onTelnetMacroCreated()
 void VtMacroInfoWidget::onTelnetMacroExec()
 {
     const QString name = mTelnetMacroEdit->text();
-    if (!name.isEmpty())
+    if (!name.isEmpty() && consoleConnected())
         VtTelnetManager::instance()->execMacro(name);
+}
+
+bool VtMacroInfoWidget::consoleConnected()
+{
+    if (VtTelnetManager::instance()->isConnected())
+        return true;
+    VtMessageBox::information(this, tr("提示"), tr("控台未连接"));
+    return false;
 }
 
 QString VtMacroInfoWidget::telnetDisplayText(QString msg) const

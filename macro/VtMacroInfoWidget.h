@@ -84,6 +84,8 @@ private slots:
     void onTelnetMacroExec();
 
 private:
+    // True while the console link is connected; otherwise says so and returns false.
+    bool consoleConnected();
     void addMacrolineItem(VtMacroline *line, int index);
     void renumberFrom(int index);
     QList<VtMacroline *> selectedLines() const;

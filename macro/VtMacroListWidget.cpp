@@ -135,7 +135,16 @@ void VtMacroListWidget::onExportClicked()
         QFileDialog::getSaveFileName(this, tr("导出宏文件"), QString(), tr("宏文件(*.xml)"));
     if (fileName.isEmpty())
         return;
-    VtMacroFileWriter::write(fileName, macros);
+    exportTo(fileName);
+}
+
+bool VtMacroListWidget::exportTo(const QString &fileName)
+{
+    QString error;
+    if (VtMacroFileWriter::write(fileName, mManager->selectedMacros(), &error))
+        return true;
+    VtMessageBox::warning(this, tr("导出宏文件"), tr("导出失败: %1").arg(error), QMessageBox::Ok);
+    return false;
 }
 
 void VtMacroListWidget::onTelnetSendClicked()

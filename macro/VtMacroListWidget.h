@@ -33,6 +33,12 @@ private slots:
     void onDeleteClicked();
     void onImportClicked();
     void onExportClicked();
+
+public:
+    // Writes the ticked macros to fileName; a failed write is told in one message.
+    bool exportTo(const QString &fileName);
+
+private slots:
     void onTelnetSendClicked();
     void onMacroParsed(sMacro macro);
     void onMacroAdded(VtMacro *macro);

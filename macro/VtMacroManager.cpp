@@ -1,6 +1,8 @@
 #include "VtMacroManager.h"
 
+#include "AtomicFileWriter.h"
 #include "VtMacro.h"
+#include "VtMessageBox.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -9,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimerEvent>
 
@@ -168,20 +169,29 @@ bool VtMacroManager::keepUnreadableAside(const QString &path)
     return QFile::rename(path, target);
 }
 
-void VtMacroManager::save(const QString &path)
+bool VtMacroManager::save(const QString &path)
 {
     if (!mUnreadablePath.isEmpty() && path == mUnreadablePath)
     {
         if (!keepUnreadableAside(path))
-            return;
+            return false;
         mUnreadablePath.clear();
     }
     // Written beside and renamed over the old file, so a failed write leaves it whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QJsonDocument(toJson()).toJson(QJsonDocument::Indented));
-    file.commit();
+    QString error;
+    if (AtomicFileWriter::write(path, QJsonDocument(toJson()).toJson(QJsonDocument::Indented),
+                                &error))
+    {
+        mSaveFailed = false;
+        return true;
+    }
+    // The store is written every few seconds: one message per run of failures.
+    if (!mSaveFailed)
+    {
+        mSaveFailed = true;
+        VtMessageBox::warning(nullptr, tr("保存宏"), tr("宏保存失败: %1").arg(error));
+    }
+    return false;
 }
 
 void VtMacroManager::fromJson(const QJsonObject &root)

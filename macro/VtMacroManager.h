@@ -41,7 +41,9 @@ public:
     // The per-user program folder, created when missing.
     static QString storageFolder();
     void load(const QString &path);
-    void save(const QString &path);
+    // False when the store could not be written (the old file stays whole); the first
+    // failure after a good write is told in one message with the system's reason.
+    bool save(const QString &path);
     void fromJson(const QJsonObject &root);
     QJsonObject toJson() const;
     void loadCommands();
@@ -66,5 +68,6 @@ private:
     QList<VtMacro *> *mSelectedMacros;
     QMap<QString, QString> mCommandMap;
     QString mFilePath;
-    QString mUnreadablePath; // a store file that could not be read, until it is kept aside
+    QString mUnreadablePath;  // a store file that could not be read, until it is kept aside
+    bool mSaveFailed = false; // the last write failed and was told
 };

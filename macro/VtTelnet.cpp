@@ -156,7 +156,13 @@ void VtTelnet::sendSync()
 {
     if (!d->connected || !d->socket)
         return;
-    d->socket->flush();
-    const char dm = char(DM);
-    ::send(int(d->socket->socketDescriptor()), &dm, 1, MSG_OOB);
+    // Everything buffered goes first; the Synch is IAC DM with DM as the urgent byte.
+    for (int i = 0; i < 10 && d->socket->bytesToWrite() > 0; ++i)
+    {
+        d->socket->flush();
+        if (d->socket->bytesToWrite() > 0)
+            d->socket->waitForBytesWritten(100);
+    }
+    const char synch[] = {char(IAC), char(DM)};
+    ::send(int(d->socket->socketDescriptor()), synch, sizeof(synch), MSG_OOB | MSG_NOSIGNAL);
 }

@@ -44,6 +44,8 @@ void VtTelnetManager::initTelnet()
     connect(mTelnet, &VtTelnet::loginRequired, this, &VtTelnetManager::loginRequired);
     connect(mTelnet, &VtTelnet::loginFailed, this, &VtTelnetManager::loginFailed);
     connect(mTelnet, &VtTelnet::loggedIn, this, &VtTelnetManager::loggedIn);
+    // A connection that ended, however, has no console login any more.
+    connect(mTelnet, &VtTelnet::loggedOut, this, [this] { mLoggedIn = false; });
     connect(mTelnet, &VtTelnet::loggedOut, this, &VtTelnetManager::loggedOut);
     connect(mTelnet, &VtTelnet::connectionError, this, &VtTelnetManager::connectionError);
 }

@@ -91,7 +91,6 @@ bool VtTelnetPrivate::allowOption(unsigned char option) const
     case Status:
     case Logout:
     case TerminalType:
-    case LineMode:
     case Authentication:
         return true;
     case NAWS:
@@ -144,7 +143,6 @@ void VtTelnetPrivate::socketConnected()
     connected = true;
     sendCommand(WILL, Authentication);
     sendCommand(DO, SUPPRESS_GO_AHEAD);
-    sendCommand(WILL, LineMode);
     sendCommand(DO, Status);
     if (q->windowSize().isValid())
         sendCommand(WILL, NAWS);
@@ -169,6 +167,9 @@ void VtTelnetPrivate::socketReadyRead()
 
 void VtTelnetPrivate::socketError(QAbstractSocket::SocketError error)
 {
+    // The peer closing is a normal end, reported by loggedOut().
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        return;
     emit q->connectionError(error);
 }
 
@@ -185,7 +186,7 @@ void VtTelnetPrivate::consume()
         int used;
         if (c == DM)
             used = 1;
-        else if (c == IAC)
+        else if (c == IAC && !(pos + 1 < data.size() && uchar(data.at(pos + 1)) == IAC))
             used = parseIAC(data.mid(pos));
         else
             used = parseText(data.mid(pos));
@@ -268,11 +269,29 @@ int VtTelnetPrivate::parseIAC(const QByteArray &data)
 
 int VtTelnetPrivate::parseText(const QByteArray &data)
 {
-    int end = data.indexOf('\0');
-    const int used = end < 0 ? data.size() : end + 1;
-    if (end < 0)
-        end = data.size();
-    QString text = QString::fromLocal8Bit(data.constData(), end);
+    // A run ends at a NUL (consumed) or at a command; IAC IAC is one data byte 255.
+    QByteArray run;
+    int used = 0;
+    while (used < data.size())
+    {
+        const uchar c = uchar(data.at(used));
+        if (c == 0)
+        {
+            ++used;
+            break;
+        }
+        if (c == IAC)
+        {
+            if (used + 1 >= data.size() || uchar(data.at(used + 1)) != IAC)
+                break;
+            run.append(char(IAC));
+            used += 2;
+            continue;
+        }
+        run.append(char(c));
+        ++used;
+    }
+    QString text = QString::fromLocal8Bit(run);
 
     if (!loggedIn)
     {

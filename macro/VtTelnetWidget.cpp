@@ -31,6 +31,7 @@ VtTelnetWidget::VtTelnetWidget(QWidget *parent) : QWidget(parent), ui(new Ui::Vt
     connect(link, &VtTelnetManager::message, this, &VtTelnetWidget::onTelnetMessage);
     connect(link, &VtTelnetManager::connectionError, this,
             &VtTelnetWidget::onTelnetConnectionError);
+    connect(link, &VtTelnetManager::loggedOut, this, &VtTelnetWidget::onTelnetDisconnected);
     connect(ui->toolButtonLink, &QToolButton::clicked, this, &VtTelnetWidget::onTelnetLink);
     connect(ui->toolButtonHelp, &QToolButton::clicked, this, &VtTelnetWidget::onTelnetHelp);
 }
@@ -63,6 +64,8 @@ void VtTelnetWidget::onTelnetLink()
     VtTelnetManager *link = VtTelnetManager::instance();
     if (link->isConnected())
     {
+        // The end of the connection may be reported now or later; the notice below covers it.
+        mClosingByButton = true;
         link->disconnectFromHost();
         onTelnetLoggedOut();
         return;
@@ -146,4 +149,17 @@ void VtTelnetWidget::onTelnetConnectionError(QAbstractSocket::SocketError err)
     Q_UNUSED(err)
     ui->textEdit->setPlainText(QStringLiteral("Not connected"));
     VtMessageBox::information(this, tr("错误"), tr("连接错误"));
+}
+
+void VtTelnetWidget::onTelnetDisconnected()
+{
+    // The button reports its own disconnection.
+    if (mClosingByButton)
+    {
+        mClosingByButton = false;
+        return;
+    }
+    ui->toolButtonLink->setText(tr("连接"));
+    ui->textEdit->append(QStringLiteral("Disconnected"));
+    VtMessageBox::information(this, tr("提示"), tr("连接已断开"));
 }

@@ -31,8 +31,10 @@ private slots:
     void onTelnetLoggedOut();
     void onTelnetLoginIn();
     void onTelnetConnectionError(QAbstractSocket::SocketError err);
+    void onTelnetDisconnected();
 
 private:
     Ui::VtTelnetWidget *ui;
     int mLoginRetries = 2;
+    bool mClosingByButton = false;
 };

@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QMutexLocker>
 #include <QNetworkDatagram>
+#include <QSettings>
 #include <QUdpSocket>
 
 #include <chrono>
@@ -40,6 +41,8 @@ QUdpSocket *VtMidiSocketServer::bindSocket(int port)
         delete socket;
         return nullptr;
     }
+    // Bursts of MIDI wait in the kernel until this thread reads them.
+    socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, receiveBufferSize());
     connect(socket, &QUdpSocket::readyRead, this, &VtMidiSocketServer::onUdpRead);
     return socket;
 }
@@ -112,7 +115,8 @@ void VtMidiSocketServer::onUdpRead()
     const bool ctrl = socket == m_v4Control || socket == m_v6Control;
     while (socket->hasPendingDatagrams())
     {
-        QNetworkDatagram datagram = socket->receiveDatagram(2048);
+        // Read at the datagram's own size: RTP-MIDI allows up to 65,507 bytes.
+        QNetworkDatagram datagram = socket->receiveDatagram();
         const QByteArray data = datagram.data();
         const QByteArray address = senderText(datagram.senderAddress()).toLatin1();
         emit recvFrom(v4, ctrl, address.constData(), datagram.senderPort(), data.constData(),
@@ -122,6 +126,13 @@ void VtMidiSocketServer::onUdpRead()
             socket != m_v6Data)
             break;
     }
+}
+
+int VtMidiSocketServer::receiveBufferSize()
+{
+    const int wanted =
+        QSettings().value(QStringLiteral("RtpMidi/ReceiveBufferBytes"), 1 << 20).toInt();
+    return qMax(wanted, 1 << 20);
 }
 
 QString VtMidiSocketServer::senderText(const QHostAddress &address)

@@ -26,6 +26,9 @@ public:
 
     // The clock handed to the protocol library: uptime in units of 100 microseconds.
     static uint64_t currentTick();
+    // Receive buffer of the session sockets in bytes: setting "RtpMidi/ReceiveBufferBytes",
+    // at least 1 MiB.
+    static int receiveBufferSize();
     // The sender's address text: IPv4 senders without their IPv4-mapped prefix.
     static QString senderText(const QHostAddress &address);
 

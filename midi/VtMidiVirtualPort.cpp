@@ -37,6 +37,11 @@ void VtMidiVirtualPort::sendData(const void *data, size_t length)
     m_sendThread->post(data, length);
 }
 
+void VtMidiVirtualPort::setDeliveryObserver(std::function<void(const QByteArray &)> observer)
+{
+    m_sendThread->setObserver(std::move(observer));
+}
+
 void VtMidiVirtualPort::startSending()
 {
     m_sendThread->startSending();

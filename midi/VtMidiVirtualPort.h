@@ -3,9 +3,12 @@
 #include "VirtualMidi.h"
 
 #include <QMutex>
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+
+#include <functional>
 
 class VtMidiVirtualSendThread;
 
@@ -25,6 +28,8 @@ public:
     void setEnabled(bool on) { m_enabled = on; }
     void countBytes(int n);
     void sendData(const void *data, size_t length);
+    // Sees every message the port's send thread handed to the driver, on that thread.
+    void setDeliveryObserver(std::function<void(const QByteArray &message)> observer);
     void startSending();
     bool stopSending();
 

@@ -1,9 +1,6 @@
 #include "VtMidiVirtualSendThread.h"
 
-#include <QDebug>
 #include <QMutexLocker>
-
-#include <cstring>
 
 void VtMidiVirtualSendThread::startSending()
 {
@@ -13,39 +10,50 @@ void VtMidiVirtualSendThread::startSending()
 
 bool VtMidiVirtualSendThread::stopSending()
 {
-    m_running = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_running = false;
+        m_wake.wakeAll();
+    }
     return wait(300);
+}
+
+void VtMidiVirtualSendThread::setObserver(Observer observer)
+{
+    QMutexLocker lock(&m_mutex);
+    m_observer = std::move(observer);
 }
 
 bool VtMidiVirtualSendThread::post(const void *data, size_t length)
 {
     if (!m_running || !data || length == 0)
         return false;
-    if (length > kSlotSize)
-    {
-        qDebug() << "virtual MIDI message of" << length << "bytes does not fit, dropped";
-        return false;
-    }
     QMutexLocker lock(&m_mutex);
-    std::memset(m_slot, 0, sizeof m_slot);
-    std::memcpy(m_slot, data, length);
-    m_pending = length;
+    m_queue.enqueue(QByteArray(static_cast<const char *>(data), int(length)));
+    m_wake.wakeOne();
     return true;
 }
 
 void VtMidiVirtualSendThread::run()
 {
+    QMutexLocker lock(&m_mutex);
     while (m_running && m_handle)
     {
+        if (m_queue.isEmpty())
         {
-            QMutexLocker lock(&m_mutex);
-            if (m_pending)
-            {
-                if (virtualMIDISendData(m_handle, m_slot, DWORD(m_pending)))
-                    std::memset(m_slot, 0, sizeof m_slot);
-                m_pending = 0;
-            }
+            // Also wakes now and then, so that a cleared handle ends the thread.
+            m_wake.wait(&m_mutex, 50);
+            continue;
         }
-        msleep(50);
+        const QByteArray message = m_queue.dequeue();
+        const Observer observer = m_observer;
+        lock.unlock();
+        // A failed delivery is not retried.
+        const bool sent = virtualMIDISendData(
+            m_handle, reinterpret_cast<const unsigned char *>(message.constData()),
+            DWORD(message.size()));
+        if (sent && observer)
+            observer(message);
+        lock.relock();
     }
 }

@@ -2,24 +2,29 @@
 
 #include "VirtualMidi.h"
 
+#include <QByteArray>
 #include <QMutex>
+#include <QQueue>
 #include <QThread>
+#include <QWaitCondition>
 
-#include <cstdint>
+#include <functional>
 
-// Delivers MIDI pushed into a virtual port: one pending message, polled every 50 ms.
+// Delivers MIDI pushed into a virtual port, in the order it was posted: every message, of any
+// length (a SysEx of several kilobytes as well), goes to the driver once.
 class VtMidiVirtualSendThread : public QThread
 {
 public:
-    static constexpr size_t kSlotSize = 512;
+    using Observer = std::function<void(const QByteArray &message)>;
 
     void setHandle(LPVM_MIDI_PORT handle) { m_handle = handle; }
     void startSending();
     bool stopSending();
-    // Replaces a message not yet delivered; dropped while not running or when it does not
-    // fit the slot.
+    // Queues one message; dropped while not running.
     bool post(const void *data, size_t length);
     bool isSending() const { return m_running; }
+    // Called on this thread with every message the driver took (for tests and traffic views).
+    void setObserver(Observer observer);
 
 protected:
     void run() override;
@@ -27,7 +32,8 @@ protected:
 private:
     LPVM_MIDI_PORT m_handle = nullptr;
     volatile bool m_running = false;
-    unsigned char m_slot[kSlotSize] = {};
-    uint64_t m_pending = 0;
+    QQueue<QByteArray> m_queue;
+    Observer m_observer;
     QMutex m_mutex;
+    QWaitCondition m_wake;
 };

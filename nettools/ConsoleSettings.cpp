@@ -13,6 +13,7 @@
 #include <vector>
 
 int ConsoleSettings::CurrentIndex = 0;
+int ConsoleSettings::UdpReceiveBuffer = 1 << 20;
 
 bool ConsoleSettings::HexSendTcpClient = false;
 bool ConsoleSettings::HexReceiveTcpClient = false;
@@ -138,6 +139,7 @@ const std::vector<Entry> &netEntries()
 {
     static const std::vector<Entry> entries = {
         {"NetConfig", "CurrentIndex", &C::CurrentIndex, true},
+        {"NetConfig", "UdpReceiveBuffer", &C::UdpReceiveBuffer, false},
 
         {"TcpClientConfig", "HexSendTcpClient", &C::HexSendTcpClient, true},
         {"TcpClientConfig", "HexReceiveTcpClient", &C::HexReceiveTcpClient, true},

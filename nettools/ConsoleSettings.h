@@ -13,6 +13,9 @@ public:
 
     // netconfig.ini, group NetConfig
     static int CurrentIndex;
+    // Receive buffer of the UDP consoles' sockets in bytes (read, never written; at least
+    // 1 MiB), so that bursts of datagrams wait for the page instead of being dropped.
+    static int UdpReceiveBuffer;
 
     // netconfig.ini, group TcpClientConfig
     static bool HexSendTcpClient;

@@ -73,6 +73,15 @@ QString NetConsoleOptions::readDatagram(QUdpSocket *socket, QString *ip, int *po
     return ConsoleCodec::toText(data, m_hexReceive, m_ascii);
 }
 
+void NetConsoleOptions::setReceiveBuffer(QUdpSocket *socket)
+{
+    const int wanted = qMax(ConsoleSettings::UdpReceiveBuffer, 1 << 20);
+    const auto option = QAbstractSocket::ReceiveBufferSizeSocketOption;
+    if (socket->state() == QAbstractSocket::BoundState &&
+        socket->socketOption(option).toInt() < wanted)
+        socket->setSocketOption(option, wanted);
+}
+
 int NetConsoleOptions::sendDatagram(QUdpSocket *socket, const QString &ip, int port,
                                     const QString &data) const
 {

@@ -38,6 +38,9 @@ public:
     // One pending datagram as text by these options, with its sender ("::ffff:"
     // removed) and its size in bytes.
     QString readDatagram(QUdpSocket *socket, QString *ip, int *port, int *size) const;
+    // Gives a bound socket the receive buffer of the settings (at least 1 MiB); a socket that
+    // has it already is left alone.
+    static void setReceiveBuffer(QUdpSocket *socket);
     // Sends the text as one datagram; returns the payload's size.
     int sendDatagram(QUdpSocket *socket, const QString &ip, int port, const QString &data) const;
 

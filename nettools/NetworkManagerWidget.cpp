@@ -115,6 +115,7 @@ void NetworkManagerWidget::onActionControlTriggered()
         ui->actionControl->setIcon(QIcon(QLatin1String(kStopIcon)));
         m_online = 0;
         ui->progressBar->setValue(0);
+        ui->result_label->clear();
         const QStringList addresses = addressesFromRanges(ui->ip_lineEdit->text());
         m_total = addresses.size();
         m_explorer->startExplore(addresses);
@@ -135,8 +136,13 @@ void NetworkManagerWidget::onActionControlTriggered()
 
 void NetworkManagerWidget::onExploreFinished()
 {
-    if (!ui->actionControl->data().toBool())
-        onActionControlTriggered();
+    if (ui->actionControl->data().toBool())
+        return;
+    const bool nothingFound = m_results == 0;
+    onActionControlTriggered();
+    // A sweep where nothing answered still ends with a word.
+    if (nothingFound)
+        ui->result_label->setText(tr("扫描结束，未发现设备。"));
 }
 
 void NetworkManagerWidget::onNetworkResult(bool ping, QString hostName, QString ip, QString macAddr)

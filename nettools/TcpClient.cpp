@@ -28,6 +28,7 @@ void TcpClient::readData()
     const QByteArray data = socket->readAll();
     if (data.isEmpty())
         return;
+    emit receivedBytes(data.size());
     const QString text = ConsoleCodec::toText(data, ConsoleSettings::HexReceiveTcpServer,
                                               ConsoleSettings::AsciiTcpServer);
     emit receiveData(ip, port, text);

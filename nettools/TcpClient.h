@@ -22,6 +22,8 @@ signals:
     void clientDisconnected();
     void sendData(const QString &ip, int port, const QString &data);
     void receiveData(const QString &ip, int port, const QString &data);
+    // Bytes read from the connection, before any decoding.
+    void receivedBytes(int count);
 
 public slots:
     void disconnected();

@@ -22,6 +22,7 @@ void TcpServer::newConnection()
         connect(client, QOverload<const QString &, int, const QString &>::of(&TcpClient::sendData),
                 this, &TcpServer::sendData);
         connect(client, &TcpClient::receiveData, this, &TcpServer::receiveData);
+        connect(client, &TcpClient::receivedBytes, this, &TcpServer::receivedBytes);
 
         emit clientConnected(client->getIP(), client->getPort());
         emit sendData(client->getIP(), client->getPort(), QStringLiteral("客户端上线"));

@@ -19,6 +19,7 @@ public:
 signals:
     void sendData(const QString &ip, int port, const QString &data);
     void receiveData(const QString &ip, int port, const QString &data);
+    void receivedBytes(int count);
     void clientConnected(const QString &ip, int port);
     void clientDisconnected(const QString &ip, int port);
 

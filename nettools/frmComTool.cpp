@@ -1,16 +1,22 @@
 #include "frmComTool.h"
 #include "ui_frmComTool.h"
 
+#include "AtomicFileWriter.h"
 #include "ConsoleCodec.h"
 #include "ConsoleSettings.h"
+#include "VtMessageBox.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QCollator>
 #include <QSerialPort>
+#include <QSerialPortInfo>
 #include <QTextCodec>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 constexpr int kReadIntervalMs = 100;
@@ -43,6 +49,28 @@ QSerialPort::StopBits stopBitsOf(int index)
     default:
         return QSerialPort::OneStop;
     }
+}
+
+// The machine's serial ports: USB adapters first, then the others, each group in natural
+// order of their names (ttyS2 before ttyS10).
+QStringList machinePorts()
+{
+    QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    auto isUsb = [](const QSerialPortInfo &info) {
+        return info.hasVendorIdentifier() || info.portName().startsWith(QLatin1String("ttyUSB")) ||
+               info.portName().startsWith(QLatin1String("ttyACM"));
+    };
+    QCollator collator;
+    collator.setNumericMode(true);
+    std::sort(ports.begin(), ports.end(), [&](const QSerialPortInfo &a, const QSerialPortInfo &b) {
+        if (isUsb(a) != isUsb(b))
+            return isUsb(a);
+        return collator.compare(a.portName(), b.portName()) < 0;
+    });
+    QStringList names;
+    for (const QSerialPortInfo &info : ports)
+        names << info.portName();
+    return names;
 }
 
 QStringList stepItems(int from, int to, int step)
@@ -102,17 +130,7 @@ void frmComTool::initForm()
 
 void frmComTool::initConfig()
 {
-    QStringList ports;
-    for (int i = 1; i <= 20; ++i)
-        ports << QStringLiteral("COM%1").arg(i);
-    ports << QStringLiteral("ttyUSB0");
-    for (int i = 0; i <= 4; ++i)
-        ports << QStringLiteral("ttyS%1").arg(i);
-    for (int i = 1; i <= 4; ++i)
-        ports << QStringLiteral("ttymxc%1").arg(i);
-    for (int i = 1; i <= 4; ++i)
-        ports << QStringLiteral("ttySAC%1").arg(i);
-    ui->cboxPortName->addItems(ports);
+    ui->cboxPortName->addItems(machinePorts());
     ConsoleCodec::selectText(ui->cboxPortName, ConsoleSettings::PortName);
     connect(ui->cboxPortName, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &frmComTool::saveConfig);
@@ -306,8 +324,12 @@ void frmComTool::on_btnOpen_clicked()
         comOk = com->open(QIODevice::ReadWrite);
         if (!comOk)
         {
+            const QString error = com->errorString();
             delete com;
             com = nullptr;
+            VtMessageBox::warning(
+                this, tr("打开串口"),
+                tr("串口 %1 打开失败: %2").arg(ui->cboxPortName->currentText(), error));
             return;
         }
         com->flush();
@@ -377,12 +399,14 @@ void frmComTool::on_btnData_clicked()
     }
     else
     {
-        ui->txtMain->setReadOnly(true);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        // Written whole or not at all; on failure the edited text stays for another try.
+        QString error;
+        if (!AtomicFileWriter::write(fileName, ui->txtMain->toPlainText().toUtf8(), &error))
         {
-            file.write(ui->txtMain->toPlainText().toUtf8());
-            file.close();
+            VtMessageBox::warning(this, tr("保存数据"), tr("数据保存失败: %1").arg(error));
+            return;
         }
+        ui->txtMain->setReadOnly(true);
         ui->txtMain->clear();
         ui->btnData->setText(QStringLiteral("管理数据"));
         ConsoleSettings::readComSendData();

@@ -40,6 +40,11 @@ void frmTcpServer::initForm()
     connect(tcpServer, &TcpServer::clientDisconnected, this, &frmTcpServer::clientDisconnected);
     connect(tcpServer, &TcpServer::sendData, this, &frmTcpServer::sendData);
     connect(tcpServer, &TcpServer::receiveData, this, &frmTcpServer::receiveData);
+    // The counter is captioned in bytes: it counts what arrived, not the decoded text.
+    connect(tcpServer, &TcpServer::receivedBytes, this, [this](int count) {
+        receiveCount += count;
+        ui->btnReceiveCount->setText(QStringLiteral("清空接收 : %1 字节").arg(receiveCount));
+    });
 
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &frmTcpServer::on_btnSend_clicked);
@@ -119,8 +124,6 @@ void frmTcpServer::sendData(const QString &ip, int port, const QString &data)
 
 void frmTcpServer::receiveData(const QString &ip, int port, const QString &data)
 {
-    receiveCount += data.length();
-    ui->btnReceiveCount->setText(QStringLiteral("清空接收 : %1 字节").arg(receiveCount));
     append(1, QStringLiteral("[%1:%2] %3").arg(ip).arg(port).arg(data));
 }
 

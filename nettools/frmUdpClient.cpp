@@ -97,6 +97,8 @@ void frmUdpClient::readData()
 void frmUdpClient::sendData(const QString &ip, int port, const QString &data)
 {
     sendCount += m_options.sendDatagram(socket, ip, port, data);
+    // The first datagram binds the socket; answers may come in bursts.
+    NetConsoleOptions::setReceiveBuffer(socket);
     ui->btnSendCount->setText(QStringLiteral("清空发送 : %1 字节").arg(sendCount));
     append(0, QStringLiteral("[%1:%2] %3").arg(ip).arg(port).arg(data));
 }

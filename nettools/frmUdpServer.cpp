@@ -128,6 +128,7 @@ void frmUdpServer::on_btnListen_clicked()
         // A listen address that does not parse would mean every interface.
         if (address.isNull() || !socket->bind(address, quint16(ConsoleSettings::UdpListenPort)))
             return;
+        NetConsoleOptions::setReceiveBuffer(socket);
         m_listening = true;
         ui->btnListen->setText(QStringLiteral("关闭"));
         append(0, QStringLiteral("监听成功"));

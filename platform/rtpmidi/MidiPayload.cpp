@@ -127,6 +127,11 @@ bool MidiPayload::decode(const uint8_t *data, size_t length, DecodedMidiPacket &
         return fail("bytes after the command list without a journal");
     if (p.journal && listEnd == end)
         return fail("journal flag without a journal");
+    if (p.journal)
+    {
+        p.journalOffset = listEnd;
+        p.journalLength = end - listEnd;
+    }
 
     uint32_t time = 0;
     uint8_t running = 0;
@@ -396,7 +401,10 @@ std::vector<CommandList> MidiPayload::pack(const std::vector<std::vector<uint8_t
                 offset += chunk;
                 firstSegment = false;
                 if (last)
+                {
+                    ++current.messages;
                     break;
+                }
                 flush();
             }
             continue;
@@ -410,6 +418,7 @@ std::vector<CommandList> MidiPayload::pack(const std::vector<std::vector<uint8_t
         const bool omit = channel && status == running;
         writeDelta();
         current.bytes.insert(current.bytes.end(), m.begin() + (omit ? 1 : 0), m.end());
+        ++current.messages;
         empty = false;
         if (channel)
             running = status;
@@ -420,10 +429,11 @@ std::vector<CommandList> MidiPayload::pack(const std::vector<std::vector<uint8_t
     return lists;
 }
 
-std::vector<uint8_t> MidiPayload::build(const RtpHeader &header, const CommandList &list)
+std::vector<uint8_t> MidiPayload::build(const RtpHeader &header, const CommandList &list,
+                                        const std::vector<uint8_t> &journal)
 {
     std::vector<uint8_t> b;
-    b.reserve(RtpHeaderSize + 2 + list.bytes.size());
+    b.reserve(RtpHeaderSize + 2 + list.bytes.size() + journal.size());
     b.push_back(0x80);
     b.push_back(uint8_t((list.bytes.empty() ? 0 : 0x80) | (header.payloadType & 0x7F)));
     appendBe16(b, header.sequence);
@@ -431,14 +441,16 @@ std::vector<uint8_t> MidiPayload::build(const RtpHeader &header, const CommandLi
     appendBe32(b, header.ssrc);
     const size_t n = list.bytes.size() & 0x0FFF;
     const uint8_t z = list.firstDelta ? 0x20 : 0;
+    const uint8_t j = journal.empty() ? 0 : 0x40;
     if (n > 15)
     {
-        b.push_back(uint8_t(0x80 | z | (n >> 8)));
+        b.push_back(uint8_t(0x80 | j | z | (n >> 8)));
         b.push_back(uint8_t(n & 0xFF));
     }
     else
-        b.push_back(uint8_t(z | n));
+        b.push_back(uint8_t(j | z | n));
     b.insert(b.end(), list.bytes.begin(), list.bytes.begin() + n);
+    b.insert(b.end(), journal.begin(), journal.end());
     return b;
 }
 

@@ -38,7 +38,9 @@ struct MidiItem
 struct DecodedMidiPacket
 {
     RtpHeader header;
-    bool journal = false; // J flag: a recovery journal follows the command list
+    bool journal = false;     // J flag: a recovery journal follows the command list
+    size_t journalOffset = 0; // where it starts in the datagram
+    size_t journalLength = 0;
     std::vector<MidiItem> items;
 };
 
@@ -47,6 +49,7 @@ struct CommandList
 {
     bool firstDelta = false;
     std::vector<uint8_t> bytes;
+    size_t messages = 0; // whole messages that end in this list, in order
 };
 
 // The RFC 6295 MIDI payload: RTP header, command section header (B, J, Z, P, length),
@@ -73,8 +76,9 @@ public:
     static std::vector<CommandList> pack(const std::vector<std::vector<uint8_t>> &messages,
                                          uint32_t firstDelta, size_t limit = DefaultListLimit);
 
-    // The datagram for one command list (no journal).
-    static std::vector<uint8_t> build(const RtpHeader &header, const CommandList &list);
+    // The datagram for one command list, with a recovery journal (J = 1) when one is given.
+    static std::vector<uint8_t> build(const RtpHeader &header, const CommandList &list,
+                                      const std::vector<uint8_t> &journal = {});
 
     // Data bytes that follow a status byte (-1 for F0, F4, F5, F7 and data bytes).
     static int dataLength(uint8_t status);

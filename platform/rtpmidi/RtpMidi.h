@@ -29,9 +29,14 @@
  * Update types given to updateCallback: 0 state changed, 1 latency measured,
  * 2 the peer announced a bitrate limit (rtpMidiSessionMaxRemoteBitrate).
  *
- * MIDI: RFC 6295 payload on the data port. The sender sends no recovery journal (J = 0);
- * the receiver skips a journal it is sent and logs sequence gaps as lost packets, but
- * reconstructs nothing. No DNS-SD announcement is made.
+ * MIDI: RFC 6295 payload on the data port, with a recovery journal (chapters N, C, P and W
+ * of every channel) in each packet while the peer has not reported (RS) the packets it
+ * covers; packets without commands repeat the journal after a pause (50 ms, doubling up to
+ * 1 s) until the peer's feedback clears it. After a sequence gap the receiver reads the
+ * journal of the next packet and delivers, before that packet's commands, what brings its
+ * channels up to date (program, controllers, pitch wheel, note-offs, note-ons). Journals of
+ * other senders are read as far as these chapters go; the rest is skipped. No DNS-SD
+ * announcement is made.
  */
 #pragma once
 

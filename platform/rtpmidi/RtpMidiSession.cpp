@@ -1,5 +1,6 @@
 #include "RtpMidiSession.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <random>
@@ -172,6 +173,7 @@ _RTP_MIDI_PEER *_RTP_MIDI_SESSION::addPeer(const PeerAddress &address, uint16_t 
     peer->dataPort = uint16_t(port + 1);
     peer->token = rtpMidiRandom32();
     peer->txSequence = uint16_t(rtpMidiRandom32());
+    peer->journal.reset(peer->txSequence);
     peers.push_back(peer);
     const uint64_t now = RtpMidiGlobals::get().now();
     peer->lastHeard = now;
@@ -294,6 +296,8 @@ void _RTP_MIDI_SESSION::onSessionPacket(const PeerAddress &from, uint16_t port, 
     case SessionPacket::Feedback:
         log(peer, RTP_MIDI_LOG_INFO, "peer %s received our packets up to sequence number %u",
             peer->name.c_str(), unsigned(p.sequence));
+        // what the peer has needs no journal any more
+        peer->journal.acknowledge(p.sequence);
         break;
     case SessionPacket::BitrateLimit:
         maxRemoteBitrate = p.limit;
@@ -364,6 +368,7 @@ void _RTP_MIDI_SESSION::onInvitation(const PeerAddress &from, uint16_t port, boo
     peer->lastHeard = now;
     peer->invitePhase = 2;
     peer->txSequence = uint16_t(rtpMidiRandom32());
+    peer->journal.reset(peer->txSequence);
     peers.push_back(peer);
     void *peerContext = newPeer(this, peer, context);
     if (!peerContext || peer->removed)
@@ -480,6 +485,15 @@ void _RTP_MIDI_SESSION::tick(uint64_t now)
         }
         if (peer->initiator && now >= peer->nextSync)
             sendSync(peer, now);
+        if (peer->live() && peer->state >= RTP_MIDI_PEER_SYNCING && !peer->journal.empty() &&
+            now - peer->lastMidiSent >= peer->guardDelay)
+        {
+            // A guard packet: no commands, only the journal, so that a lost last packet
+            // is recovered without waiting for the next command.
+            sendMidiPacket(peer, rtpmidi::CommandList(), uint32_t(now), {}, 0);
+            peer->lastMidiSent = now;
+            peer->guardDelay = std::min(peer->guardDelay * 2, GuardMax);
+        }
         if (peer->live())
             maybeSendFeedback(peer, now);
     }
@@ -545,11 +559,13 @@ void _RTP_MIDI_SESSION::onRtp(const PeerAddress &from, uint16_t port, const uint
             }
         }
     }
+    // After a gap (or when joining a stream) the journal tells what the lost packets did.
+    const bool lost = !peer->rxSeen || int16_t(uint16_t(seq - peer->rxSequence)) > 1;
     peer->rxSeen = true;
     peer->rxSequence = seq;
     peer->feedbackPending = true;
-    if (packet.journal)
-        log(peer, RTP_MIDI_LOG_DEBUG, "skipped the recovery journal of packet %u", unsigned(seq));
+    if (lost && packet.journal)
+        recoverFromJournal(peer, data, packet);
     for (const MidiItem &item : packet.items)
     {
         if (peer->removed || freePending)
@@ -565,6 +581,7 @@ void _RTP_MIDI_SESSION::deliver(_RTP_MIDI_PEER *peer, const MidiItem &item)
     switch (item.kind)
     {
     case MidiItem::Message:
+        rtpmidi::MidiChannelState::apply(peer->rxChannels, item.bytes.data(), item.bytes.size());
         if (midi)
             midi(this, peer, item.bytes.data(), item.bytes.size(), int(item.delta), context);
         return;
@@ -631,20 +648,64 @@ int _RTP_MIDI_SESSION::sendMidi(unsigned int deltaTime, const uint8_t *data, siz
     if (messages.empty())
         return 0;
     const auto lists = MidiPayload::pack(messages, deltaTime);
-    const uint32_t timestamp = uint32_t(RtpMidiGlobals::get().now());
+    const uint64_t now = RtpMidiGlobals::get().now();
+    const uint32_t timestamp = uint32_t(now);
     for (size_t i = 0; i < peers.size(); ++i)
     {
         _RTP_MIDI_PEER *peer = peers[i];
         if (!peer->live() || peer->state < RTP_MIDI_PEER_SYNCING)
             continue;
+        size_t first = 0;
         for (const rtpmidi::CommandList &list : lists)
         {
-            rtpmidi::RtpHeader header;
-            header.sequence = peer->txSequence++;
-            header.timestamp = timestamp;
-            header.ssrc = ssrc;
-            send(peer, true, MidiPayload::build(header, list));
+            sendMidiPacket(peer, list, timestamp, messages, first);
+            first += list.messages;
         }
+        peer->lastMidiSent = now;
+        peer->guardDelay = GuardFirst;
     }
     return int(messages.size());
+}
+
+void _RTP_MIDI_SESSION::sendMidiPacket(_RTP_MIDI_PEER *peer, const rtpmidi::CommandList &list,
+                                       uint32_t timestamp,
+                                       const std::vector<std::vector<uint8_t>> &messages,
+                                       size_t firstMessage)
+{
+    rtpmidi::RtpHeader header;
+    header.sequence = peer->txSequence++;
+    header.timestamp = timestamp;
+    header.ssrc = ssrc;
+    const std::vector<uint8_t> journal = peer->journal.encode(header.sequence);
+    if (list.bytes.empty() && journal.empty())
+        return;
+    send(peer, true, MidiPayload::build(header, list, journal));
+    peer->journal.noteSent(header.sequence);
+    for (size_t k = firstMessage; k < firstMessage + list.messages && k < messages.size(); ++k)
+        peer->journal.record(header.sequence, messages[k]);
+}
+
+void _RTP_MIDI_SESSION::recoverFromJournal(_RTP_MIDI_PEER *peer, const uint8_t *data,
+                                           const rtpmidi::DecodedMidiPacket &packet)
+{
+    rtpmidi::RecoveryJournal::Contents contents;
+    std::string why;
+    if (!rtpmidi::RecoveryJournal::decode(data + packet.journalOffset, packet.journalLength,
+                                          contents, &why))
+    {
+        log(peer, RTP_MIDI_LOG_WARNING, "unreadable recovery journal in packet %u: %s",
+            unsigned(packet.header.sequence), why.c_str());
+        return;
+    }
+    const auto commands = rtpmidi::RecoveryJournal::recover(contents, peer->rxChannels);
+    if (!commands.empty())
+        log(peer, RTP_MIDI_LOG_INFO, "recovered %zu commands from the journal of packet %u",
+            commands.size(), unsigned(packet.header.sequence));
+    for (const auto &command : commands)
+    {
+        if (peer->removed || freePending)
+            return;
+        if (midi)
+            midi(this, peer, command.data(), command.size(), 0, context);
+    }
 }

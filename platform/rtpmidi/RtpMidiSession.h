@@ -2,8 +2,10 @@
 
 #include "RtpMidi.h"
 
+#include "MidiChannelState.h"
 #include "MidiPayload.h"
 #include "PeerAddress.h"
+#include "RecoveryJournal.h"
 #include "SessionPacket.h"
 
 #include <cstdarg>
@@ -49,8 +51,11 @@ struct _RTP_MIDI_PEER
     uint64_t nextSync = 0;
     unsigned int latency = 0;
 
-    // MIDI sent to the peer
+    // MIDI sent to the peer, and the recovery journal of what it may have lost
     uint16_t txSequence = 0;
+    rtpmidi::RecoveryJournal journal;
+    uint64_t lastMidiSent = 0;
+    uint64_t guardDelay = 0;
 
     // MIDI received from the peer
     bool rxSeen = false;
@@ -63,6 +68,7 @@ struct _RTP_MIDI_PEER
     bool sysexSkip = false; // waiting for the end of a SysEx whose start was lost
     bool sysexOverflow = false;
     std::vector<uint8_t> sysex;
+    rtpmidi::MidiChannelState rxChannels[16]; // what the peer's commands made of each channel
 
     bool live() const { return !removed && state >= 1 && state <= 3; }
 };
@@ -77,6 +83,10 @@ struct _RTP_MIDI_SESSION
     static constexpr uint64_t SilenceTimeout = 300000;  // 30 s
     static constexpr uint64_t FeedbackInterval = 10000; // 1 s
     static constexpr size_t MaxSysex = 65535;
+    // A journal not yet acknowledged goes out again in packets without commands, first
+    // 50 ms after the last packet, then at doubling intervals up to one second.
+    static constexpr uint64_t GuardFirst = 500;
+    static constexpr uint64_t GuardMax = 10000;
 
     std::string name;
     unsigned int maxPeers = 0;
@@ -130,6 +140,11 @@ private:
                uint64_t now);
     void deliver(_RTP_MIDI_PEER *peer, const rtpmidi::MidiItem &item);
     void maybeSendFeedback(_RTP_MIDI_PEER *peer, uint64_t now);
+    // One datagram of MIDI to the peer: the list, and the journal of what came before.
+    void sendMidiPacket(_RTP_MIDI_PEER *peer, const rtpmidi::CommandList &list, uint32_t timestamp,
+                        const std::vector<std::vector<uint8_t>> &messages, size_t firstMessage);
+    void recoverFromJournal(_RTP_MIDI_PEER *peer, const uint8_t *data,
+                            const rtpmidi::DecodedMidiPacket &packet);
 
     // A live peer by its SSRC whose address (and, with a port, the port on that side) match.
     _RTP_MIDI_PEER *findBySsrc(const rtpmidi::PeerAddress &from, uint32_t ssrc) const;

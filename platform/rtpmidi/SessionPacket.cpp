@@ -66,31 +66,24 @@ bool SessionPacket::decode(const uint8_t *data, size_t length, SessionPacket &ou
         p.version = readBe32(data + 4);
         p.token = readBe32(data + 8);
         p.ssrc = readBe32(data + 12);
+        // Bytes after the fixed header (a name, padding) are read where they mean something
+        // and ignored otherwise.
         const bool named = p.command == Invitation || p.command == Accepted;
-        if (!named)
-        {
-            if (length != InvitationSize)
-                return fail("oversize packet");
+        if (!named || length == InvitationSize)
             break;
-        }
-        if (length == InvitationSize)
-            return fail("invitation without a name");
         const size_t rest = length - InvitationSize;
         const void *nul = std::memchr(data + InvitationSize, 0, rest);
-        if (!nul)
-            return fail("name without its terminating 0");
-        const size_t nameLength = static_cast<const uint8_t *>(nul) - (data + InvitationSize);
-        if (nameLength + 1 != rest)
-            return fail("bytes after the name");
+        size_t nameLength =
+            nul ? size_t(static_cast<const uint8_t *>(nul) - (data + InvitationSize)) : rest;
         if (nameLength > MaxNameLength)
-            return fail("name too long");
+            nameLength = MaxNameLength;
         p.hasName = true;
         p.name.assign(reinterpret_cast<const char *>(data + InvitationSize), nameLength);
         break;
     }
     case Sync:
-        if (length != SyncSize)
-            return fail(length < SyncSize ? "cut CK packet" : "oversize CK packet");
+        if (length < SyncSize)
+            return fail("cut CK packet");
         p.ssrc = readBe32(data + 4);
         p.count = data[8];
         if (p.count > 2)
@@ -99,14 +92,14 @@ bool SessionPacket::decode(const uint8_t *data, size_t length, SessionPacket &ou
             p.timestamps[i] = readBe64(data + 12 + 8 * i);
         break;
     case Feedback:
-        if (length != FeedbackSize)
-            return fail(length < FeedbackSize ? "cut RS packet" : "oversize RS packet");
+        if (length < FeedbackSize)
+            return fail("cut RS packet");
         p.ssrc = readBe32(data + 4);
         p.sequence = readBe16(data + 8);
         break;
     case BitrateLimit:
-        if (length != LimitSize)
-            return fail(length < LimitSize ? "cut RL packet" : "oversize RL packet");
+        if (length < LimitSize)
+            return fail("cut RL packet");
         p.ssrc = readBe32(data + 4);
         p.limit = readBe32(data + 8);
         break;

@@ -48,6 +48,10 @@
         <translation>Logged out</translation>
     </message>
     <message>
+        <source>连接已断开</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
         <source>登录失败</source>
         <translation>Login failed</translation>
     </message>

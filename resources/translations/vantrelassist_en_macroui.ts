@@ -4,6 +4,10 @@
 <context>
     <name>VtMacroInfoWidget</name>
     <message>
+        <source>控台未连接</source>
+        <translation>The console is not connected</translation>
+    </message>
+    <message>
         <source>是</source>
         <translation>Yes</translation>
     </message>
@@ -134,6 +138,10 @@
 <context>
     <name>VtMacroListWidget</name>
     <message>
+        <source>导出失败: %1</source>
+        <translation>Export failed: %1</translation>
+    </message>
+    <message>
         <source>宏</source>
         <translation>Macros</translation>
     </message>
@@ -192,6 +200,17 @@
     <message>
         <source>请先登录用户</source>
         <translation>Log in to the console first</translation>
+    </message>
+</context>
+<context>
+    <name>VtMacroManager</name>
+    <message>
+        <source>保存宏</source>
+        <translation>Save macros</translation>
+    </message>
+    <message>
+        <source>宏保存失败: %1</source>
+        <translation>The macros could not be saved: %1</translation>
     </message>
 </context>
 <context>

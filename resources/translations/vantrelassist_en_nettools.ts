@@ -15,6 +15,14 @@
 <context>
     <name>frmComTool</name>
     <message>
+        <source>数据保存失败: %1</source>
+        <translation>The data could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>串口 %1 打开失败: %2</source>
+        <translation>Serial port %1 could not be opened: %2</translation>
+    </message>
+    <message>
         <source>串口号</source>
         <translation>Serial number</translation>
     </message>
@@ -418,6 +426,10 @@
 </context>
 <context>
     <name>NetworkManagerWidget</name>
+    <message>
+        <source>扫描结束，未发现设备。</source>
+        <translation>Sweep finished: no device found.</translation>
+    </message>
     <message>
         <source>网络管理</source>
         <translation>Network management</translation>

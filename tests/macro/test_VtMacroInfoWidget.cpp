@@ -137,6 +137,7 @@ private slots:
     void telnetSendOrderAndWaits();
     void telnetCommandField();
     void telnetMacroCreateAndExec();
+    void telnetSendsWhileDisconnectedAreRefused();
     void telnetMessages();
 
 private:
@@ -946,7 +947,7 @@ bool connectConsole(FakeTelnetServer &server)
             QTest::qWait(10);
     }
     link->connectToHost(QStringLiteral("127.0.0.1"), server.port());
-    if (!server.waitForClient() || !server.waitForBytes(12))
+    if (!server.waitForClient() || !server.waitForBytes(9))
         return false;
     QTest::qWait(20);
     server.clearReceived();
@@ -1045,6 +1046,30 @@ void TestVtMacroInfoWidget::telnetMacroCreateAndExec()
     server.clearReceived();
     toolButton(&widget, "btnTelnetMacroExec")->click();
     QVERIFY(server.waitForText("Go macro 12\r\n"));
+}
+
+void TestVtMacroInfoWidget::telnetSendsWhileDisconnectedAreRefused()
+{
+    VtTelnetManager *link = VtTelnetManager::instance();
+    link->initTelnet();
+    if (link->isConnected())
+        link->disconnectFromHost();
+    QTRY_VERIFY(!link->isConnected());
+    VtMacroManager manager;
+    VtMacro *macro = manager.addMacro();
+    macro->addMacroline("Go 1", "", 0, false);
+    VtMacroInfoWidget widget(&manager);
+    widget.setMacro(macro);
+    widget.findChildren<QLineEdit *>().at(1)->setText("12");
+    widget.treeWidget()->selectAll();
+    mCatcher->clear();
+    for (const char *name : {"btnTelnetMacroCreate", "btnTelnetMacroExec"})
+    {
+        toolButton(&widget, name)->click();
+        QCOMPARE(mCatcher->count(), 1);
+        QCOMPARE(mCatcher->last().text, QString("控台未连接"));
+        mCatcher->clear();
+    }
 }
 
 void TestVtMacroInfoWidget::telnetMessages()

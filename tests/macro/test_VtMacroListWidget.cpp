@@ -356,7 +356,7 @@ void TestVtMacroListWidget::sendTickedMacrosInTickOrder()
     link->initTelnet();
     link->connectToHost("127.0.0.1", server.port());
     QVERIFY(server.waitForClient());
-    QVERIFY(server.waitForBytes(12));
+    QVERIFY(server.waitForBytes(9));
     QTest::qWait(20);
     server.clearReceived();
     link->setLoggedIn(true);

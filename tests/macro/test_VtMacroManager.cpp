@@ -1,3 +1,5 @@
+#include "FileSizeLimitedChild.h"
+#include "MessageCatcher.h"
 #include "TestEnv.h"
 #include "VtMacro.h"
 #include "VtMacroManager.h"
@@ -68,6 +70,7 @@ private slots:
     void addMacroWithValues();
     void loadsStoreFile();
     void savesAndReloads();
+    void failedStoreWriteIsToldOncePerRun();
     void readCommands_data();
     void readCommands();
     void readCommandsWithoutFile();
@@ -286,6 +289,38 @@ void TestVtMacroManager::savesAndReloads()
     QCOMPARE(macro->macroline(0)->info(), QString("half"));
     QCOMPARE(macro->macroline(0)->delay(), 0.5);
     QVERIFY(manager.selectedMacros().isEmpty());
+}
+
+void TestVtMacroManager::failedStoreWriteIsToldOncePerRun()
+{
+    const QByteArray old = "{\"macros\": [{\"name\": \"kept\"}]}";
+    mEnv->writeFile("home/VantrelAssist/assistMacro.json", old);
+    MessageCatcher catcher;
+    VtMacroManager manager;
+    QByteArray result;
+    QVERIFY(runWithFileSizeLimit(
+        2048,
+        [&] {
+            QByteArray steps;
+            VtMacro *big = manager.addMacro("big", true, true);
+            for (int j = 0; j < 100; ++j)
+                big->addMacroline(QString("Fixture %1 At 50").arg(j), "a remark", 0, false);
+            steps += manager.save(manager.filePath()) ? '+' : '-';
+            tick(manager); // the timer's write fails as well: no second message
+            steps += QByteArray::number(catcher.count());
+            steps += readAll(storePath(*mEnv)) == old ? '=' : '!';
+            manager.removeMacro(big);
+            steps += manager.save(manager.filePath()) ? '+' : '-';
+            manager.addMacro("again", true, true)->addMacroline(QString(3000, 'x'), "", 0, false);
+            steps += manager.save(manager.filePath()) ? '+' : '-';
+            steps += QByteArray::number(catcher.count()) + ' ';
+            return steps + catcher.last().text.toUtf8();
+        },
+        &result));
+    // fail, one message, old file whole; a good write; the next failure is told again
+    QVERIFY2(result.startsWith("-1=+-2 宏保存失败: "), result.constData());
+    QVERIFY2(result.contains("too large"), result.constData());
+    QCOMPARE(catcher.count(), 0); // the parent process saw nothing
 }
 
 void TestVtMacroManager::readCommands_data()

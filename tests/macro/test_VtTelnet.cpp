@@ -1,9 +1,20 @@
 #include "FakeTelnetServer.h"
 #include "VtTelnet.h"
+#include "VtTelnetManager.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTextCodec>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 QByteArray bytes(std::initializer_list<int> values)
@@ -14,7 +25,84 @@ QByteArray bytes(std::initializer_list<int> values)
     return result;
 }
 
-const QByteArray kOpening = bytes({255, 251, 37, 255, 253, 3, 255, 251, 34, 255, 253, 5});
+// No LINEMODE is offered: the client has no line-mode editing to negotiate.
+const QByteArray kOpening = bytes({255, 251, 37, 255, 253, 3, 255, 253, 5});
+
+// A plain listening socket on 127.0.0.1 that reads urgent data in line and records where the
+// urgent mark was, as a telnet server's Synch handling sees it.
+class UrgentPeer
+{
+public:
+    UrgentPeer()
+    {
+        mListen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(mListen, reinterpret_cast<sockaddr *>(&addr), sizeof(addr));
+        ::listen(mListen, 1);
+        socklen_t len = sizeof(addr);
+        ::getsockname(mListen, reinterpret_cast<sockaddr *>(&addr), &len);
+        mPort = ntohs(addr.sin_port);
+    }
+    ~UrgentPeer()
+    {
+        if (mClient >= 0)
+            ::close(mClient);
+        ::close(mListen);
+    }
+    quint16 port() const { return mPort; }
+
+    bool accept(int timeoutMs = 3000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs)
+        {
+            pollfd p{mListen, POLLIN, 0};
+            if (::poll(&p, 1, 0) == 1)
+            {
+                mClient = ::accept(mListen, nullptr, nullptr);
+                const int on = 1;
+                ::setsockopt(mClient, SOL_SOCKET, SO_OOBINLINE, &on, sizeof(on));
+                return mClient >= 0;
+            }
+            QTest::qWait(5);
+        }
+        return false;
+    }
+
+    // Reads byte by byte until count bytes arrived; marks holds the offsets read at the mark.
+    bool read(int count, int timeoutMs = 3000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (data.size() < count && timer.elapsed() < timeoutMs)
+        {
+            pollfd p{mClient, POLLIN | POLLPRI, 0};
+            if (::poll(&p, 1, 0) != 1)
+            {
+                QTest::qWait(5);
+                continue;
+            }
+            if (::sockatmark(mClient) == 1)
+                marks.append(data.size());
+            char c;
+            if (::recv(mClient, &c, 1, 0) != 1)
+                return false;
+            data.append(c);
+        }
+        return data.size() >= count;
+    }
+
+    QByteArray data;
+    QList<int> marks;
+
+private:
+    int mListen = -1;
+    int mClient = -1;
+    quint16 mPort = 0;
+};
 } // namespace
 
 class TestVtTelnet : public QObject
@@ -85,6 +173,15 @@ private slots:
         QTest::newRow("unknown suboption consumed")
             << QList<QByteArray>{bytes({255, 250, 99, 1, 2, 255, 240}) + "next"}
             << QStringList{"next"};
+        QTest::newRow("iac iac at the start")
+            << QList<QByteArray>{bytes({255, 255}) + "ab"} << QStringList{"\u00ffab"};
+        QTest::newRow("iac iac in the middle")
+            << QList<QByteArray>{"a" + bytes({255, 255}) + "b"} << QStringList{"a\u00ffb"};
+        QTest::newRow("iac iac at the end")
+            << QList<QByteArray>{"ab" + bytes({255, 255})} << QStringList{"ab\u00ff"};
+        QTest::newRow("iac iac split over reads")
+            << QList<QByteArray>{"ab" + bytes({255}), bytes({255}) + "cd"}
+            << QStringList{"ab", "\u00ffcd"};
         QTest::newRow("suboption split over reads")
             << QList<QByteArray>{bytes({255, 250, 31, 0}), bytes({80, 0, 24, 255, 240}) + "x"}
             << QStringList{"x"};
@@ -94,6 +191,10 @@ private slots:
     {
         QFETCH(QList<QByteArray>, reads);
         QFETCH(QStringList, messages);
+        // Byte 255 decodes to U+00FF in Latin-1, so the tests see every data byte.
+        QTextCodec *locale = QTextCodec::codecForLocale();
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+        auto restore = qScopeGuard([locale] { QTextCodec::setCodecForLocale(locale); });
         FakeTelnetServer server;
         VtTelnet telnet;
         QSignalSpy spy(&telnet, &VtTelnet::message);
@@ -108,17 +209,16 @@ private slots:
             QCOMPARE(spy.at(i).at(0).toString(), messages.at(i));
     }
 
-    void textBeforeCommandIsText()
+    void commandAfterTextIsACommand()
     {
         FakeTelnetServer server;
         VtTelnet telnet;
         QSignalSpy spy(&telnet, &VtTelnet::message);
         QVERIFY(connectClient(telnet, server));
-        server.send(QByteArray("ok") + bytes({255, 251, 1}));
-        QTRY_COMPARE(spy.count(), 1);
-        QVERIFY(spy.at(0).at(0).toString().startsWith("ok"));
-        // The command inside the text got no answer; the next one does.
-        server.send(bytes({255, 251, 1}));
+        server.send(QByteArray("ok") + bytes({255, 251, 1}) + "more");
+        QTRY_COMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("ok"));
+        QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("more"));
         QVERIFY(server.waitForBytes(3));
         QCOMPARE(server.received(), bytes({255, 254, 1}));
     }
@@ -136,6 +236,10 @@ private slots:
         QTest::newRow("do echo twice: one refusal")
             << QList<QByteArray>{bytes({255, 253, 1}), bytes({255, 253, 1})}
             << bytes({255, 252, 1});
+        QTest::newRow("do linemode refused")
+            << QList<QByteArray>{bytes({255, 253, 34})} << bytes({255, 252, 34});
+        QTest::newRow("will linemode refused")
+            << QList<QByteArray>{bytes({255, 251, 34})} << bytes({255, 254, 34});
         QTest::newRow("do terminal type accepted")
             << QList<QByteArray>{bytes({255, 253, 24})} << bytes({255, 251, 24});
         QTest::newRow("dont status after do status")
@@ -254,8 +358,8 @@ private slots:
         server.clearReceived();
 
         telnet.sendControl(VtTelnet::InterruptProcess);
-        QVERIFY(server.waitForBytes(3));
-        QCOMPARE(server.received(), bytes({255, 244, 242}));
+        QVERIFY(server.waitForBytes(4));
+        QCOMPARE(server.received(), bytes({255, 244, 255, 242}));
         server.clearReceived();
 
         telnet.sendControl(VtTelnet::EraseLine);
@@ -264,6 +368,55 @@ private slots:
         QVERIFY(server.waitForBytes(4));
         QTest::qWait(30);
         QCOMPARE(server.received(), bytes({255, 248, 255, 236}));
+    }
+
+    void synchIsIacDmWithUrgentMark_data()
+    {
+        QTest::addColumn<int>("control");
+        QTest::addColumn<int>("code");
+        QTest::newRow("interrupt") << int(VtTelnet::InterruptProcess) << 244;
+        QTest::newRow("are you there") << int(VtTelnet::AreYouThere) << 246;
+        QTest::newRow("abort output") << int(VtTelnet::AbortOutput) << 245;
+    }
+
+    void synchIsIacDmWithUrgentMark()
+    {
+        QFETCH(int, control);
+        QFETCH(int, code);
+        UrgentPeer peer;
+        VtTelnet telnet;
+        telnet.connectToHost(QStringLiteral("127.0.0.1"), peer.port());
+        QVERIFY(peer.accept());
+        QVERIFY(peer.read(kOpening.size()));
+        QTRY_VERIFY(telnet.isConnected());
+        peer.data.clear();
+        peer.marks.clear();
+        telnet.sendData(QStringLiteral("big"));
+        telnet.sendControl(static_cast<VtTelnet::Control>(control));
+        QVERIFY(peer.read(7));
+        QTest::qWait(30);
+        QVERIFY(!peer.read(8, 50)); // nothing more
+        QCOMPARE(peer.data, QByteArray("big") + bytes({255, code, 255, 242}));
+        // The urgent mark sits on the DM, the last byte of the Synch.
+        QCOMPARE(peer.marks, QList<int>{6});
+    }
+
+    void peerCloseEndsLinkLogin()
+    {
+        FakeTelnetServer server;
+        VtTelnetManager link;
+        link.initTelnet();
+        QSignalSpy out(&link, &VtTelnetManager::loggedOut);
+        QSignalSpy errors(&link, &VtTelnetManager::connectionError);
+        link.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+        QVERIFY(server.waitForClient() && server.waitForBytes(kOpening.size()));
+        QTRY_VERIFY(link.isConnected());
+        link.setLoggedIn(true);
+        server.dropClient();
+        QTRY_COMPARE(out.count(), 1);
+        QVERIFY(!link.isConnected());
+        QVERIFY(!link.isLoggedIn());
+        QCOMPARE(errors.count(), 0);
     }
 
     void logoutAndClose()
@@ -296,9 +449,9 @@ private slots:
         server.dropClient();
         QTRY_COMPARE(out.count(), 1);
         QVERIFY(!telnet.isConnected());
-        QCOMPARE(errors.count(), 1);
-        QCOMPARE(errors.at(0).at(0).value<QAbstractSocket::SocketError>(),
-                 QAbstractSocket::RemoteHostClosedError);
+        // A peer that closes ends the connection normally: no error.
+        QTest::qWait(30);
+        QCOMPARE(errors.count(), 0);
 
         // A port where nobody listens.
         quint16 closedPort;

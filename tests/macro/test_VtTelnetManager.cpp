@@ -15,7 +15,7 @@ private:
     {
         link.initTelnet();
         link.connectToHost(QStringLiteral("127.0.0.1"), server.port());
-        if (!server.waitForClient() || !server.waitForBytes(12))
+        if (!server.waitForClient() || !server.waitForBytes(9))
             return false;
         QTest::qWait(20);
         server.clearReceived();

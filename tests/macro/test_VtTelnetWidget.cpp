@@ -4,6 +4,9 @@
 #include "ShellLauncher.h"
 #include "TestEnv.h"
 #include "VtTelnetConnectDlg.h"
+#include "VtMacro.h"
+#include "VtMacroListWidget.h"
+#include "VtMacroManager.h"
 #include "VtTelnetLogin.h"
 #include "VtTelnetManager.h"
 #include "VtTelnetWidget.h"
@@ -45,7 +48,7 @@ private:
     bool connectPage(VtTelnetWidget &page, FakeTelnetServer &server)
     {
         child<QToolButton>(&page, "toolButtonLink")->click();
-        return server.waitForClient() && server.waitForBytes(12);
+        return server.waitForClient() && server.waitForBytes(9);
     }
 
     // The Login commands the server has received.
@@ -159,6 +162,38 @@ private slots:
         QCOMPARE(combo->count(), 1);
         QCOMPARE(combo->itemText(0), QStringLiteral("op\"1"));
         QVERIFY(child<QLineEdit>(&next, "lineEditPassword")->text().isEmpty());
+    }
+
+    void consoleClosesConnection()
+    {
+        MessageCatcher catcher;
+        FakeTelnetServer server;
+        server.setConsole(QStringLiteral("op"), QStringLiteral("pw"));
+        VtTelnetWidget page;
+        fill(page, server.port(), QStringLiteral("op"), QStringLiteral("pw"));
+        QVERIFY(connectPage(page, server));
+        QTRY_VERIFY(link()->isLoggedIn());
+        QCOMPARE(child<QToolButton>(&page, "toolButtonLink")->text(), QStringLiteral("已连接"));
+        catcher.clear();
+
+        server.dropClient();
+        QTRY_VERIFY(!link()->isConnected());
+        QTRY_COMPARE(catcher.texts(), QStringList{"连接已断开"});
+        QCOMPARE(catcher.last().title, QStringLiteral("提示"));
+        QCOMPARE(child<QToolButton>(&page, "toolButtonLink")->text(), QStringLiteral("连接"));
+        QVERIFY(!link()->isLoggedIn());
+
+        // A macro sent now is refused with a notice instead of vanishing.
+        VtMacroManager manager;
+        VtMacro *macro = manager.addMacro();
+        macro->addMacroline(QStringLiteral("Go"), QString(), 0, false);
+        manager.selectMacro(macro);
+        VtMacroListWidget list(&manager);
+        for (QToolButton *b : list.findChildren<QToolButton *>())
+            if (b->text() == QStringLiteral("发送"))
+                b->click();
+        QCOMPARE(catcher.texts().last(), QStringLiteral("请先登录用户"));
+        QCOMPARE(catcher.count(), 2);
     }
 
     void wrongPassword()
@@ -290,7 +325,7 @@ private slots:
         login->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         link()->connectToHost(QStringLiteral("127.0.0.1"), server.port());
-        QVERIFY(server.waitForClient() && server.waitForBytes(12));
+        QVERIFY(server.waitForClient() && server.waitForBytes(9));
         server.send(QByteArray("\xff\xfa\x25\x01\x00\x00\xff\xf0", 8));
         server.send(QByteArray("login: ") + QByteArray(1, '\0'));
         QVERIFY(server.waitForText("tech\r\n"));

@@ -78,7 +78,12 @@ void TestSocketServer::datagramsAreReportedOneByOne()
     sender.writeDatagram("first", QHostAddress::LocalHost, quint16(port));
     sender.writeDatagram("second!", QHostAddress::LocalHost, quint16(port));
     sender.writeDatagram(QByteArray(3000, 'z'), QHostAddress::LocalHost, quint16(port + 1));
-    QTRY_COMPARE(items.size(), 3);
+    // the largest UDP payload over IPv4
+    QByteArray largest(65507, 'L');
+    largest[65506] = 'E';
+    QCOMPARE(sender.writeDatagram(largest, QHostAddress::LocalHost, quint16(port + 1)),
+             qint64(largest.size()));
+    QTRY_COMPARE(items.size(), 4);
     QCOMPARE(items.at(0).v4, true);
     QCOMPARE(items.at(0).ctrl, true);
     QCOMPARE(items.at(0).address, QByteArray("127.0.0.1"));
@@ -86,8 +91,9 @@ void TestSocketServer::datagramsAreReportedOneByOne()
     QCOMPARE(items.at(0).data, QByteArray("first"));
     QCOMPARE(items.at(1).data, QByteArray("second!"));
     QCOMPARE(items.at(2).ctrl, false);
-    // cut to 2048 bytes
-    QCOMPARE(items.at(2).data.size(), 2048);
+    // read whole, at the size each datagram has
+    QCOMPARE(items.at(2).data, QByteArray(3000, 'z'));
+    QCOMPARE(items.at(3).data, largest);
 }
 
 void TestSocketServer::ticksStopWithRelease()

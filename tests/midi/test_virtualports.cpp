@@ -71,8 +71,8 @@ private slots:
     void namesAndDuplicates();
     void loopBackCountsWhileEnabled();
     void countersReportEverySecond();
-    void pushedMessageReplacesPendingOne();
-    void removeUnknownAndOversizedMessage();
+    void pushedMessagesAllArriveInOrder();
+    void longSysexReachesTheDriverWhole();
 
 private:
     TestEnv m_env;
@@ -170,38 +170,53 @@ void TestVirtualPorts::countersReportEverySecond()
     QCOMPARE(reports.last(), (QVariantList{QStringLiteral("Counter"), 200, 0}));
 }
 
-void TestVirtualPorts::pushedMessageReplacesPendingOne()
+void TestVirtualPorts::pushedMessagesAllArriveInOrder()
 {
     VtMidiVirtualPort *port = VtMidiVirtualManager::instance()->createPort(QStringLiteral("Push"));
     Application app(port);
     QTest::qWait(60); // the send thread has polled once
     const unsigned char first[] = {0x90, 0x40, 0x10};
     const unsigned char second[] = {0x90, 0x41, 0x20};
+    // posted back to back: none replaces another
     port->sendData(first, 3);
     port->sendData(second, 3);
-    QTRY_COMPARE(received().size(), size_t(1));
+    QTRY_COMPARE(received().size(), size_t(2));
+    QCOMPARE(received().at(0), DWORD(0x104090));
+    QCOMPARE(received().at(1), DWORD(0x204190));
     QTest::qWait(150);
-    QCOMPARE(received().size(), size_t(1));
-    QCOMPARE(received().at(0), DWORD(0x204190));
+    QCOMPARE(received().size(), size_t(2));
 
     // after the port is removed, pushed MIDI goes nowhere
     QVERIFY(VtMidiVirtualManager::instance()->removePort(QStringLiteral("Push")));
     QVERIFY(!VtMidiVirtualManager::instance()->findPort(QStringLiteral("Push")));
 }
 
-void TestVirtualPorts::removeUnknownAndOversizedMessage()
+void TestVirtualPorts::longSysexReachesTheDriverWhole()
 {
     VtMidiVirtualManager *manager = VtMidiVirtualManager::instance();
-    VtMidiVirtualPort *port = manager->createPort(QStringLiteral("Big"));
     QVERIFY(!manager->removePort(QStringLiteral("Nobody")));
+    VtMidiVirtualPort *port = manager->createPort(QStringLiteral("Big"));
     QCOMPARE(manager->ports().size(), 1);
-    Application app(port);
-    // does not fit the 512-byte slot: refused, not cut
-    std::vector<unsigned char> big(600, 0x7F);
-    big[0] = 0x90;
-    port->sendData(big.data(), big.size());
-    QTest::qWait(150);
-    QCOMPARE(received().size(), size_t(0));
+    std::mutex mutex;
+    QList<QByteArray> delivered;
+    port->setDeliveryObserver([&](const QByteArray &message) {
+        std::lock_guard<std::mutex> lock(mutex);
+        delivered << message;
+    });
+    QByteArray sysex(4000, 0x11);
+    sysex[0] = char(0xF0);
+    sysex[sysex.size() - 1] = char(0xF7);
+    const unsigned char note[] = {0x80, 0x40, 0x00};
+    port->sendData(sysex.constData(), size_t(sysex.size()));
+    port->sendData(note, 3);
+    auto count = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return delivered.size();
+    };
+    QTRY_COMPARE(count(), 2);
+    QCOMPARE(delivered.at(0), sysex);
+    QCOMPARE(delivered.at(1), QByteArray("\x80\x40\x00", 3));
+    port->setDeliveryObserver({});
 }
 
 QTEST_MAIN(TestVirtualPorts)

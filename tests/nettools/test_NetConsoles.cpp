@@ -149,11 +149,14 @@ private slots:
 
     void tcpServerListensAndListsClients();
     void tcpServerSendCountsCharacters();
+    void tcpServerCountsBytesReceived_data();
+    void tcpServerCountsBytesReceived();
     void tcpServerDisconnectsAllOrSelected();
     void tcpServerListenFailureIsSilent();
 
     void udpClientSendsAndReceives();
     void udpClientAnswersWhilePaused();
+    void udpClientReadsBurstWhole();
     void udpClientIntervalOutsideItems();
 
     void udpServerListsPeersAndAnswers();
@@ -357,7 +360,7 @@ void TestNetConsoles::tcpServerListensAndListsClients()
 
     child<QCheckBox>(&page, "ckHexReceive")->setChecked(true);
     first.write("\x16\xff");
-    QTRY_COMPARE(page.receiveCounter(), 5); // characters of "16 FF"
+    QTRY_COMPARE(page.receiveCounter(), 2); // bytes, not the characters of "16 FF"
     QVERIFY(logText(&page).endsWith(QStringLiteral("接收: [%1] 16 FF").arg(item)));
 
     first.disconnectFromHost();
@@ -419,6 +422,37 @@ void TestNetConsoles::tcpServerSendCountsCharacters()
     // A sent text naming a departure shows as a red received line.
     QVERIFY(logText(&page).endsWith(
         QStringLiteral("接收: [127.0.0.1:%1] 客户下线了").arg(second.localPort())));
+}
+
+void TestNetConsoles::tcpServerCountsBytesReceived_data()
+{
+    QTest::addColumn<bool>("hex");
+    QTest::newRow("text") << false;
+    QTest::newRow("hex") << true;
+}
+
+void TestNetConsoles::tcpServerCountsBytesReceived()
+{
+    QFETCH(bool, hex);
+    frmTcpServer page;
+    const quint16 port = freePort();
+    child<QLineEdit>(&page, "txtListenPort")->setText(QString::number(port));
+    child<QCheckBox>(&page, "ckHexReceive")->setChecked(hex);
+    click(&page, "btnListen");
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(peer.waitForConnected(3000));
+    QTRY_COMPARE(child<QListWidget>(&page, "listWidget")->count(), 1);
+
+    // Binary data with NULs and bytes that are no text at all.
+    QByteArray data;
+    for (int i = 0; i < 20000; ++i)
+        data.append(char(i % 7 == 0 ? 0 : (i * 37) & 0xff));
+    QCOMPARE(peer.write(data), qint64(data.size()));
+    QVERIFY(peer.waitForBytesWritten(3000));
+    QTRY_COMPARE(page.receiveCounter(), data.size());
+    QCOMPARE(child<QPushButton>(&page, "btnReceiveCount")->text(),
+             QStringLiteral("清空接收 : %1 字节").arg(data.size()));
 }
 
 void TestNetConsoles::tcpServerDisconnectsAllOrSelected()
@@ -491,6 +525,28 @@ void TestNetConsoles::udpClientSendsAndReceives()
     QCOMPARE(child<QPushButton>(&page, "btnReceiveCount")->text(),
              QStringLiteral("清空接收 : 13 字节"));
     QVERIFY(logText(&page).contains(QStringLiteral("接收: [%1] 01 02").arg(peer)));
+}
+
+void TestNetConsoles::udpClientReadsBurstWhole()
+{
+    QUdpSocket server;
+    QVERIFY(server.bind(QHostAddress::LocalHost, 0));
+    frmUdpClient page;
+    child<QLineEdit>(&page, "txtServerPort")->setText(QString::number(server.localPort()));
+    child<QComboBox>(&page, "cboxData")->setEditText(QStringLiteral("hello"));
+    click(&page, "btnSend");
+    QHostAddress from;
+    quint16 fromPort = 0;
+    QCOMPARE(nextDatagram(&server, &from, &fromPort), QByteArray("hello"));
+
+    // 1,000 datagrams back to back, while the page's thread is busy with none of them.
+    const QByteArray payload(200, 'd');
+    int sent = 0;
+    for (int i = 0; i < 1000; ++i)
+        if (server.writeDatagram(payload, from, fromPort) == payload.size())
+            ++sent;
+    QCOMPARE(sent, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(page.receiveCounter(), 1000 * payload.size(), 15000);
 }
 
 void TestNetConsoles::udpClientAnswersWhilePaused()

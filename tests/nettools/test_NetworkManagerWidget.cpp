@@ -36,10 +36,13 @@ public:
     }
     QString neighbourMacAddress(const QString &address) const override
     {
+        if (noNeighbours)
+            return QString();
         return address == QLatin1String("127.0.0.1") ? QStringLiteral("00-1A-2B-3C-4D-5E")
                                                      : QString();
     }
     std::atomic<int> runs{0};
+    bool noNeighbours = false; // as on a real machine, where 127.0.0.1 has no entry
     int delayMs = 0;
 };
 } // namespace
@@ -58,6 +61,7 @@ private slots:
     void startState();
     void sweepRunsToItsEnd();
     void userStopBlocksAndDropsLateReports();
+    void sweepWithoutResultSaysSo();
     void emptyRangeStaysInSweepState();
     void searchFiltersAtOnce();
 
@@ -208,6 +212,20 @@ void TestNetworkManagerWidget::userStopBlocksAndDropsLateReports()
     QCOMPARE(control()->text(), QStringLiteral("结束"));
     QTRY_COMPARE_WITH_TIMEOUT(control()->data().toBool(), true, 10000);
     QCOMPARE(table()->model()->rowCount(), 100);
+}
+
+void TestNetworkManagerWidget::sweepWithoutResultSaysSo()
+{
+    m_commands->noNeighbours = true;
+    auto *label = m_page->findChild<QLabel *>(QStringLiteral("result_label"));
+    label->setText(QStringLiteral("from before"));
+    edit("ip_lineEdit")->setText(QStringLiteral("127.0.0.1"));
+    control()->trigger();
+    QCOMPARE(label->text(), QString()); // a new sweep starts without the old word
+    QTRY_COMPARE_WITH_TIMEOUT(control()->data().toBool(), true, 10000);
+    QCOMPARE(m_commands->runs.load(), 1);
+    QCOMPARE(table()->model()->rowCount(), 0);
+    QCOMPARE(label->text(), QStringLiteral("扫描结束，未发现设备。"));
 }
 
 void TestNetworkManagerWidget::emptyRangeStaysInSweepState()

@@ -1,6 +1,8 @@
 #include "ConsoleSettings.h"
 #include "frmComTool.h"
 
+#include "FileSizeLimitedChild.h"
+#include "MessageCatcher.h"
 #include "TestEnv.h"
 
 #include <QCheckBox>
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSerialPort>
+#include <QSerialPortInfo>
 #include <QSettings>
 #include <QTest>
 #include <QTextEdit>
@@ -58,6 +61,29 @@ private:
     QStringList m_ends;
 };
 
+// The names QSerialPortInfo reports, in the order of the page: USB adapters first.
+QStringList reportedPorts()
+{
+    QStringList names;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        names << info.portName();
+    return names;
+}
+
+QStringList listedPorts(QComboBox *box)
+{
+    QStringList names;
+    for (int i = 0; i < box->count(); ++i)
+        names << box->itemText(i);
+    return names;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
 QByteArray readPeer(QSerialPort &peer, int wanted)
 {
     QByteArray data;
@@ -82,7 +108,10 @@ private slots:
     void cleanup();
 
     void offeredItems();
+    void portListHoldsOnlyReportedPorts();
     void portThatDoesNotOpenStaysClosed();
+    void sendDataListOnFullDiskKeepsOldFile();
+    void sendDataListIsWritten();
     void exchangeWithPeer();
     void hexSendAndSimulatedDeviceReply();
     void pausedDisplayDropsReceivedData();
@@ -152,13 +181,8 @@ bool TestFrmComTool::openOnPty()
 
 void TestFrmComTool::offeredItems()
 {
-    auto *ports = child<QComboBox>("cboxPortName");
-    QCOMPARE(ports->itemText(0), QStringLiteral("COM1"));
-    QCOMPARE(ports->itemText(19), QStringLiteral("COM20"));
-    QCOMPARE(ports->findText(QStringLiteral("COM21")), -1);
-    QCOMPARE(ports->itemText(ports->count() - 1), QStringLiteral("ttySAC4"));
-    QCOMPARE(ports->count(), 20 + 1 + 5 + 4 + 4);
-    QCOMPARE(ports->currentText(), QStringLiteral("COM1"));
+    // No made-up names: on Linux there is no COM1.
+    QCOMPARE(child<QComboBox>("cboxPortName")->findText(QStringLiteral("COM1")), -1);
 
     QCOMPARE(child<QComboBox>("cboxBaudRate")->currentText(), QStringLiteral("9600"));
     QCOMPARE(child<QComboBox>("cboxParity")->currentText(), QStringLiteral("无"));
@@ -177,13 +201,45 @@ void TestFrmComTool::offeredItems()
     QVERIFY(!QFile::exists(QStringLiteral("spconfig.ini")));
 }
 
+void TestFrmComTool::portListHoldsOnlyReportedPorts()
+{
+    // With a pair of ptys present as well: whatever the system reports, and nothing else.
+    m_pty.reset(new PtyPair);
+    QVERIFY(m_pty->start());
+    frmComTool page;
+    const QStringList listed = listedPorts(page.findChild<QComboBox *>("cboxPortName"));
+    QStringList reported = reportedPorts();
+    QCOMPARE(listed.size(), reported.size());
+    QStringList a = listed, b = reported;
+    a.sort();
+    b.sort();
+    QCOMPARE(a, b);
+    // USB adapters come first.
+    bool otherSeen = false;
+    for (const QString &name : listed)
+    {
+        const bool usb = name.startsWith("ttyUSB") || name.startsWith("ttyACM");
+        QVERIFY2(!(usb && otherSeen), qPrintable(listed.join(' ')));
+        otherSeen = otherSeen || !usb;
+    }
+}
+
 void TestFrmComTool::portThatDoesNotOpenStaysClosed()
 {
+    MessageCatcher catcher;
     auto *ports = child<QComboBox>("cboxPortName");
     ports->addItem(m_env->path(QStringLiteral("no-such-port")));
     ports->setCurrentIndex(ports->count() - 1);
     QTest::mouseClick(child<QPushButton>("btnOpen"), Qt::LeftButton);
     QVERIFY(!m_page->isOpen());
+    // The failure is told, with the port and the system's reason.
+    QCOMPARE(catcher.count(), 1);
+    QCOMPARE(catcher.last().icon, QMessageBox::Warning);
+    const QString text = catcher.last().text;
+    QVERIFY2(text.startsWith(QStringLiteral("串口 %1 打开失败: ").arg(ports->currentText())),
+             qPrintable(text));
+    QVERIFY2(text.size() > QStringLiteral("串口 %1 打开失败: ").arg(ports->currentText()).size(),
+             qPrintable(text));
     QCOMPARE(child<QPushButton>("btnOpen")->text(), QStringLiteral("打开串口"));
     QVERIFY(!child<QPushButton>("btnSend")->isEnabled());
     QVERIFY(ports->isEnabled());
@@ -329,6 +385,52 @@ void TestFrmComTool::saveDataWritesLogAndClears()
     QCOMPARE(QString::fromLocal8Bit(file.readAll()), logText);
     QVERIFY(child<QTextEdit>("txtMain")->toPlainText().isEmpty());
     QCOMPARE(m_page->lineCount(), 0);
+}
+
+void TestFrmComTool::sendDataListOnFullDiskKeepsOldFile()
+{
+    const QByteArray old = "16 FF 01 01 E0 E1\n";
+    const QString path = m_env->writeFile(QStringLiteral("work/send.txt"), old);
+    MessageCatcher catcher;
+    auto *button = child<QPushButton>("btnData");
+    button->click(); // 管理数据: the list comes into the editor
+    QCOMPARE(button->text(), QStringLiteral("保存数据"));
+    QString edited;
+    for (int i = 0; i < 1000; ++i)
+        edited += QStringLiteral("16 FF 01 01 %1\n").arg(i, 4, 16, QLatin1Char('0'));
+    child<QTextEdit>("txtMain")->setPlainText(edited);
+
+    QByteArray result;
+    QVERIFY(runWithFileSizeLimit(
+        1024,
+        [&] {
+            button->click(); // 保存数据
+            return QByteArray::number(catcher.count()) + '\n' + catcher.last().text.toUtf8();
+        },
+        &result));
+    QVERIFY2(result.startsWith("1\n数据保存失败: "), result.constData());
+    QVERIFY2(result.contains("too large"), result.constData());
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(m_env->workDir()).entryList(QDir::Files), QStringList{"send.txt"});
+}
+
+void TestFrmComTool::sendDataListIsWritten()
+{
+    const QString path = m_env->writeFile(QStringLiteral("work/send.txt"), "16 FF\n");
+    MessageCatcher catcher;
+    auto *button = child<QPushButton>("btnData");
+    button->click();
+    QCOMPARE(child<QTextEdit>("txtMain")->toPlainText(), QStringLiteral("16 FF\n"));
+    QString edited;
+    for (int i = 0; i < 1000; ++i)
+        edited += QStringLiteral("AT+%1\n").arg(i);
+    child<QTextEdit>("txtMain")->setPlainText(edited);
+    const QString shown = child<QTextEdit>("txtMain")->toPlainText();
+    button->click();
+    QCOMPARE(catcher.count(), 0);
+    QCOMPARE(button->text(), QStringLiteral("管理数据"));
+    QCOMPARE(QString::fromUtf8(readAll(path)), shown);
+    QVERIFY(shown.contains(QStringLiteral("AT+999")));
 }
 
 void TestFrmComTool::autoClearEmptiesDataBox()

@@ -194,6 +194,12 @@ unsigned int RtpMidiHarness::udp(_RTP_MIDI_SESSION *, const void *address, uint6
     const int fd = dataPort ? e->dataFd : e->controlFd;
     const uint16_t fromPort = uint16_t(dataPort ? e->port + 1 : e->port);
     h->sent.push_back({g_now, fromPort, port, std::vector<uint8_t>(data, data + length)});
+    if (h->relayDrop && h->relayDrop(fromPort, port, h->sent.back().bytes))
+    {
+        ++h->dropped;
+        h->sent.pop_back(); // the capture shows what arrived
+        return 1;
+    }
     bool toSession = false;
     if (h->endpointForPort(port, &toSession))
         ++h->m_expected;

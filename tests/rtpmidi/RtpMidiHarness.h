@@ -3,6 +3,7 @@
 #include "RtpMidi.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,11 @@ public:
 
     // Delay added to every datagram between sessions (100 microsecond units).
     uint64_t delay = 0;
+    // A lossy relay between the sessions: a datagram for which this returns true is recorded
+    // as sent but never arrives.
+    std::function<bool(uint16_t fromPort, uint16_t toPort, const std::vector<uint8_t> &bytes)>
+        relayDrop;
+    size_t dropped = 0;
     uint64_t tickInterval = 100; // 10 ms
 
     // Runs virtual time forward by duration, delivering datagrams and ticking sessions.

@@ -27,8 +27,10 @@ class TestRtpMidiPackets : public QObject
 private slots:
     void sessionPacketRoundTrip_data();
     void sessionPacketRoundTrip();
-    void cutAndOversizeAreDropped_data();
-    void cutAndOversizeAreDropped();
+    void cutIsDroppedTrailingBytesIgnored_data();
+    void cutIsDroppedTrailingBytesIgnored();
+    void namesReadLiberally_data();
+    void namesReadLiberally();
     void malformedSessionPackets_data();
     void malformedSessionPackets();
 };
@@ -99,16 +101,19 @@ void TestRtpMidiPackets::sessionPacketRoundTrip()
     QCOMPARE(p.encode(), b);
 }
 
-void TestRtpMidiPackets::cutAndOversizeAreDropped_data()
+void TestRtpMidiPackets::cutIsDroppedTrailingBytesIgnored_data()
 {
     sessionPacketRoundTrip_data();
 }
 
-void TestRtpMidiPackets::cutAndOversizeAreDropped()
+void TestRtpMidiPackets::cutIsDroppedTrailingBytesIgnored()
 {
     QFETCH(QByteArray, packet);
+    QFETCH(QString, command);
     const auto whole = bytes(packet);
-    for (size_t n = 0; n < whole.size(); ++n)
+    // The fixed part of each command; what follows it is optional for a reader.
+    const size_t fixed = command == "CK" ? 36 : (command == "RS" || command == "RL") ? 12 : 16;
+    for (size_t n = 0; n < fixed; ++n)
     {
         // a copy on the heap of exactly n bytes, so a read past it is caught
         std::unique_ptr<uint8_t[]> cut(new uint8_t[n ? n : 1]);
@@ -117,27 +122,69 @@ void TestRtpMidiPackets::cutAndOversizeAreDropped()
         QVERIFY2(!SessionPacket::decode(cut.get(), n, p, nullptr),
                  qPrintable(QStringLiteral("cut at %1").arg(n)));
     }
-    for (uint8_t extra : {uint8_t(0), uint8_t(0x41)})
+    SessionPacket expected;
+    QVERIFY(SessionPacket::decode(whole.data(), whole.size(), expected, nullptr));
+    for (const QByteArray &extra : {QByteArray(1, 0), QByteArray("A"), QByteArray("Pad\0\0", 5)})
     {
         auto longer = whole;
-        longer.push_back(extra);
+        longer.insert(longer.end(), extra.begin(), extra.end());
+        std::unique_ptr<uint8_t[]> heap(new uint8_t[longer.size()]);
+        std::copy(longer.begin(), longer.end(), heap.get());
         SessionPacket p;
-        QVERIFY(!SessionPacket::decode(longer.data(), longer.size(), p, nullptr));
+        std::string why;
+        QVERIFY2(SessionPacket::decode(heap.get(), longer.size(), p, &why), why.c_str());
+        QCOMPARE(p.command, expected.command);
+        QCOMPARE(p.ssrc, expected.ssrc);
+        QCOMPARE(p.token, expected.token);
+        QCOMPARE(p.sequence, expected.sequence);
+        QCOMPARE(p.limit, expected.limit);
+        QCOMPARE(p.timestamps[0], expected.timestamps[0]);
+        if (expected.hasName)
+            QCOMPARE(p.name, expected.name);
     }
+}
+
+void TestRtpMidiPackets::namesReadLiberally_data()
+{
+    QTest::addColumn<QByteArray>("packet");
+    QTest::addColumn<bool>("hasName");
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("IN without a name")
+        << hex("FFFF 494E 00000002 11223344 A1B2C3D4") << false << QByteArray();
+    QTest::newRow("name without 0")
+        << hex("FFFF 494E 00000002 11223344 A1B2C3D4 414243") << true << QByteArray("ABC");
+    QTest::newRow("bytes after name")
+        << hex("FFFF 494E 00000002 11223344 A1B2C3D4 410042") << true << QByteArray("A");
+    QTest::newRow("OK name and padding")
+        << hex("FFFF 4F4B 00000002 11223344 A1B2C3D4 5374616765000000") << true
+        << QByteArray("Stage");
+    QByteArray longName = hex("FFFF 494E 00000002 11223344 A1B2C3D4");
+    longName += QByteArray(256, 'n');
+    longName += '\0';
+    QTest::newRow("name of 256 bytes kept to 255") << longName << true << QByteArray(255, 'n');
+}
+
+void TestRtpMidiPackets::namesReadLiberally()
+{
+    QFETCH(QByteArray, packet);
+    QFETCH(bool, hasName);
+    QFETCH(QByteArray, name);
+    const auto b = bytes(packet);
+    SessionPacket p;
+    std::string why;
+    QVERIFY2(SessionPacket::decode(b.data(), b.size(), p, &why), why.c_str());
+    QCOMPARE(p.token, 0x11223344u);
+    QCOMPARE(p.ssrc, 0xA1B2C3D4u);
+    QCOMPARE(p.hasName, hasName);
+    QCOMPARE(QByteArray::fromStdString(p.name), name);
 }
 
 void TestRtpMidiPackets::malformedSessionPackets_data()
 {
     QTest::addColumn<QByteArray>("packet");
     QTest::newRow("unknown command") << hex("FFFF 5858 00000002 11223344 A1B2C3D4");
-    QTest::newRow("name without 0") << hex("FFFF 494E 00000002 11223344 A1B2C3D4 414243");
-    QTest::newRow("bytes after name") << hex("FFFF 494E 00000002 11223344 A1B2C3D4 410042");
     QTest::newRow("CK count 3") << hex(
         "FFFF 434B A1B2C3D4 03 000000 0000000000000001 0000000000000000 0000000000000000");
-    QByteArray longName = hex("FFFF 494E 00000002 11223344 A1B2C3D4");
-    longName += QByteArray(256, 'n');
-    longName += '\0';
-    QTest::newRow("name of 256 bytes") << longName;
 }
 
 void TestRtpMidiPackets::malformedSessionPackets()

@@ -82,11 +82,17 @@ void TestRtpMidiPcap::exchangeDecodesAsAppleMidi()
 
     // the four MIDI packets: statuses as tshark reads them (channel nibble, common byte)
     const QStringList midi =
-        runTshark(capture, {"-Y", "rtpmidi", "-T", "fields", "-e", "rtpmidi.channel_status", "-e",
-                            "rtpmidi.common_status"});
+        runTshark(capture, {"-Y", "rtpmidi.channel_status || rtpmidi.common_status", "-T", "fields",
+                            "-e", "rtpmidi.channel_status", "-e", "rtpmidi.common_status"});
     const QStringList expectedMidi = {"0x09,0x09,0x08,0x0b\t", "\t0xf0,0xf0", "\t0xf7,0xf7",
                                       "0x0c,0x0e\t0xf8"};
     QCOMPARE(midi, expectedMidi);
+    // and, after them, packets without commands that carry the journal of the channel commands
+    const QStringList guards =
+        runTshark(capture, {"-Y", "rtpmidi && !(rtpmidi.channel_status || rtpmidi.common_status)",
+                            "-T", "fields", "-e", "rtpmidi.j_flag"});
+    QVERIFY(!guards.isEmpty());
+    QCOMPARE(guards.count(QStringLiteral("1")), guards.size());
 }
 
 QTEST_GUILESS_MAIN(TestRtpMidiPcap)

@@ -1,6 +1,15 @@
 #include "RtpMidiHarness.h"
+#include "RtpMidiLibrary.h"
+#include "VtMidiSession.h"
+#include "VtMidiVirtualManager.h"
+#include "VtMidiVirtualPort.h"
+#include "VtRtpMIdiManager.h"
 
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 #include <QtTest>
+
+#include <mutex>
 
 namespace {
 
@@ -28,25 +37,35 @@ void removeWhenActive(RtpMidiHarness::Endpoint *e, _RTP_MIDI_PEER *peer, unsigne
         rtpMidiSessionPeerRemove(e->session, peer);
 }
 
-// Plays the remote side of an invitation on plain sockets until the kit's peer is active.
-void acceptAsPlain(RtpMidiHarness &h, RtpMidiHarness::Endpoint *a, RtpMidiHarness::Plain *p)
+std::vector<uint8_t> withTrailing(std::vector<uint8_t> packet, const std::vector<uint8_t> &extra)
+{
+    packet.insert(packet.end(), extra.begin(), extra.end());
+    return packet;
+}
+
+// Plays the remote side of an invitation on plain sockets until the kit's peer is active;
+// trailing is appended to every answer, as some peers pad their packets.
+void acceptAsPlain(RtpMidiHarness &h, RtpMidiHarness::Endpoint *a, RtpMidiHarness::Plain *p,
+                   const std::vector<uint8_t> &trailing = {})
 {
     auto in = h.receive(p, false);
     QVERIFY(in.ok && isCommand(in.bytes, "IN"));
     QCOMPARE(in.fromPort, a->port);
     const uint32_t token = be32(in.bytes, 8);
-    h.send(p, false, a->port, invitationPacket("OK", token, PlainSsrc, "plain"));
+    h.send(p, false, a->port,
+           withTrailing(invitationPacket("OK", token, PlainSsrc, "plain"), trailing));
     h.settle();
     auto inData = h.receive(p, true);
     QVERIFY(inData.ok && isCommand(inData.bytes, "IN"));
     QCOMPARE(be32(inData.bytes, 8), token);
-    h.send(p, true, a->port + 1, invitationPacket("OK", token, PlainSsrc, "plain"));
+    h.send(p, true, a->port + 1,
+           withTrailing(invitationPacket("OK", token, PlainSsrc, "plain"), trailing));
     h.settle();
     auto ck = h.receive(p, true);
     QVERIFY(ck.ok && isCommand(ck.bytes, "CK"));
     QCOMPARE(int(ck.bytes[8]), 0);
     const uint64_t ts[3] = {be64(ck.bytes, 12), RtpMidiHarness::now(), 0};
-    h.send(p, true, a->port + 1, syncPacket(PlainSsrc, 1, ts));
+    h.send(p, true, a->port + 1, withTrailing(syncPacket(PlainSsrc, 1, ts), trailing));
     h.settle();
     auto ck2 = h.receive(p, true);
     QVERIFY(ck2.ok && isCommand(ck2.bytes, "CK"));
@@ -64,6 +83,7 @@ private slots:
     void syncSchedule();
     void scriptedPeer_data();
     void scriptedPeer();
+    void paddedInvitationIsAnswered();
     void inviterBeyondMaximumIsRefused();
     void bitrateLimitIsAnnounced();
     void restartedRemoteReplacesItsPeer();
@@ -71,6 +91,8 @@ private slots:
     void removeAndFreeCallNoUpdate();
     void invalidAddressGivesNoPeer_data();
     void invalidAddressGivesNoPeer();
+    // Runs last: the program's manager keeps the kit initialised with its own clock.
+    void largeSysexThroughTheProgram();
 };
 
 void TestRtpMidiSession::invitationReachesActiveWithLatency()
@@ -143,6 +165,10 @@ void TestRtpMidiSession::scriptedPeer_data()
     QTest::addColumn<unsigned>("state");
     QTest::newRow("answers NO") << "no" << unsigned(RTP_MIDI_PEER_REJECTED);
     QTest::newRow("sends BY") << "bye" << unsigned(RTP_MIDI_PEER_DISCONNECTED_REMOTE);
+    QTest::newRow("sends BY with its name")
+        << "namedBye" << unsigned(RTP_MIDI_PEER_DISCONNECTED_REMOTE);
+    QTest::newRow("pads every answer") << "padded" << unsigned(RTP_MIDI_PEER_DISCONNECTED_REMOTE);
+    QTest::newRow("answers NO with a name") << "namedNo" << unsigned(RTP_MIDI_PEER_REJECTED);
     QTest::newRow("stays silent") << "silent" << unsigned(RTP_MIDI_PEER_NOT_REACHED);
     QTest::newRow("data port silent") << "dataSilent" << unsigned(RTP_MIDI_PEER_DEAD);
     QTest::newRow("stops answering CK") << "stopsSync" << unsigned(RTP_MIDI_PEER_VANISHED);
@@ -174,6 +200,31 @@ void TestRtpMidiSession::scriptedPeer()
         h.send(p, false, a->port, invitationPacket("BY", 0, PlainSsrc, nullptr));
         h.settle();
     }
+    else if (script == "namedBye")
+    {
+        acceptAsPlain(h, a, p);
+        // the 16-byte header, the name and two NULs, as other stacks send it
+        auto bye = invitationPacket("BY", 0, PlainSsrc, "Remote Pad");
+        bye.push_back(0);
+        QCOMPARE(bye.size(), size_t(28));
+        h.send(p, false, a->port, bye);
+        h.settle(); // ends at once, no silence time-out needed
+    }
+    else if (script == "padded")
+    {
+        acceptAsPlain(h, a, p, {0, 0, 0, 0});
+        QCOMPARE(lastState(a, peer), unsigned(RTP_MIDI_PEER_ACTIVE));
+        h.send(p, false, a->port,
+               withTrailing(invitationPacket("BY", 0, PlainSsrc, nullptr), {0, 0}));
+        h.settle();
+    }
+    else if (script == "namedNo")
+    {
+        auto in = h.receive(p, false);
+        QVERIFY(in.ok && isCommand(in.bytes, "IN"));
+        h.send(p, false, a->port, invitationPacket("NO", be32(in.bytes, 8), PlainSsrc, "busy"));
+        h.settle();
+    }
     else if (script == "silent")
     {
         h.run(179000);
@@ -200,6 +251,20 @@ void TestRtpMidiSession::scriptedPeer()
     // the manager-style removal from inside updateCallback sent no BY for an ended peer
     for (const auto &s : h.sent)
         QVERIFY(!(s.fromPort == a->port && isCommand(s.bytes, "BY")));
+}
+
+void TestRtpMidiSession::paddedInvitationIsAnswered()
+{
+    RtpMidiHarness h;
+    auto *a = h.addSession("A");
+    auto *p = h.addPlain();
+    h.send(p, false, a->port,
+           withTrailing(invitationPacket("IN", 0x1234, PlainSsrc, "Desk"), {0, 0, 0}));
+    h.settle();
+    auto ok = h.receive(p, false);
+    QVERIFY(ok.ok && isCommand(ok.bytes, "OK"));
+    QCOMPARE(be32(ok.bytes, 8), 0x1234u);
+    QCOMPARE(a->newPeers, std::vector<std::string>{"Desk"});
 }
 
 void TestRtpMidiSession::inviterBeyondMaximumIsRefused()
@@ -352,6 +417,110 @@ void TestRtpMidiSession::invalidAddressGivesNoPeer()
     QVERIFY(!rtpMidiSessionPeerAdd(a->session, address.constData(), uint64_t(address.size()),
                                    uint16_t(port), 0, nullptr));
     QVERIFY(h.sent.empty());
+}
+
+namespace {
+// A scripted peer's socket pair on 127.0.0.1 (control port p, data port p + 1).
+bool bindPair(QUdpSocket &control, QUdpSocket &data)
+{
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        if (!control.bind(QHostAddress::LocalHost, 0))
+            continue;
+        if (data.bind(QHostAddress::LocalHost, quint16(control.localPort() + 1)))
+            return true;
+        control.close();
+    }
+    return false;
+}
+
+QByteArray nextDatagram(QUdpSocket &socket)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!socket.hasPendingDatagrams() && clock.elapsed() < 3000)
+        QTest::qWait(10);
+    return socket.hasPendingDatagrams() ? socket.receiveDatagram().data() : QByteArray();
+}
+
+// One RTP-MIDI datagram holding a single SysEx, sized to total bytes.
+QByteArray sysexDatagram(uint16_t sequence, uint32_t ssrc, int total, QByteArray *sysex)
+{
+    const int listLength = total - 12 - 2;
+    *sysex = QByteArray(listLength, 0);
+    (*sysex)[0] = char(0xF0);
+    for (int i = 1; i < listLength - 1; ++i)
+        (*sysex)[i] = char((i * 7 + sequence) & 0x7F);
+    (*sysex)[listLength - 1] = char(0xF7);
+    QByteArray d;
+    d.append(char(0x80)).append(char(0x61));
+    d.append(char(sequence >> 8)).append(char(sequence & 0xFF));
+    d.append(QByteArray(4, 0)); // timestamp
+    for (int s = 24; s >= 0; s -= 8)
+        d.append(char((ssrc >> s) & 0xFF));
+    // long command section header: B = 1, 12-bit length
+    d.append(char(0x80 | (listLength >> 8))).append(char(listLength & 0xFF));
+    d.append(*sysex);
+    return d;
+}
+} // namespace
+
+void TestRtpMidiSession::largeSysexThroughTheProgram()
+{
+    RtpMidiLibrary::setLibraryPath(qEnvironmentVariable("VT_BIN_DIR") +
+                                   QStringLiteral("/libRtpMidi.so"));
+    QVERIFY2(RtpMidiLibrary::instance().isLoaded(),
+             qPrintable(RtpMidiLibrary::instance().errorText()));
+    VtRtpMIdiManager *manager = VtRtpMIdiManager::instance();
+    QUdpSocket sessionProbe, sessionProbeData;
+    QVERIFY(bindPair(sessionProbe, sessionProbeData));
+    const int port = sessionProbe.localPort();
+    sessionProbe.close();
+    sessionProbeData.close();
+    VtMidiSession *session = manager->addSession();
+    session->setPort(port);
+    session->setBonjourName(QStringLiteral("Big SysEx"));
+    QVERIFY(manager->createSession(session->id()));
+    VtMidiVirtualPort *virtualPort =
+        VtMidiVirtualManager::instance()->findPort(QStringLiteral("Big SysEx"));
+    QVERIFY(virtualPort);
+    std::mutex mutex;
+    QList<QByteArray> delivered;
+    virtualPort->setDeliveryObserver([&](const QByteArray &message) {
+        std::lock_guard<std::mutex> lock(mutex);
+        delivered << message;
+    });
+
+    // The peer invites the session on both ports.
+    QUdpSocket control, data;
+    QVERIFY(bindPair(control, data));
+    auto in = invitationPacket("IN", 0xABCD, PlainSsrc, "Desk");
+    const QByteArray invitation(reinterpret_cast<const char *>(in.data()), int(in.size()));
+    control.writeDatagram(invitation, QHostAddress::LocalHost, quint16(port));
+    QVERIFY(nextDatagram(control).startsWith(QByteArray("\xff\xffOK", 4)));
+    data.writeDatagram(invitation, QHostAddress::LocalHost, quint16(port + 1));
+    QVERIFY(nextDatagram(data).startsWith(QByteArray("\xff\xffOK", 4)));
+
+    QList<QByteArray> sent;
+    uint16_t sequence = 100;
+    for (int total : {3016, 4000})
+    {
+        QByteArray sysex;
+        const QByteArray datagram = sysexDatagram(sequence++, PlainSsrc, total, &sysex);
+        QCOMPARE(datagram.size(), total);
+        QCOMPARE(data.writeDatagram(datagram, QHostAddress::LocalHost, quint16(port + 1)),
+                 qint64(total));
+        sent << sysex;
+    }
+    auto count = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return delivered.size();
+    };
+    QTRY_COMPARE(count(), 2);
+    QCOMPARE(delivered.at(0), sent.at(0));
+    QCOMPARE(delivered.at(1), sent.at(1));
+    virtualPort->setDeliveryObserver({});
+    QVERIFY(manager->removeSession(session->id()));
 }
 
 QTEST_GUILESS_MAIN(TestRtpMidiSession)
