@@ -1,6 +1,6 @@
 #include "VtMacroFileWriter.h"
 
-#include "AtomicFileWriter.h"
+#include "SavedFile.h"
 #include "DecodeOperator.h"
 #include "VtMacro.h"
 #include "VtMacroline.h"
@@ -87,5 +87,5 @@ bool VtMacroFileWriter::write(const QString &filePath, const QList<VtMacro *> &m
 
     writer.writeEndElement();
     writer.writeEndDocument();
-    return AtomicFileWriter::write(filePath, document, error);
+    return SavedFile::write(filePath, document, error);
 }

@@ -1,6 +1,6 @@
 #include "VtMacroManager.h"
 
-#include "AtomicFileWriter.h"
+#include "SavedFile.h"
 #include "VtMacro.h"
 #include "VtMessageBox.h"
 
@@ -179,7 +179,7 @@ bool VtMacroManager::save(const QString &path)
     }
     // Written beside and renamed over the old file, so a failed write leaves it whole.
     QString error;
-    if (AtomicFileWriter::write(path, QJsonDocument(toJson()).toJson(QJsonDocument::Indented),
+    if (SavedFile::write(path, QJsonDocument(toJson()).toJson(QJsonDocument::Indented),
                                 &error))
     {
         mSaveFailed = false;

@@ -1,7 +1,7 @@
 #include "frmComTool.h"
 #include "ui_frmComTool.h"
 
-#include "AtomicFileWriter.h"
+#include "SavedFile.h"
 #include "ConsoleCodec.h"
 #include "ConsoleSettings.h"
 #include "VtMessageBox.h"
@@ -401,7 +401,7 @@ void frmComTool::on_btnData_clicked()
     {
         // Written whole or not at all; on failure the edited text stays for another try.
         QString error;
-        if (!AtomicFileWriter::write(fileName, ui->txtMain->toPlainText().toUtf8(), &error))
+        if (!SavedFile::write(fileName, ui->txtMain->toPlainText().toUtf8(), &error))
         {
             VtMessageBox::warning(this, tr("保存数据"), tr("数据保存失败: %1").arg(error));
             return;
