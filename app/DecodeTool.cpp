@@ -448,8 +448,8 @@ void DecodeTool::stopTranscodesAndWait()
 
 void DecodeTool::closeEvent(QCloseEvent *event)
 {
-    // After the first answer (and for a restart the user already agreed to)
-    // the window closes without asking, but never with transcodes still writing.
+    // A restart the user already agreed to closes without asking, but never
+    // with transcodes still writing.
     if (!m_askOnClose || VtAppRestart::isPending())
     {
         stopTranscodesAndWait();
@@ -473,7 +473,6 @@ void DecodeTool::closeEvent(QCloseEvent *event)
     {
         event->ignore();
     }
-    m_askOnClose = false;
 }
 
 void DecodeTool::onShowEDIDImage()

@@ -9,12 +9,22 @@
 #include "VtAppRestart.h"
 #include "ui_DecodeTool.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyleOptionComboBox>
+#include <QTextDocument>
+#include <QtMath>
 #include <QDir>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -45,6 +55,161 @@ QStringList tabLabels(const QTabWidget *tabs)
         labels << tabs->tabText(i);
     return labels;
 }
+
+// One control whose text does not fit where it is drawn.
+QString cutText(QWidget *w)
+{
+    auto describe = [w](const QString &text, int need, int have) {
+        return QStringLiteral("%1 (%2) \"%3\": needs %4 px, has %5 px")
+            .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()), text)
+            .arg(need)
+            .arg(have);
+    };
+    auto widest = [](const QFontMetrics &fm, const QString &text) {
+        int width = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            width = qMax(width, fm.horizontalAdvance(line));
+        return width;
+    };
+    if (auto *label = qobject_cast<QLabel *>(w))
+    {
+        const QString text = label->text();
+        if (text.isEmpty() || label->wordWrap())
+            return QString();
+        const int have = label->contentsRect().width() - 2 * label->margin() -
+                         qMax(0, label->indent());
+        int need = 0;
+        if (label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+        {
+            QTextDocument doc;
+            doc.setDefaultFont(label->font());
+            doc.setDocumentMargin(0);
+            doc.setHtml(text);
+            need = qCeil(doc.idealWidth());
+        }
+        else
+        {
+            need = widest(label->fontMetrics(), text);
+        }
+        return need > have + 1 ? describe(text, need, have) : QString();
+    }
+    if (auto *box = qobject_cast<QComboBox *>(w))
+    {
+        if (box->isEditable() || box->count() == 0)
+            return QString();
+        QStyleOptionComboBox opt;
+        opt.initFrom(box);
+        opt.editable = false;
+        opt.frame = box->hasFrame();
+        const int have = box->style()
+                             ->subControlRect(QStyle::CC_ComboBox, &opt,
+                                              QStyle::SC_ComboBoxEditField, box)
+                             .width();
+        // Every entry the user can pick, not only the current one.
+        for (int i = 0; i < box->count(); ++i)
+        {
+            const QString text = box->itemText(i);
+            int need = box->fontMetrics().horizontalAdvance(text);
+            if (!box->itemIcon(i).isNull())
+                need += box->iconSize().width() + 4;
+            if (need > have)
+                return describe(text, need, have);
+        }
+        return QString();
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(w))
+    {
+        QString text = button->text();
+        text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        if (text.isEmpty())
+            return QString();
+        if (auto *tool = qobject_cast<QToolButton *>(w))
+            if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+                return QString();
+        int have = button->contentsRect().width();
+        int need = widest(button->fontMetrics(), text);
+        if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w))
+        {
+            QStyleOptionButton opt;
+            opt.initFrom(button);
+            opt.text = text;
+            opt.icon = button->icon();
+            opt.iconSize = button->iconSize();
+            have = button->style()
+                       ->subElementRect(qobject_cast<QCheckBox *>(w)
+                                            ? QStyle::SE_CheckBoxContents
+                                            : QStyle::SE_RadioButtonContents,
+                                        &opt, button)
+                       .width();
+        }
+        if (!button->icon().isNull())
+            need += button->iconSize().width() + 4;
+        return need > have ? describe(text, need, have) : QString();
+    }
+    return QString();
+}
+
+// Every cut text and every tab outside its bar, below one page.
+QStringList layoutFaults(QWidget *page, const QString &where)
+{
+    QStringList faults;
+    for (QWidget *w : page->findChildren<QWidget *>())
+    {
+        if (!w->isVisible() || w->width() <= 0)
+            continue;
+        // The item views' own cells are not controls of the page.
+        if (w->parentWidget() && qobject_cast<QAbstractItemView *>(w->parentWidget()->parentWidget()))
+            continue;
+        const QString fault = cutText(w);
+        if (!fault.isEmpty())
+            faults << where + QStringLiteral(": ") + fault;
+    }
+    return faults;
+}
+
+QStringList tabFaults(QTabWidget *tabs, const QString &where)
+{
+    QStringList faults;
+    const QTabBar *bar = tabs->tabBar();
+    for (int i = 0; i < tabs->count(); ++i)
+    {
+        const QRect r = bar->tabRect(i);
+        if (!bar->rect().contains(r) || !tabs->rect().contains(bar->geometry()))
+            faults << QStringLiteral("%1: tab \"%2\" at %3..%4 outside its bar 0..%5")
+                          .arg(where, tabs->tabText(i))
+                          .arg(r.left())
+                          .arg(r.right())
+                          .arg(bar->width() - 1);
+        const int need = bar->fontMetrics().horizontalAdvance(tabs->tabText(i));
+        if (need > r.width())
+            faults << QStringLiteral("%1: tab \"%2\" needs %3 px, has %4 px")
+                          .arg(where, tabs->tabText(i))
+                          .arg(need)
+                          .arg(r.width());
+    }
+    return faults;
+}
+
+// Goes through every page of a tab widget and of the tab widgets inside it.
+QStringList pageFaults(QTabWidget *tabs, const QString &where)
+{
+    QStringList faults = tabFaults(tabs, where);
+    const int before = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i)
+    {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        QWidget *page = tabs->widget(i);
+        const QString here = where + QStringLiteral(" / ") + tabs->tabText(i);
+        faults << layoutFaults(page, here);
+        for (QTabWidget *inner : page->findChildren<QTabWidget *>())
+            if (inner->isVisible())
+                faults << pageFaults(inner, here);
+    }
+    tabs->setCurrentIndex(before);
+    return faults;
+}
 } // namespace
 
 class TestDecodeTool : public QObject
@@ -61,13 +226,16 @@ private slots:
     void removedPagesStayAlive();
     void titleFollowsLogin();
     void storedSizeStillEndsAt1280x768();
-    void closeCancelThenCloseWithoutQuestion();
+    void closeAsksEveryTime();
     void closeOk();
     void restartClosesWithoutQuestion();
     void settingButtonTogglesSkin();
     void titleDoubleClickTogglesMaximized();
     void edidButtonsShowTheirPicture_data();
     void edidButtonsShowTheirPicture();
+    void layoutFitsTheWindow_data();
+    void layoutFitsTheWindow();
+    void fileListTakesTheFreeHeight();
     void screenshot();
 
 private:
@@ -168,7 +336,7 @@ void TestDecodeTool::storedSizeStillEndsAt1280x768()
     QCOMPARE(w.sizeHint(), QSize(1280, 768));
 }
 
-void TestDecodeTool::closeCancelThenCloseWithoutQuestion()
+void TestDecodeTool::closeAsksEveryTime()
 {
     QSettings *s = DecodeOperator::instance()->settings();
     DecodeTool w;
@@ -183,14 +351,22 @@ void TestDecodeTool::closeCancelThenCloseWithoutQuestion()
     QCOMPARE(m_catcher->last().buttonTexts.value(QMessageBox::Ok), QStringLiteral("确定"));
     QCOMPARE(m_catcher->last().buttonTexts.value(QMessageBox::Cancel), QStringLiteral("取消"));
     QCOMPARE(s->value(QStringLiteral("dialogSize")).toSize(), QSize(1280, 768));
-    QVERIFY(!w.askOnClose());
+    QVERIFY(w.askOnClose());
 
-    // The second close asks nothing and writes nothing.
+    // Cancelled again: the window stays and the question came again.
     w.resize(900, 700);
+    m_catcher->queueAnswer(QMessageBox::Cancel);
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QCOMPARE(m_catcher->count(), 2);
+    QCOMPARE(m_catcher->last().text, QStringLiteral("是否关闭程序"));
+    QCOMPARE(s->value(QStringLiteral("dialogSize")).toSize(), QSize(900, 700));
+
+    // The third close is asked as well and goes ahead on Ok.
+    m_catcher->queueAnswer(QMessageBox::Ok);
     QVERIFY(w.close());
     QVERIFY(!w.isVisible());
-    QCOMPARE(m_catcher->count(), 1);
-    QCOMPARE(s->value(QStringLiteral("dialogSize")).toSize(), QSize(1280, 768));
+    QCOMPARE(m_catcher->count(), 3);
     QVERIFY(!DecodeOperator::instance()->decodeThreadPool()->isAnyWorkerRunning());
 }
 
@@ -301,6 +477,79 @@ void TestDecodeTool::edidButtonsShowTheirPicture()
              expected.convertToFormat(QImage::Format_ARGB32));
     QVERIFY(!w.findChild<DecodeShowEDIDImage *>());
     op->setLanguage(oldLanguage);
+}
+
+void TestDecodeTool::layoutFitsTheWindow_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("Chinese") << int(DecodeOperator::Chinese);
+    QTest::newRow("English") << int(DecodeOperator::English);
+}
+
+// At the window's fixed 1280 x 768 every tab is reachable without the scroll
+// arrows and no control of any page cuts its text.
+void TestDecodeTool::layoutFitsTheWindow()
+{
+    QFETCH(int, language);
+    DecodeOperator *op = DecodeOperator::instance();
+    const int oldLanguage = op->language();
+    op->setLanguage(language);
+    QTranslator translator;
+    if (language == DecodeOperator::English)
+    {
+        QVERIFY(translator.load(QStringLiteral(":/src/Resources/qm/vantrelassist_en.qm")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    // The program's own style sheets, as start-up applies them.
+    QString sheet;
+    for (const QString &name : QDir(QStringLiteral(":/src/qss")).entryList({"*.qss"}))
+    {
+        QFile f(QStringLiteral(":/src/qss/") + name);
+        if (f.open(QIODevice::ReadOnly))
+            sheet += QString::fromUtf8(f.readAll());
+    }
+    qApp->setStyleSheet(sheet);
+    QStringList faults;
+    {
+        DecodeTool w;
+        w.resize(1280, 768);
+        QTest::qWait(50);
+        QCOMPARE(w.size(), QSize(1280, 768));
+        faults = pageFaults(w.form()->tabWidget, QTest::currentDataTag());
+    }
+    qApp->setStyleSheet(QString());
+    QCoreApplication::removeTranslator(&translator);
+    op->setLanguage(oldLanguage);
+    for (const QString &fault : faults)
+        qWarning().noquote() << fault;
+    QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) +
+                                          QStringLiteral(" layout faults, listed above")));
+}
+
+// The transcode page gives the window's free height to its file list.
+void TestDecodeTool::fileListTakesTheFreeHeight()
+{
+    DecodeTool w;
+    w.resize(1280, 768);
+    QTest::qWait(50);
+    QWidget *page = w.form()->tabWidget->widget(0);
+    QTreeWidget *list = nullptr;
+    for (QTreeWidget *t : page->findChildren<QTreeWidget *>())
+        if (t->isVisible() && (!list || t->height() > list->height()))
+            list = t;
+    QVERIFY(list);
+    // Nothing but margins below the lowest control of the page.
+    int lowest = 0;
+    for (QWidget *c : page->findChildren<QWidget *>())
+        if (c->isVisible() && c->window() == &w)
+            lowest = qMax(lowest, c->mapTo(page, QPoint(0, c->height())).y());
+    QVERIFY2(page->height() - lowest < 30,
+             qPrintable(QStringLiteral("%1 px empty below the controls").arg(page->height() - lowest)));
+    const int before = list->height();
+    w.resize(1280, 868);
+    QTest::qWait(50);
+    QVERIFY2(list->height() >= before + 90,
+             qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(list->height())));
 }
 
 // The skinned window with its title band; saved for a look under Xvfb.
