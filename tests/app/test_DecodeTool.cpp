@@ -15,7 +15,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStyleOptionComboBox>
 #include <QTextDocument>
 #include <QtMath>
@@ -76,8 +79,8 @@ QString cutText(QWidget *w)
         const QString text = label->text();
         if (text.isEmpty() || label->wordWrap())
             return QString();
-        const int have = label->contentsRect().width() - 2 * label->margin() -
-                         qMax(0, label->indent());
+        const int have =
+            label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
         int need = 0;
         if (label->textFormat() == Qt::RichText ||
             (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
@@ -102,10 +105,10 @@ QString cutText(QWidget *w)
         opt.initFrom(box);
         opt.editable = false;
         opt.frame = box->hasFrame();
-        const int have = box->style()
-                             ->subControlRect(QStyle::CC_ComboBox, &opt,
-                                              QStyle::SC_ComboBoxEditField, box)
-                             .width();
+        const int have =
+            box->style()
+                ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box)
+                .width();
         // Every entry the user can pick, not only the current one.
         for (int i = 0; i < box->count(); ++i)
         {
@@ -136,12 +139,12 @@ QString cutText(QWidget *w)
             opt.text = text;
             opt.icon = button->icon();
             opt.iconSize = button->iconSize();
-            have = button->style()
-                       ->subElementRect(qobject_cast<QCheckBox *>(w)
-                                            ? QStyle::SE_CheckBoxContents
-                                            : QStyle::SE_RadioButtonContents,
-                                        &opt, button)
-                       .width();
+            have =
+                button->style()
+                    ->subElementRect(qobject_cast<QCheckBox *>(w) ? QStyle::SE_CheckBoxContents
+                                                                  : QStyle::SE_RadioButtonContents,
+                                     &opt, button)
+                    .width();
         }
         if (!button->icon().isNull())
             need += button->iconSize().width() + 4;
@@ -154,12 +157,22 @@ QString cutText(QWidget *w)
 QStringList layoutFaults(QWidget *page, const QString &where)
 {
     QStringList faults;
+    // A page wider than its tab scrolls sideways inside it; named, not counted:
+    // the LED calculation and macro pages are still wider than 1280.
+    for (QScrollArea *scroll : page->findChildren<QScrollArea *>())
+        if (scroll->isVisible() && scroll->objectName().startsWith(QLatin1String("scrollArea_")) &&
+            scroll->horizontalScrollBar()->maximum() > 0)
+            qWarning().noquote() << QStringLiteral(
+                                        "%1: the page needs %2 px more than the window's width")
+                                        .arg(where)
+                                        .arg(scroll->horizontalScrollBar()->maximum());
     for (QWidget *w : page->findChildren<QWidget *>())
     {
         if (!w->isVisible() || w->width() <= 0)
             continue;
         // The item views' own cells are not controls of the page.
-        if (w->parentWidget() && qobject_cast<QAbstractItemView *>(w->parentWidget()->parentWidget()))
+        if (w->parentWidget() &&
+            qobject_cast<QAbstractItemView *>(w->parentWidget()->parentWidget()))
             continue;
         const QString fault = cutText(w);
         if (!fault.isEmpty())
@@ -191,10 +204,71 @@ QStringList tabFaults(QTabWidget *tabs, const QString &where)
     return faults;
 }
 
-// Goes through every page of a tab widget and of the tab widgets inside it.
-QStringList pageFaults(QTabWidget *tabs, const QString &where)
+// The window's navigation: the tab bar, or the rows of tab buttons that stand
+// in for it. Every tab has its place inside the window and reaches its page.
+QStringList navigationFaults(QWidget *window, QTabWidget *tabs)
 {
-    QStringList faults = tabFaults(tabs, where);
+    if (tabs->tabBar()->isVisible())
+        return tabFaults(tabs, QStringLiteral("tab bar"));
+    QStringList faults;
+    auto *rows = window->findChild<QWidget *>(QStringLiteral("widget_tabRows"));
+    if (!rows || !rows->isVisible())
+        return {QStringLiteral("neither a tab bar nor tab rows are shown")};
+    QList<QAbstractButton *> buttons;
+    for (QAbstractButton *b : rows->findChildren<QAbstractButton *>())
+        if (b->isVisible())
+            buttons << b;
+    std::sort(buttons.begin(), buttons.end(), [](QAbstractButton *a, QAbstractButton *b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    QStringList texts;
+    for (QAbstractButton *b : buttons)
+        texts << b->text();
+    QStringList labels;
+    for (int i = 0; i < tabs->count(); ++i)
+        labels << tabs->tabText(i);
+    if (texts != labels)
+        faults << QStringLiteral("tab rows \"%1\" differ from the tabs \"%2\"")
+                      .arg(texts.join('|'), labels.join('|'));
+    const QRect inWindow(rows->mapTo(window, QPoint(0, 0)), rows->size());
+    if (!window->rect().contains(inWindow))
+        faults << QStringLiteral("tab rows outside the window");
+    const int before = tabs->currentIndex();
+    for (int i = 0; i < buttons.size(); ++i)
+    {
+        QAbstractButton *b = buttons.at(i);
+        if (!rows->rect().contains(b->geometry()))
+            faults << QStringLiteral("tab \"%1\" outside its rows").arg(b->text());
+        const QString cut = cutText(b);
+        if (!cut.isEmpty())
+            faults << QStringLiteral("tab rows: ") + cut;
+        b->click();
+        if (tabs->currentIndex() != i)
+            faults << QStringLiteral("tab \"%1\" does not open its page").arg(b->text());
+    }
+    tabs->setCurrentIndex(before);
+    return faults;
+}
+
+// Goes through every page of a tab widget and of the tab widgets inside it;
+// each control is reported once. The top pages are saved as pictures.
+QStringList pageFaults(QTabWidget *tabs, const QString &where, QSet<QString> &seen,
+                       const QString &shotPrefix = QString())
+{
+    QStringList faults;
+    auto addNew = [&](const QStringList &found) {
+        for (const QString &f : found)
+        {
+            const QString what = f.mid(f.indexOf(QStringLiteral(": ")));
+            if (!seen.contains(what))
+            {
+                seen.insert(what);
+                faults << f;
+            }
+        }
+    };
+    if (tabs->tabBar()->isVisible())
+        addNew(tabFaults(tabs, where));
     const int before = tabs->currentIndex();
     for (int i = 0; i < tabs->count(); ++i)
     {
@@ -202,13 +276,23 @@ QStringList pageFaults(QTabWidget *tabs, const QString &where)
         QApplication::processEvents();
         QWidget *page = tabs->widget(i);
         const QString here = where + QStringLiteral(" / ") + tabs->tabText(i);
-        faults << layoutFaults(page, here);
+        addNew(layoutFaults(page, here));
+        if (!shotPrefix.isEmpty())
+            tabs->window()->grab().save(shotPrefix +
+                                        QStringLiteral("%1.png").arg(i, 2, 10, QLatin1Char('0')));
         for (QTabWidget *inner : page->findChildren<QTabWidget *>())
             if (inner->isVisible())
-                faults << pageFaults(inner, here);
+                faults << pageFaults(inner, here, seen);
     }
     tabs->setCurrentIndex(before);
     return faults;
+}
+
+QString screenshotFolder()
+{
+    const QString folder = qEnvironmentVariable("VT_BIN_DIR") + QStringLiteral("/../screenshots");
+    QDir().mkpath(folder);
+    return QDir::cleanPath(folder);
 }
 } // namespace
 
@@ -515,7 +599,11 @@ void TestDecodeTool::layoutFitsTheWindow()
         w.resize(1280, 768);
         QTest::qWait(50);
         QCOMPARE(w.size(), QSize(1280, 768));
-        faults = pageFaults(w.form()->tabWidget, QTest::currentDataTag());
+        QSet<QString> seen;
+        faults = navigationFaults(&w, w.form()->tabWidget);
+        faults << pageFaults(w.form()->tabWidget, QTest::currentDataTag(), seen,
+                             screenshotFolder() + QStringLiteral("/layout-") +
+                                 QTest::currentDataTag() + QLatin1Char('-'));
     }
     qApp->setStyleSheet(QString());
     QCoreApplication::removeTranslator(&translator);
@@ -543,8 +631,9 @@ void TestDecodeTool::fileListTakesTheFreeHeight()
     for (QWidget *c : page->findChildren<QWidget *>())
         if (c->isVisible() && c->window() == &w)
             lowest = qMax(lowest, c->mapTo(page, QPoint(0, c->height())).y());
-    QVERIFY2(page->height() - lowest < 30,
-             qPrintable(QStringLiteral("%1 px empty below the controls").arg(page->height() - lowest)));
+    QVERIFY2(
+        page->height() - lowest < 30,
+        qPrintable(QStringLiteral("%1 px empty below the controls").arg(page->height() - lowest)));
     const int before = list->height();
     w.resize(1280, 868);
     QTest::qWait(50);
