@@ -317,6 +317,7 @@ private slots:
     void titleDoubleClickTogglesMaximized();
     void edidButtonsShowTheirPicture_data();
     void edidButtonsShowTheirPicture();
+    void edidPicturesAreDrawings();
     void layoutFitsTheWindow_data();
     void layoutFitsTheWindow();
     void fileListTakesTheFreeHeight();
@@ -530,9 +531,12 @@ void TestDecodeTool::edidButtonsShowTheirPicture_data()
     QTest::addColumn<int>("button");
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("picture");
-    QTest::newRow("1 cn") << 1 << 0 << ":/src/Icons/1.JPG";
-    QTest::newRow("2 cn") << 2 << 0 << ":/src/Icons/2.JPG";
-    QTest::newRow("3 en") << 3 << 1 << ":/src/Icons/3_en.png";
+    for (int step = 1; step <= 3; ++step)
+    {
+        QTest::addRow("%d cn", step) << step << 0 << QStringLiteral(":/src/Icons/%1.JPG").arg(step);
+        QTest::addRow("%d en", step)
+            << step << 1 << QStringLiteral(":/src/Icons/%1_en.png").arg(step);
+    }
 }
 
 void TestDecodeTool::edidButtonsShowTheirPicture()
@@ -548,14 +552,23 @@ void TestDecodeTool::edidButtonsShowTheirPicture()
     QVERIFY(!buttons[button - 1]->icon().isNull());
 
     QImage shown;
+    QPixmap shot;
     QTimer::singleShot(0, [&]() {
         auto *dlg = w.findChild<DecodeShowEDIDImage *>();
         QVERIFY(dlg);
         shown = dlg->image().toImage();
+        dlg->resize(1280, 720);
+        QTest::qWait(20);
+        shot = dlg->grab();
         dlg->close();
     });
     buttons[button - 1]->click();
     const QImage expected(picture);
+    if (!shot.isNull())
+        QVERIFY(shot.save(screenshotFolder() +
+                          QStringLiteral("/edid-step%1-%2.png")
+                              .arg(button)
+                              .arg(language == 0 ? QStringLiteral("cn") : QStringLiteral("en"))));
     QVERIFY(!expected.isNull());
     QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
              expected.convertToFormat(QImage::Format_ARGB32));
@@ -641,6 +654,29 @@ void TestDecodeTool::fileListTakesTheFreeHeight()
              qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(list->height())));
 }
 
+// The step pictures are drawings of the steps (settings window, file choice,
+// confirmation), not blocks of colour: full size, with text and shading.
+void TestDecodeTool::edidPicturesAreDrawings()
+{
+    for (const QString &name : {"1.JPG", "2.JPG", "3.JPG", "1_en.png", "2_en.png", "3_en.png"})
+    {
+        const QImage picture(QStringLiteral(":/src/Icons/") + name);
+        QVERIFY2(!picture.isNull(), qPrintable(name));
+        QCOMPARE(picture.size(), QSize(1280, 720));
+        QSet<QRgb> colours;
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < rgb.height(); y += 2)
+            for (int x = 0; x < rgb.width(); x += 2)
+                colours.insert(rgb.pixel(x, y));
+        QVERIFY2(colours.size() > 500,
+                 qPrintable(QStringLiteral("%1: %2 colours").arg(name).arg(colours.size())));
+    }
+    // Each language and step has its own picture.
+    QVERIFY(QImage(":/src/Icons/1.JPG") != QImage(":/src/Icons/2.JPG"));
+    QVERIFY(QImage(":/src/Icons/1_en.png").convertToFormat(QImage::Format_RGB32) !=
+            QImage(":/src/Icons/1.JPG").convertToFormat(QImage::Format_RGB32));
+}
+
 // The skinned window with its title band; saved for a look under Xvfb.
 void TestDecodeTool::screenshot()
 {
@@ -651,8 +687,7 @@ void TestDecodeTool::screenshot()
     QTest::qWait(50);
     const QPixmap shot = w.grab();
     QVERIFY(!shot.isNull());
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
+    const QString folder = screenshotFolder();
     QVERIFY(shot.save(folder + QStringLiteral("/DecodeTool-") + QGuiApplication::platformName() +
                       QStringLiteral(".png")));
     QVERIFY(w.form()->frame_titile->isVisible());
