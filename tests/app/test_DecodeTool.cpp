@@ -158,7 +158,7 @@ QStringList layoutFaults(QWidget *page, const QString &where)
 {
     QStringList faults;
     // A page wider than its tab scrolls sideways inside it; named, not counted:
-    // the LED calculation and macro pages are still wider than 1280.
+    // the LED calculation page is still wider than 1280.
     for (QScrollArea *scroll : page->findChildren<QScrollArea *>())
         if (scroll->isVisible() && scroll->objectName().startsWith(QLatin1String("scrollArea_")) &&
             scroll->horizontalScrollBar()->maximum() > 0)
