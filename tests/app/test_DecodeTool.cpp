@@ -157,15 +157,13 @@ QString cutText(QWidget *w)
 QStringList layoutFaults(QWidget *page, const QString &where)
 {
     QStringList faults;
-    // A page wider than its tab scrolls sideways inside it; named, not counted:
-    // the LED calculation page is still wider than 1280.
+    // A page wider than its tab is cut at the tab's edge (and scrolls sideways).
     for (QScrollArea *scroll : page->findChildren<QScrollArea *>())
         if (scroll->isVisible() && scroll->objectName().startsWith(QLatin1String("scrollArea_")) &&
             scroll->horizontalScrollBar()->maximum() > 0)
-            qWarning().noquote() << QStringLiteral(
-                                        "%1: the page needs %2 px more than the window's width")
-                                        .arg(where)
-                                        .arg(scroll->horizontalScrollBar()->maximum());
+            faults << QStringLiteral("%1: the page needs %2 px more than the window's width")
+                          .arg(where)
+                          .arg(scroll->horizontalScrollBar()->maximum());
     for (QWidget *w : page->findChildren<QWidget *>())
     {
         if (!w->isVisible() || w->width() <= 0)
