@@ -3,6 +3,7 @@
 #include "DecodeShowEDIDImage.h"
 #include "DecodeTool.h"
 #include "FramelessHelper.h"
+#include "MainPageLabels.h"
 #include "MessageCatcher.h"
 #include "TestEnv.h"
 #include "VAExtendedButtonListWidget.h"
@@ -33,23 +34,6 @@
 #include <memory>
 
 namespace {
-const QStringList kChineseTabs{"转码优化", "测试图",   "网络测试", "调试助手", "LED屏计算",
-                               "开窗计算", "投影融合", "EDID指南", "安全防护", "功率电源线计算",
-                               "宏编辑",   "媒资管理", "素材上传", "关于/登录"};
-const QStringList kEnglishTabs{"Transcode",
-                               "Test picture",
-                               "Grid Test",
-                               "Debug Assistant",
-                               "LED Screen calculate",
-                               "Window Calculate",
-                               "Projector fusion",
-                               "EDID guide",
-                               "Safety protection",
-                               "Power line calculation",
-                               "Marco Editing",
-                               "Media management",
-                               "Material upload",
-                               "About/login"};
 
 QStringList tabLabels(const QTabWidget *tabs)
 {

@@ -1,5 +1,7 @@
 // The manuals the about page opens: built beside the program, readable by
 // poppler, one section per main page of the program; pages saved as pictures.
+#include "MainPageLabels.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -32,25 +34,6 @@ Run run(const QString &program, const QStringList &args)
     return r;
 }
 
-// The main pages in tab order, as the tabs read in each language.
-const QStringList kChinesePages{"转码优化", "测试图",   "网络测试", "调试助手", "LED屏计算",
-                                "开窗计算", "投影融合", "EDID指南", "安全防护", "功率电源线计算",
-                                "宏编辑",   "媒资管理", "素材上传", "关于/登录"};
-const QStringList kEnglishPages{"Transcode",
-                                "Test picture",
-                                "Grid Test",
-                                "Debug Assistant",
-                                "LED Screen calculate",
-                                "Window Calculate",
-                                "Projector fusion",
-                                "EDID guide",
-                                "Safety protection",
-                                "Power line calculation",
-                                "Marco Editing",
-                                "Media management",
-                                "Material upload",
-                                "About/login"};
-
 } // namespace
 
 class TestManual : public QObject
@@ -67,8 +50,8 @@ void TestManual::builtBesideTheProgram_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("pages");
     QTest::addColumn<QString>("settingsKey");
-    QTest::newRow("Chinese") << "vantrelassist.pdf" << kChinesePages << "Services/AccountUrl";
-    QTest::newRow("English") << "vantrelassist_EN.pdf" << kEnglishPages << "Services/WaitMs";
+    QTest::newRow("Chinese") << "vantrelassist.pdf" << kChineseTabs << "Services/AccountUrl";
+    QTest::newRow("English") << "vantrelassist_EN.pdf" << kEnglishTabs << "Services/WaitMs";
 }
 
 void TestManual::builtBesideTheProgram()
