@@ -84,6 +84,12 @@ DecodeAbout::DecodeAbout(QWidget *parent)
     connect(ui->toolButtonLogin, &QToolButton::clicked, this, &DecodeAbout::onLogin);
     connect(ui->toolButtonPersonal, &QToolButton::clicked, this,
             &DecodeAbout::onToolButtonPersonalClicked);
+    // The captions keep the width their text needs (the form's minimum is less
+    // in English); the five tutorial links share one row, long names wrap.
+    for (QLabel *caption : {ui->label_9, ui->label, ui->label_2, ui->label_14, ui->label_4})
+        caption->setMinimumWidth(qMax(caption->minimumWidth(), caption->sizeHint().width()));
+    for (QLabel *link : {ui->label_7, ui->label_20, ui->label_22, ui->label_21, ui->label_27})
+        link->setWordWrap(true);
     ui->label_7->setOpenExternalLinks(false);
     connect(ui->label_7, &QLabel::linkActivated, this, &DecodeAbout::OnHelp);
     connect(op, &DecodeOperator::sigTokenChanged, this, &DecodeAbout::onTokeChanged);

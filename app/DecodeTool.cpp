@@ -9,6 +9,7 @@
 #include "VtAppRestart.h"
 #include "VtAppStartup.h"
 #include "VtMessageBox.h"
+#include "VtTabRows.h"
 #include "ui_DecodeTool.h"
 
 #ifdef VT_HAVE_DecdeThreadPool
@@ -96,6 +97,7 @@
 #include <QThread>
 #include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 // Puts a page's content into its tab page's layout. The page scrolls inside
@@ -143,6 +145,18 @@ DecodeTool::DecodeTool(QWidget *parent)
     removeTab(ui->tabWidget, ui->tab_starList);
     removeTab(ui->tabWidget, ui->tab_starTree);
     removeTab(ui->tabWidget, ui->tab_support);
+
+    // The labels of all tabs do not fit in one row at 1280 wide (in English by
+    // far): the navigation wraps into rows above the pages, in tab order.
+    auto *navigation = new QWidget(this);
+    navigation->setObjectName(QStringLiteral("widget_navigation"));
+    auto *column = new QVBoxLayout(navigation);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    ui->horizontalLayout_2->replaceWidget(ui->tabWidget, navigation);
+    m_tabRows = new VtTabRows(ui->tabWidget, navigation);
+    column->addWidget(m_tabRows);
+    column->addWidget(ui->tabWidget, 1);
 
     ui->horizontalLayout_right_toolButton->addItem(
         new QSpacerItem(132, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -229,6 +243,8 @@ DecodeTool::DecodeTool(QWidget *parent)
 
     removeTab(ui->tabWidget, ui->tab_midi);
     removeTab(ui->tabWidget, ui->tab_loopback);
+
+    m_tabRows->rebuild();
 }
 
 DecodeTool::~DecodeTool()
@@ -448,8 +464,8 @@ void DecodeTool::stopTranscodesAndWait()
 
 void DecodeTool::closeEvent(QCloseEvent *event)
 {
-    // After the first answer (and for a restart the user already agreed to)
-    // the window closes without asking, but never with transcodes still writing.
+    // A restart the user already agreed to closes without asking, but never
+    // with transcodes still writing.
     if (!m_askOnClose || VtAppRestart::isPending())
     {
         stopTranscodesAndWait();
@@ -473,7 +489,6 @@ void DecodeTool::closeEvent(QCloseEvent *event)
     {
         event->ignore();
     }
-    m_askOnClose = false;
 }
 
 void DecodeTool::onShowEDIDImage()

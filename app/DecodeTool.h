@@ -7,6 +7,7 @@ class DecodeToolClass;
 }
 class FramelessHelper;
 class QToolButton;
+class VtTabRows;
 
 // The one top-level window of the program: the tool pages in one tab widget,
 // an own title bar for the skinned style, the bottom bar and the transcode area.
@@ -29,6 +30,7 @@ public:
     QToolButton *minButton() const { return toolButton_min; }
     QToolButton *closeButton() const { return toolButton_close; }
     FramelessHelper *framelessHelper() const { return m_framelessHelper; }
+    VtTabRows *tabRows() const { return m_tabRows; }
     bool askOnClose() const { return m_askOnClose; }
 
 public slots:
@@ -58,5 +60,6 @@ private:
     QWidget *m_jobPage = nullptr;
     QWidget *m_progressPanel = nullptr;
     FramelessHelper *m_framelessHelper = nullptr;
+    VtTabRows *m_tabRows = nullptr;
     bool m_askOnClose = false;
 };

@@ -36,12 +36,18 @@ void SystemSettingsWidget::onCheckBox_doNotCopyToTheUDisk_checkStateChanged(int 
     // The policy needs administrator rights: show only what is really in force.
     if (DecodeOperator::isUDiskWritable() != allow)
     {
-        {
-            const QSignalBlocker blocker(ui->checkBox_doNotCopyToTheUDisk);
-            ui->checkBox_doNotCopyToTheUDisk->setChecked(!DecodeOperator::isUDiskWritable());
-        }
+        showStoredState();
         VtMessageBox::warning(nullptr, tr("提示"), tr("设置失败，请以管理员身份运行本软件"));
     }
+}
+
+void SystemSettingsWidget::showStoredState()
+{
+    // setCheckState, not setChecked: inside a mouse click the box would keep
+    // announcing its old state and swallow the next tick.
+    const QSignalBlocker blocker(ui->checkBox_doNotCopyToTheUDisk);
+    ui->checkBox_doNotCopyToTheUDisk->setCheckState(
+        DecodeOperator::isUDiskWritable() ? Qt::Unchecked : Qt::Checked);
 }
 
 void SystemSettingsWidget::on_pushButton_folderAntivirusTools_clicked()

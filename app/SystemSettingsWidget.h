@@ -24,5 +24,7 @@ private slots:
     void onCheckBox_doNotCopyToTheUDisk_checkStateChanged(int state);
 
 private:
+    // Sets the box to the stored policy without announcing it.
+    void showStoredState();
     Ui::SystemSettingsWidget *ui;
 };

@@ -13,4 +13,11 @@ public:
     // Starts the program's own executable with the verb "runas" when a
     // restart is pending; returns whether it was started.
     static bool launchIfPending();
+
+    // Every program this instance starts learns its process id, so that a
+    // restarted instance waits for this one to end before it checks for a
+    // running instance. The wait ends after timeoutMs at the latest.
+    static void markAsPreviousInstance();
+    static bool waitForPreviousInstance(int timeoutMs = 30000);
+    static const char *previousInstanceVariable() { return "VT_PREVIOUS_INSTANCE_PID"; }
 };

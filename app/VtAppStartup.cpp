@@ -41,6 +41,26 @@ void VtAppStartup::prepareProcess()
         }
     }
     std::signal(SIGPIPE, SIG_IGN);
+
+    settleWebEngineSandbox(::geteuid() == 0);
+    // The macro page holds a web view: its GL contexts must be shareable
+    // before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+    // A language switch starts the program again while this instance may still
+    // hold the single-instance lock.
+    VtAppRestart::waitForPreviousInstance();
+    VtAppRestart::markAsPreviousInstance();
+}
+
+bool VtAppStartup::settleWebEngineSandbox(bool effectiveRoot)
+{
+    if (!effectiveRoot)
+        return false;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qInfo().noquote() << QStringLiteral(
+        "Running as root: the web engine starts without its sandbox");
+    return true;
 }
 
 bool VtAppStartup::installTranslation(QTranslator &translator)
@@ -121,9 +141,6 @@ int VtAppStartup::runSteps(VtSingleApplication &app)
 int VtAppStartup::run(int &argc, char **argv)
 {
     prepareProcess();
-    // The macro page holds a web view: its GL contexts must be shareable
-    // before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     int code = 0;
     {
         auto app = std::make_unique<VtSingleApplication>(argc, argv, true);

@@ -13,8 +13,13 @@ public:
     static int run(int &argc, char **argv);
 
     // Process-wide duties before the application object exists: fds 0-2 open,
-    // SIGPIPE ignored.
+    // SIGPIPE ignored, the web engine's sandbox settled, shareable GL contexts,
+    // and the wait for the instance that restarted this one.
     static void prepareProcess();
+
+    // The web engine refuses to run as root with its sandbox: for root it is
+    // switched off (with one log line). Returns whether it was switched off.
+    static bool settleWebEngineSandbox(bool effectiveRoot);
 
     // Everything after the application object exists, up to the end of the
     // event loop. Returns the exit code.

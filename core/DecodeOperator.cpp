@@ -94,7 +94,10 @@ bool DecodeOperator::setLanguage(int language)
         return true;
     m_language = language;
     m_settings->setValue(QStringLiteral("Language"), languageCode(language));
-    return true;
+    // A language switch quits the program right after this: the value must be
+    // on disk before that, not left to the event loop's deferred write.
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
 }
 
 QString DecodeOperator::languageCode(int language)

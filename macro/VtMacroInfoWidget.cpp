@@ -1,5 +1,6 @@
 #include "VtMacroInfoWidget.h"
 
+#include "FlowLayout.h"
 #include "QSciLexerMAMacro.h"
 #include "VtMacro.h"
 #include "VtMacroInfoDelegate.h"
@@ -67,18 +68,17 @@ VtMacroInfoWidget::VtMacroInfoWidget(VtMacroManager *manager, QWidget *parent)
     mModeSwitch = new VtSwitchButton({tr("表格模式"), tr("编程模式")}, this);
     layout->addWidget(mModeSwitch);
 
-    auto *header = new QHBoxLayout;
+    // The tool row wraps when its (English) texts need more than the width.
+    auto *header = new FlowLayout(-1, 6, 4);
     header->setContentsMargins(5, 5, 30, 5);
-    auto *nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(tr("名称:"), this));
+    header->addWidget(new QLabel(tr("名称:"), this));
     mNameEdit = new QLineEdit(this);
-    nameRow->addWidget(mNameEdit, 1);
-    header->addLayout(nameRow);
+    mNameEdit->setMinimumWidth(160);
+    header->addWidget(mNameEdit);
     mCliCheckBox = new QCheckBox(tr("CLI(鼠标左右键触发)"), this);
     mTimingCheckBox = new QCheckBox(tr("Timing(时序)"), this);
     header->addWidget(mCliCheckBox);
     header->addWidget(mTimingCheckBox);
-    header->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     mBtnSaveMacro = toolButton(this, {}, QStringLiteral("btnSaveMacro"), tr("保存"));
     mBtnSaveMacro->hide();
     mBtnAddLine = toolButton(this, {}, QStringLiteral("btnAddLine"), tr("添加命令行"));
@@ -137,6 +137,7 @@ VtMacroInfoWidget::VtMacroInfoWidget(VtMacroManager *manager, QWidget *parent)
     auto *note = new QLabel(
         tr("在宏列表中创建宏后, 在此处编辑； 通过Tavimo在MA中生成宏时，不能使用[;]"), this);
     note->setStyleSheet(QStringLiteral("color:#ff0000"));
+    note->setWordWrap(true);
     layout->addWidget(note);
 
     connect(mModeSwitch, &VtSwitchButton::switchStateChanged, this,

@@ -40,8 +40,8 @@ VtMacroListWidget::VtMacroListWidget(VtMacroManager *manager, QWidget *parent)
     titleBar->addWidget(new QLabel(tr("宏"), this));
     auto *hint = new QLabel(tr("(点击下方[+]添加按钮,创建宏)"), this);
     hint->setStyleSheet(QStringLiteral("color:#ff0000"));
-    titleBar->addWidget(hint);
-    titleBar->addStretch();
+    hint->setWordWrap(true);
+    titleBar->addWidget(hint, 1);
     layout->addLayout(titleBar);
 
     mAutoLayoutArea = new VtAutoLayoutArea(this);

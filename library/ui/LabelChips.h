@@ -3,6 +3,7 @@
 #include "ILabel.h"
 #include "IResource.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 class LabelWidget;
@@ -44,5 +45,6 @@ void LabelChips::fill(TolvaFlowLayout *layout, QList<LabelWidget *> &chips, QLab
         LabelWidget *chip = addChip(layout, chips, label, owner);
         QObject::connect(chip, &LabelWidget::delButtonClicked, receiver, slot);
     }
-    addTipIfEmpty(layout, chips, tip, owner, Receiver::tr("添加标签"));
+    addTipIfEmpty(layout, chips, tip, owner,
+                  QCoreApplication::translate("LabelChips", "添加标签"));
 }

@@ -111,6 +111,10 @@
         <source>&lt;p&gt;用合适的顶针按住TX端小孔内的按键约3秒，指示灯亮2秒后熄灭，表示EDID学习完成。&lt;/p&gt;</source>
         <translation>&lt;p&gt;Press the button in the small hole of the TX end with a suitable ejector needle for about 3 seconds; when the light shines for 2 seconds and goes out, the EDID has been learned.&lt;/p&gt;</translation>
     </message>
+    <message>
+        <source>认证工程师专栏</source>
+        <translation>Certified Engineer Column</translation>
+    </message>
 </context>
 <context>
     <name>DecodeTool</name>

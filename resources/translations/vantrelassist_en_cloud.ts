@@ -336,5 +336,33 @@
         <source>验证码错误!</source>
         <translation>Wrong verification code!</translation>
     </message>
+    <message>
+        <source>请输入邮箱或电话号码！</source>
+        <translation>Please enter an e-mail address or a phone number!</translation>
+    </message>
+    <message>
+        <source>请输入电话号码！</source>
+        <translation>Please enter a phone number!</translation>
+    </message>
+    <message>
+        <source>验证码不匹配!</source>
+        <translation>The verification code does not match!</translation>
+    </message>
+    <message>
+        <source>短信验证码不能为空!</source>
+        <translation>The SMS code must not be empty!</translation>
+    </message>
+    <message>
+        <source>短信验证码输入不正确!</source>
+        <translation>The SMS code is not correct!</translation>
+    </message>
+    <message>
+        <source>无法识别服务器信息!</source>
+        <translation>The server's answer could not be understood!</translation>
+    </message>
+    <message>
+        <source>邮件已发送,请检查邮箱并修改密码!</source>
+        <translation>E-mail sent: please check your mailbox and change your password!</translation>
+    </message>
 </context>
 </TS>

@@ -578,4 +578,11 @@
         <translation>No</translation>
     </message>
 </context>
+<context>
+    <name>LabelChips</name>
+    <message>
+        <source>添加标签</source>
+        <translation>Add label</translation>
+    </message>
+</context>
 </TS>

@@ -321,4 +321,33 @@
         <translation>The transcoding engine ended with code %1</translation>
     </message>
 </context>
+<context>
+    <name>DecodeThread</name>
+    <message>
+        <source>不支持文件解码:</source>
+        <translation>File type not supported for transcoding:</translation>
+    </message>
+    <message>
+        <source>Vantrel优化</source>
+        <translatorcomment>untranslated on purpose: part of the output file names, which stay the same in every language</translatorcomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>_高质量</source>
+        <translatorcomment>untranslated on purpose: part of the output file names, which stay the same in every language</translatorcomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>_透明</source>
+        <translatorcomment>untranslated on purpose: part of the output file names, which stay the same in every language</translatorcomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MediaFileMetaProbe</name>
+    <message>
+        <source>无音频</source>
+        <translation>No audio</translation>
+    </message>
+</context>
 </TS>

@@ -3,40 +3,37 @@
 #include "DecodeShowEDIDImage.h"
 #include "DecodeTool.h"
 #include "FramelessHelper.h"
+#include "MainPageLabels.h"
 #include "MessageCatcher.h"
 #include "TestEnv.h"
 #include "VAExtendedButtonListWidget.h"
 #include "VtAppRestart.h"
 #include "ui_DecodeTool.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStyleOptionComboBox>
+#include <QTextDocument>
+#include <QtMath>
 #include <QDir>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-const QStringList kChineseTabs{"转码优化", "测试图",   "网络测试", "调试助手", "LED屏计算",
-                               "开窗计算", "投影融合", "EDID指南", "安全防护", "功率电源线计算",
-                               "宏编辑",   "媒资管理", "素材上传", "关于/登录"};
-const QStringList kEnglishTabs{"Transcode",
-                               "Test picture",
-                               "Grid Test",
-                               "Debug Assistant",
-                               "LED Screen calculate",
-                               "Window Calculate",
-                               "Projector fusion",
-                               "EDID guide",
-                               "Safety protection",
-                               "Power line calculation",
-                               "Marco Editing",
-                               "Media management",
-                               "Material upload",
-                               "About/login"};
 
 QStringList tabLabels(const QTabWidget *tabs)
 {
@@ -44,6 +41,240 @@ QStringList tabLabels(const QTabWidget *tabs)
     for (int i = 0; i < tabs->count(); ++i)
         labels << tabs->tabText(i);
     return labels;
+}
+
+// One control whose text does not fit where it is drawn.
+QString cutText(QWidget *w)
+{
+    auto describe = [w](const QString &text, int need, int have) {
+        return QStringLiteral("%1 (%2) \"%3\": needs %4 px, has %5 px")
+            .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()), text)
+            .arg(need)
+            .arg(have);
+    };
+    auto widest = [](const QFontMetrics &fm, const QString &text) {
+        int width = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            width = qMax(width, fm.horizontalAdvance(line));
+        return width;
+    };
+    if (auto *label = qobject_cast<QLabel *>(w))
+    {
+        const QString text = label->text();
+        if (text.isEmpty() || label->wordWrap())
+            return QString();
+        const int have =
+            label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
+        int need = 0;
+        if (label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+        {
+            QTextDocument doc;
+            doc.setDefaultFont(label->font());
+            doc.setDocumentMargin(0);
+            doc.setHtml(text);
+            need = qCeil(doc.idealWidth());
+        }
+        else
+        {
+            need = widest(label->fontMetrics(), text);
+        }
+        return need > have + 1 ? describe(text, need, have) : QString();
+    }
+    if (auto *box = qobject_cast<QComboBox *>(w))
+    {
+        if (box->isEditable() || box->count() == 0)
+            return QString();
+        QStyleOptionComboBox opt;
+        opt.initFrom(box);
+        opt.editable = false;
+        opt.frame = box->hasFrame();
+        const int have =
+            box->style()
+                ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box)
+                .width();
+        // Every entry the user can pick, not only the current one.
+        for (int i = 0; i < box->count(); ++i)
+        {
+            const QString text = box->itemText(i);
+            int need = box->fontMetrics().horizontalAdvance(text);
+            if (!box->itemIcon(i).isNull())
+                need += box->iconSize().width() + 4;
+            if (need > have)
+                return describe(text, need, have);
+        }
+        return QString();
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(w))
+    {
+        QString text = button->text();
+        text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        if (text.isEmpty())
+            return QString();
+        if (auto *tool = qobject_cast<QToolButton *>(w))
+            if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+                return QString();
+        int have = button->contentsRect().width();
+        int need = widest(button->fontMetrics(), text);
+        if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w))
+        {
+            QStyleOptionButton opt;
+            opt.initFrom(button);
+            opt.text = text;
+            opt.icon = button->icon();
+            opt.iconSize = button->iconSize();
+            have =
+                button->style()
+                    ->subElementRect(qobject_cast<QCheckBox *>(w) ? QStyle::SE_CheckBoxContents
+                                                                  : QStyle::SE_RadioButtonContents,
+                                     &opt, button)
+                    .width();
+        }
+        if (!button->icon().isNull())
+            need += button->iconSize().width() + 4;
+        return need > have ? describe(text, need, have) : QString();
+    }
+    return QString();
+}
+
+// Every cut text and every tab outside its bar, below one page.
+QStringList layoutFaults(QWidget *page, const QString &where)
+{
+    QStringList faults;
+    // A page wider than its tab is cut at the tab's edge (and scrolls sideways).
+    for (QScrollArea *scroll : page->findChildren<QScrollArea *>())
+        if (scroll->isVisible() && scroll->objectName().startsWith(QLatin1String("scrollArea_")) &&
+            scroll->horizontalScrollBar()->maximum() > 0)
+            faults << QStringLiteral("%1: the page needs %2 px more than the window's width")
+                          .arg(where)
+                          .arg(scroll->horizontalScrollBar()->maximum());
+    for (QWidget *w : page->findChildren<QWidget *>())
+    {
+        if (!w->isVisible() || w->width() <= 0)
+            continue;
+        // The item views' own cells are not controls of the page.
+        if (w->parentWidget() &&
+            qobject_cast<QAbstractItemView *>(w->parentWidget()->parentWidget()))
+            continue;
+        const QString fault = cutText(w);
+        if (!fault.isEmpty())
+            faults << where + QStringLiteral(": ") + fault;
+    }
+    return faults;
+}
+
+QStringList tabFaults(QTabWidget *tabs, const QString &where)
+{
+    QStringList faults;
+    const QTabBar *bar = tabs->tabBar();
+    for (int i = 0; i < tabs->count(); ++i)
+    {
+        const QRect r = bar->tabRect(i);
+        if (!bar->rect().contains(r) || !tabs->rect().contains(bar->geometry()))
+            faults << QStringLiteral("%1: tab \"%2\" at %3..%4 outside its bar 0..%5")
+                          .arg(where, tabs->tabText(i))
+                          .arg(r.left())
+                          .arg(r.right())
+                          .arg(bar->width() - 1);
+        const int need = bar->fontMetrics().horizontalAdvance(tabs->tabText(i));
+        if (need > r.width())
+            faults << QStringLiteral("%1: tab \"%2\" needs %3 px, has %4 px")
+                          .arg(where, tabs->tabText(i))
+                          .arg(need)
+                          .arg(r.width());
+    }
+    return faults;
+}
+
+// The window's navigation: the tab bar, or the rows of tab buttons that stand
+// in for it. Every tab has its place inside the window and reaches its page.
+QStringList navigationFaults(QWidget *window, QTabWidget *tabs)
+{
+    if (tabs->tabBar()->isVisible())
+        return tabFaults(tabs, QStringLiteral("tab bar"));
+    QStringList faults;
+    auto *rows = window->findChild<QWidget *>(QStringLiteral("widget_tabRows"));
+    if (!rows || !rows->isVisible())
+        return {QStringLiteral("neither a tab bar nor tab rows are shown")};
+    QList<QAbstractButton *> buttons;
+    for (QAbstractButton *b : rows->findChildren<QAbstractButton *>())
+        if (b->isVisible())
+            buttons << b;
+    std::sort(buttons.begin(), buttons.end(), [](QAbstractButton *a, QAbstractButton *b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    QStringList texts;
+    for (QAbstractButton *b : buttons)
+        texts << b->text();
+    QStringList labels;
+    for (int i = 0; i < tabs->count(); ++i)
+        labels << tabs->tabText(i);
+    if (texts != labels)
+        faults << QStringLiteral("tab rows \"%1\" differ from the tabs \"%2\"")
+                      .arg(texts.join('|'), labels.join('|'));
+    const QRect inWindow(rows->mapTo(window, QPoint(0, 0)), rows->size());
+    if (!window->rect().contains(inWindow))
+        faults << QStringLiteral("tab rows outside the window");
+    const int before = tabs->currentIndex();
+    for (int i = 0; i < buttons.size(); ++i)
+    {
+        QAbstractButton *b = buttons.at(i);
+        if (!rows->rect().contains(b->geometry()))
+            faults << QStringLiteral("tab \"%1\" outside its rows").arg(b->text());
+        const QString cut = cutText(b);
+        if (!cut.isEmpty())
+            faults << QStringLiteral("tab rows: ") + cut;
+        b->click();
+        if (tabs->currentIndex() != i)
+            faults << QStringLiteral("tab \"%1\" does not open its page").arg(b->text());
+    }
+    tabs->setCurrentIndex(before);
+    return faults;
+}
+
+// Goes through every page of a tab widget and of the tab widgets inside it;
+// each control is reported once. The top pages are saved as pictures.
+QStringList pageFaults(QTabWidget *tabs, const QString &where, QSet<QString> &seen,
+                       const QString &shotPrefix = QString())
+{
+    QStringList faults;
+    auto addNew = [&](const QStringList &found) {
+        for (const QString &f : found)
+        {
+            const QString what = f.mid(f.indexOf(QStringLiteral(": ")));
+            if (!seen.contains(what))
+            {
+                seen.insert(what);
+                faults << f;
+            }
+        }
+    };
+    if (tabs->tabBar()->isVisible())
+        addNew(tabFaults(tabs, where));
+    const int before = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i)
+    {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        QWidget *page = tabs->widget(i);
+        const QString here = where + QStringLiteral(" / ") + tabs->tabText(i);
+        addNew(layoutFaults(page, here));
+        if (!shotPrefix.isEmpty())
+            tabs->window()->grab().save(shotPrefix +
+                                        QStringLiteral("%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        for (QTabWidget *inner : page->findChildren<QTabWidget *>())
+            if (inner->isVisible())
+                faults << pageFaults(inner, here, seen);
+    }
+    tabs->setCurrentIndex(before);
+    return faults;
+}
+
+QString screenshotFolder()
+{
+    const QString folder = qEnvironmentVariable("VT_BIN_DIR") + QStringLiteral("/../screenshots");
+    QDir().mkpath(folder);
+    return QDir::cleanPath(folder);
 }
 } // namespace
 
@@ -61,13 +292,17 @@ private slots:
     void removedPagesStayAlive();
     void titleFollowsLogin();
     void storedSizeStillEndsAt1280x768();
-    void closeCancelThenCloseWithoutQuestion();
+    void closeAsksEveryTime();
     void closeOk();
     void restartClosesWithoutQuestion();
     void settingButtonTogglesSkin();
     void titleDoubleClickTogglesMaximized();
     void edidButtonsShowTheirPicture_data();
     void edidButtonsShowTheirPicture();
+    void edidPicturesAreDrawings();
+    void layoutFitsTheWindow_data();
+    void layoutFitsTheWindow();
+    void fileListTakesTheFreeHeight();
     void screenshot();
 
 private:
@@ -168,7 +403,7 @@ void TestDecodeTool::storedSizeStillEndsAt1280x768()
     QCOMPARE(w.sizeHint(), QSize(1280, 768));
 }
 
-void TestDecodeTool::closeCancelThenCloseWithoutQuestion()
+void TestDecodeTool::closeAsksEveryTime()
 {
     QSettings *s = DecodeOperator::instance()->settings();
     DecodeTool w;
@@ -183,14 +418,22 @@ void TestDecodeTool::closeCancelThenCloseWithoutQuestion()
     QCOMPARE(m_catcher->last().buttonTexts.value(QMessageBox::Ok), QStringLiteral("确定"));
     QCOMPARE(m_catcher->last().buttonTexts.value(QMessageBox::Cancel), QStringLiteral("取消"));
     QCOMPARE(s->value(QStringLiteral("dialogSize")).toSize(), QSize(1280, 768));
-    QVERIFY(!w.askOnClose());
+    QVERIFY(w.askOnClose());
 
-    // The second close asks nothing and writes nothing.
+    // Cancelled again: the window stays and the question came again.
     w.resize(900, 700);
+    m_catcher->queueAnswer(QMessageBox::Cancel);
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QCOMPARE(m_catcher->count(), 2);
+    QCOMPARE(m_catcher->last().text, QStringLiteral("是否关闭程序"));
+    QCOMPARE(s->value(QStringLiteral("dialogSize")).toSize(), QSize(900, 700));
+
+    // The third close is asked as well and goes ahead on Ok.
+    m_catcher->queueAnswer(QMessageBox::Ok);
     QVERIFY(w.close());
     QVERIFY(!w.isVisible());
-    QCOMPARE(m_catcher->count(), 1);
-    QCOMPARE(s->value(QStringLiteral("dialogSize")).toSize(), QSize(1280, 768));
+    QCOMPARE(m_catcher->count(), 3);
     QVERIFY(!DecodeOperator::instance()->decodeThreadPool()->isAnyWorkerRunning());
 }
 
@@ -270,9 +513,12 @@ void TestDecodeTool::edidButtonsShowTheirPicture_data()
     QTest::addColumn<int>("button");
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("picture");
-    QTest::newRow("1 cn") << 1 << 0 << ":/src/Icons/1.JPG";
-    QTest::newRow("2 cn") << 2 << 0 << ":/src/Icons/2.JPG";
-    QTest::newRow("3 en") << 3 << 1 << ":/src/Icons/3_en.png";
+    for (int step = 1; step <= 3; ++step)
+    {
+        QTest::addRow("%d cn", step) << step << 0 << QStringLiteral(":/src/Icons/%1.JPG").arg(step);
+        QTest::addRow("%d en", step)
+            << step << 1 << QStringLiteral(":/src/Icons/%1_en.png").arg(step);
+    }
 }
 
 void TestDecodeTool::edidButtonsShowTheirPicture()
@@ -288,19 +534,129 @@ void TestDecodeTool::edidButtonsShowTheirPicture()
     QVERIFY(!buttons[button - 1]->icon().isNull());
 
     QImage shown;
+    QPixmap shot;
     QTimer::singleShot(0, [&]() {
         auto *dlg = w.findChild<DecodeShowEDIDImage *>();
         QVERIFY(dlg);
         shown = dlg->image().toImage();
+        dlg->resize(1280, 720);
+        QTest::qWait(20);
+        shot = dlg->grab();
         dlg->close();
     });
     buttons[button - 1]->click();
     const QImage expected(picture);
+    if (!shot.isNull())
+        QVERIFY(shot.save(screenshotFolder() +
+                          QStringLiteral("/edid-step%1-%2.png")
+                              .arg(button)
+                              .arg(language == 0 ? QStringLiteral("cn") : QStringLiteral("en"))));
     QVERIFY(!expected.isNull());
     QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
              expected.convertToFormat(QImage::Format_ARGB32));
     QVERIFY(!w.findChild<DecodeShowEDIDImage *>());
     op->setLanguage(oldLanguage);
+}
+
+void TestDecodeTool::layoutFitsTheWindow_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("Chinese") << int(DecodeOperator::Chinese);
+    QTest::newRow("English") << int(DecodeOperator::English);
+}
+
+// At the window's fixed 1280 x 768 every tab is reachable without the scroll
+// arrows and no control of any page cuts its text.
+void TestDecodeTool::layoutFitsTheWindow()
+{
+    QFETCH(int, language);
+    DecodeOperator *op = DecodeOperator::instance();
+    const int oldLanguage = op->language();
+    op->setLanguage(language);
+    QTranslator translator;
+    if (language == DecodeOperator::English)
+    {
+        QVERIFY(translator.load(QStringLiteral(":/src/Resources/qm/vantrelassist_en.qm")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    // The program's own style sheets, as start-up applies them.
+    QString sheet;
+    for (const QString &name : QDir(QStringLiteral(":/src/qss")).entryList({"*.qss"}))
+    {
+        QFile f(QStringLiteral(":/src/qss/") + name);
+        if (f.open(QIODevice::ReadOnly))
+            sheet += QString::fromUtf8(f.readAll());
+    }
+    qApp->setStyleSheet(sheet);
+    QStringList faults;
+    {
+        DecodeTool w;
+        w.resize(1280, 768);
+        QTest::qWait(50);
+        QCOMPARE(w.size(), QSize(1280, 768));
+        QSet<QString> seen;
+        faults = navigationFaults(&w, w.form()->tabWidget);
+        faults << pageFaults(w.form()->tabWidget, QTest::currentDataTag(), seen,
+                             screenshotFolder() + QStringLiteral("/layout-") +
+                                 QTest::currentDataTag() + QLatin1Char('-'));
+    }
+    qApp->setStyleSheet(QString());
+    QCoreApplication::removeTranslator(&translator);
+    op->setLanguage(oldLanguage);
+    for (const QString &fault : faults)
+        qWarning().noquote() << fault;
+    QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) +
+                                          QStringLiteral(" layout faults, listed above")));
+}
+
+// The transcode page gives the window's free height to its file list.
+void TestDecodeTool::fileListTakesTheFreeHeight()
+{
+    DecodeTool w;
+    w.resize(1280, 768);
+    QTest::qWait(50);
+    QWidget *page = w.form()->tabWidget->widget(0);
+    QTreeWidget *list = nullptr;
+    for (QTreeWidget *t : page->findChildren<QTreeWidget *>())
+        if (t->isVisible() && (!list || t->height() > list->height()))
+            list = t;
+    QVERIFY(list);
+    // Nothing but margins below the lowest control of the page.
+    int lowest = 0;
+    for (QWidget *c : page->findChildren<QWidget *>())
+        if (c->isVisible() && c->window() == &w)
+            lowest = qMax(lowest, c->mapTo(page, QPoint(0, c->height())).y());
+    QVERIFY2(
+        page->height() - lowest < 30,
+        qPrintable(QStringLiteral("%1 px empty below the controls").arg(page->height() - lowest)));
+    const int before = list->height();
+    w.resize(1280, 868);
+    QTest::qWait(50);
+    QVERIFY2(list->height() >= before + 90,
+             qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(list->height())));
+}
+
+// The step pictures are drawings of the steps (settings window, file choice,
+// confirmation), not blocks of colour: full size, with text and shading.
+void TestDecodeTool::edidPicturesAreDrawings()
+{
+    for (const QString &name : {"1.JPG", "2.JPG", "3.JPG", "1_en.png", "2_en.png", "3_en.png"})
+    {
+        const QImage picture(QStringLiteral(":/src/Icons/") + name);
+        QVERIFY2(!picture.isNull(), qPrintable(name));
+        QCOMPARE(picture.size(), QSize(1280, 720));
+        QSet<QRgb> colours;
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < rgb.height(); y += 2)
+            for (int x = 0; x < rgb.width(); x += 2)
+                colours.insert(rgb.pixel(x, y));
+        QVERIFY2(colours.size() > 500,
+                 qPrintable(QStringLiteral("%1: %2 colours").arg(name).arg(colours.size())));
+    }
+    // Each language and step has its own picture.
+    QVERIFY(QImage(":/src/Icons/1.JPG") != QImage(":/src/Icons/2.JPG"));
+    QVERIFY(QImage(":/src/Icons/1_en.png").convertToFormat(QImage::Format_RGB32) !=
+            QImage(":/src/Icons/1.JPG").convertToFormat(QImage::Format_RGB32));
 }
 
 // The skinned window with its title band; saved for a look under Xvfb.
@@ -313,8 +669,7 @@ void TestDecodeTool::screenshot()
     QTest::qWait(50);
     const QPixmap shot = w.grab();
     QVERIFY(!shot.isNull());
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
+    const QString folder = screenshotFolder();
     QVERIFY(shot.save(folder + QStringLiteral("/DecodeTool-") + QGuiApplication::platformName() +
                       QStringLiteral(".png")));
     QVERIFY(w.form()->frame_titile->isVisible());

@@ -24,7 +24,9 @@ private slots:
     void boxMirrorsPolicy_data();
     void boxMirrorsPolicy();
     void toggleAsksFirstThenWrites();
+    void failedWriteRevertsTheBox_data();
     void failedWriteRevertsTheBox();
+    void storedValueFollowsTheBox();
     void cleanerStartedFromProgramFolder();
 };
 
@@ -97,25 +99,73 @@ void TestSystemSettingsWidget::toggleAsksFirstThenWrites()
     VtMessageBox::setResponder({});
 }
 
+void TestSystemSettingsWidget::failedWriteRevertsTheBox_data()
+{
+    QTest::addColumn<QString>("blocked");
+    QTest::newRow("folder is a file") << QStringLiteral("locked/registry.ini");
+    QTest::newRow("file is a folder") << QStringLiteral("registry.ini");
+}
+
 void TestSystemSettingsWidget::failedWriteRevertsTheBox()
 {
+    QFETCH(QString, blocked);
     TestEnv env;
     MessageCatcher catcher;
-    // A machine store that cannot be written (as without administrator rights):
-    // its folder is a plain file.
-    const QString blocker = env.writeFile(QStringLiteral("locked"), "not a folder");
-    env.setEnv("VT_MACHINE_REGISTRY", QFile::encodeName(blocker + QStringLiteral("/registry.ini")));
+    // A machine store that cannot be written, as without administrator rights
+    // (the tests run as root, so file modes alone would not stop the write).
+    if (blocked.contains(QLatin1Char('/')))
+        env.writeFile(QStringLiteral("locked"), "not a folder");
+    else
+        QVERIFY(QDir().mkpath(env.path(blocked)));
+    env.setEnv("VT_MACHINE_REGISTRY", QFile::encodeName(env.path(blocked)));
     QVERIFY(!RegistryStore(RegistryStore::Machine).writeDword(kKey, kValue, 1));
 
     SystemSettingsWidget w;
     auto *box = w.findChild<QCheckBox *>(QStringLiteral("checkBox_doNotCopyToTheUDisk"));
     QVERIFY(!box->isChecked());
-    box->click();
-    QVERIFY(!box->isChecked());
-    QCOMPARE(catcher.count(), 2);
-    QCOMPARE(catcher.messages().at(0).text, QStringLiteral("重新插入U盘后生效"));
-    QCOMPARE(catcher.messages().at(0).buttonTexts.value(QMessageBox::Ok), QStringLiteral("确定"));
-    QCOMPARE(catcher.messages().at(1).text, QStringLiteral("设置失败，请以管理员身份运行本软件"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QSignalSpy states(box, &QCheckBox::stateChanged);
+    // Ticked with the mouse, as a user does. Every tick fails the same way: the same two boxes, and
+    // the box unticked again.
+    for (int tick = 1; tick <= 3; ++tick)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+        QVERIFY2(!box->isChecked(), qPrintable(QString::number(tick)));
+        QCOMPARE(box->checkState(), Qt::Unchecked);
+        QCOMPARE(catcher.count(), 2 * tick);
+        QCOMPARE(catcher.messages().at(2 * tick - 2).text, QStringLiteral("重新插入U盘后生效"));
+        QCOMPARE(catcher.messages().at(2 * tick - 2).buttonTexts.value(QMessageBox::Ok),
+                 QStringLiteral("确定"));
+        QCOMPARE(catcher.messages().at(2 * tick - 1).text,
+                 QStringLiteral("设置失败，请以管理员身份运行本软件"));
+        // The user's tick is announced, the return to the stored state is not.
+        QCOMPARE(states.count(), tick);
+    }
+}
+
+void TestSystemSettingsWidget::storedValueFollowsTheBox()
+{
+    TestEnv env;
+    MessageCatcher catcher;
+    RegistryStore machine(RegistryStore::Machine);
+    SystemSettingsWidget w;
+    auto *box = w.findChild<QCheckBox *>(QStringLiteral("checkBox_doNotCopyToTheUDisk"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (bool checked : {true, false, true, true, false})
+    {
+        if (box->isChecked() != checked)
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+        QCOMPARE(box->isChecked(), checked);
+        quint32 v = 7;
+        QVERIFY(machine.readDword(kKey, kValue, v));
+        QCOMPARE(v, checked ? 1u : 0u);
+        QCOMPARE(DecodeOperator::isUDiskWritable(), !checked);
+    }
+    // Only the reminder, never the failure.
+    for (const auto &m : catcher.messages())
+        QCOMPARE(m.text, QStringLiteral("重新插入U盘后生效"));
 }
 
 void TestSystemSettingsWidget::cleanerStartedFromProgramFolder()

@@ -5,10 +5,14 @@
 #include "FakeHttpServer.h"
 #include "QtSingleApplication.h"
 #include "TestEnv.h"
+#include "VtAppRestart.h"
 #include "VtAppStartup.h"
+#include "VtMessageBox.h"
 #include "VtSingleApplication.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +22,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -25,23 +31,59 @@
 
 namespace {
 
+// Lines go to stdout and, when VT_CHILD_REPORT names a file, to that file with
+// the process id in front: a restarted child writes where the first one did.
 void say(const QString &line)
 {
     std::fprintf(stdout, "%s\n", line.toUtf8().constData());
     std::fflush(stdout);
+    const QString report = qEnvironmentVariable("VT_CHILD_REPORT");
+    if (report.isEmpty())
+        return;
+    QFile f(report);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.write(QByteArray::number(qint64(getpid())) + ' ' + line.toUtf8() + '\n');
+}
+
+QAbstractButton *useDirectlyButton(QWidget *loginDialog)
+{
+    return loginDialog->findChild<QAbstractButton *>(QStringLiteral("toolButton_straight"));
 }
 
 // The child: the program's start-up steps with a watcher that reports every
-// top-level window and, when asked, rejects the login dialog or ends the run
-// once the main window is up.
-int childMain(int argc, char **argv)
+// top-level window and acts on it as VT_CHILD_ACTION says:
+//   reject         rejects the login dialog; quits once the main window is up
+//   main-window    uses the program without an account, loads a page in the
+//                  main window's web view and quits after VT_CHILD_STAY_MS
+//   login-english  switches to English in the login dialog and answers Yes
+//   about-english  the same on the about page of the main window
+// A child started again by a language switch reports its language and ends.
+int childSteps(int argc, char **argv)
 {
-    VtAppStartup::prepareProcess();
     VtSingleApplication app(argc, argv);
     const QByteArray action = qgetenv("VT_CHILD_ACTION");
+    const bool restarted = qEnvironmentVariableIsSet("VT_CHILD_RESTARTED");
+    const int stayMs = qEnvironmentVariableIntValue("VT_CHILD_STAY_MS");
     QSet<QString> seen;
     bool reportedLogin = false;
+    bool switched = false;
+    bool webLoadAsked = false;
+    bool webLoaded = false;
     QElapsedTimer sinceLogin;
+    QElapsedTimer sinceMainWindow;
+    VtMessageBox::setResponder([](const VtMessageBox::Request &r) {
+        say(QStringLiteral("message:") + r.text);
+        return r.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    auto switchToEnglish = [&](QWidget *owner) {
+        auto *box = owner->findChild<QComboBox *>(QStringLiteral("language"));
+        if (!box)
+            return;
+        switched = true;
+        // The program started again inherits this and only reports.
+        qputenv("VT_CHILD_RESTARTED", "1");
+        box->setCurrentIndex(box->findData(int(DecodeOperator::English)));
+    };
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&]() {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -51,16 +93,61 @@ int childMain(int argc, char **argv)
             const QString cls = QString::fromLatin1(w->metaObject()->className());
             if (!seen.contains(cls))
             {
-                if (seen.isEmpty())
+                const bool first = seen.isEmpty();
+                if (first)
                     say(QStringLiteral("translate:") +
                         QCoreApplication::translate("DecodeOperator", "/Vantrel转码"));
                 seen.insert(cls);
                 say(QStringLiteral("window:") + cls);
+                say(QStringLiteral("title:") + cls + QLatin1Char(':') + w->windowTitle());
+                if (first)
+                    say(QStringLiteral("language:%1").arg(DecodeOperator::instance()->language()));
             }
-            if (cls == QLatin1String("VtLoginDlg") && action == "reject")
+            const bool login = cls == QLatin1String("VtLoginDlg");
+            if (login && (action == "reject" || restarted))
                 static_cast<QDialog *>(w)->reject();
-            if (cls == QLatin1String("DecodeTool"))
+            else if (login && (action == "main-window" || action == "about-english"))
+                useDirectlyButton(w)->click();
+            else if (login && action == "login-english" && !switched)
+                switchToEnglish(w);
+            if (cls != QLatin1String("DecodeTool"))
+                continue;
+            if (action == "about-english" && !restarted && !switched)
+            {
+                switchToEnglish(w->findChild<QWidget *>(QStringLiteral("DecodeAbout")));
+            }
+            else if (action == "main-window")
+            {
+                if (!sinceMainWindow.isValid())
+                    sinceMainWindow.start();
+                QList<QWidget *> views;
+                for (QWidget *c : w->findChildren<QWidget *>())
+                    if (c->inherits("QWebEngineView"))
+                        views << c;
+                if (!webLoadAsked)
+                {
+                    webLoadAsked = true;
+                    say(QStringLiteral("webviews:%1").arg(views.size()));
+                    for (QWidget *view : views)
+                        view->setProperty("url", QUrl(QStringLiteral(
+                                                     "data:text/html,<title>web view up</title>")));
+                }
+                for (QWidget *view : views)
+                    if (!webLoaded && view->property("title").toString() == "web view up")
+                    {
+                        webLoaded = true;
+                        say(QStringLiteral("webload:ok"));
+                    }
+                if (sinceMainWindow.elapsed() > stayMs)
+                {
+                    say(QStringLiteral("up:%1").arg(sinceMainWindow.elapsed()));
+                    QCoreApplication::quit();
+                }
+            }
+            else
+            {
                 QCoreApplication::quit();
+            }
         }
         if (!reportedLogin && DecodeOperator::instance()->isLogin())
         {
@@ -69,11 +156,22 @@ int childMain(int argc, char **argv)
             say(QStringLiteral("login:1"));
         }
         // Without a main window the run ends a little after the gate let it through.
-        if (reportedLogin && sinceLogin.elapsed() > 3000)
+        if (reportedLogin && sinceLogin.elapsed() > 3000 && action != "main-window")
             QCoreApplication::quit();
     });
     watcher.start(30);
-    const int code = VtAppStartup::runSteps(app);
+    return VtAppStartup::runSteps(app);
+}
+
+int childMain(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("VT_CHILD_FAKE_ROOT"))
+        VtAppStartup::settleWebEngineSandbox(true);
+    VtAppStartup::prepareProcess();
+    const int code = childSteps(argc, argv);
+    // As the program does once its application object is gone.
+    if (VtAppRestart::launchIfPending())
+        say(QStringLiteral("restart:launched"));
     say(QStringLiteral("exit:%1").arg(code));
     return code;
 }
@@ -102,10 +200,11 @@ struct ChildRun
 // Runs this test program as a start-up child; the event loop keeps turning so
 // that a fake server in this process can answer.
 ChildRun runChild(const QByteArray &action, int timeoutMs = 20000,
-                  const QProcessEnvironment &extra = QProcessEnvironment())
+                  const QProcessEnvironment &extra = QProcessEnvironment(),
+                  const QProcessEnvironment &base = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = base;
     env.insert(QStringLiteral("VT_CHILD_ACTION"), QString::fromLatin1(action));
     env.insert(extra);
     p.setProcessEnvironment(env);
@@ -146,6 +245,29 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs)
     return true;
 }
 
+// The lines a child and the children it started wrote to the report file, by
+// process id in the order of their first line.
+QList<QPair<qint64, QStringList>> readReport(const QString &path)
+{
+    QList<QPair<qint64, QStringList>> byPid;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return byPid;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts))
+    {
+        const int blank = line.indexOf(QLatin1Char(' '));
+        const qint64 pid = line.left(blank).toLongLong();
+        auto it =
+            std::find_if(byPid.begin(), byPid.end(),
+                         [pid](const QPair<qint64, QStringList> &p) { return p.first == pid; });
+        if (it == byPid.end())
+            byPid.append({pid, {line.mid(blank + 1)}});
+        else
+            it->second << line.mid(blank + 1);
+    }
+    return byPid;
+}
+
 } // namespace
 
 class TestStartup : public QObject
@@ -162,6 +284,10 @@ private slots:
     void updateCheckDecidesUpdaterStart();
     void savedAccountGate_data();
     void savedAccountGate();
+    void webEngineSandboxOnlyOffForRoot();
+    void rootStartReachesMainWindowWithWebView();
+    void languageSurvivesRestart_data();
+    void languageSurvivesRestart();
 };
 
 void TestStartup::secondStartEndsAtOnce()
@@ -368,9 +494,108 @@ void TestStartup::savedAccountGate()
         QVERIFY(logins.first().body.contains("13800000000"));
 }
 
+void TestStartup::webEngineSandboxOnlyOffForRoot()
+{
+    const QByteArray before = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    QVERIFY(!VtAppStartup::settleWebEngineSandbox(false));
+    QVERIFY(!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"));
+    QTest::ignoreMessage(QtInfoMsg, "Running as root: the web engine starts without its sandbox");
+    QVERIFY(VtAppStartup::settleWebEngineSandbox(true));
+    QCOMPARE(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), QByteArray("1"));
+    if (before.isNull())
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    else
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", before);
+}
+
+// Started as the README says, by root and with nothing set for the web engine,
+// the program reaches its main window, whose web view loads a page, and stays.
+void TestStartup::rootStartReachesMainWindowWithWebView()
+{
+    TestEnv env;
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("VT_CHILD_STAY_MS"), QStringLiteral("3000"));
+    QProcessEnvironment childEnv = QProcessEnvironment::systemEnvironment();
+    childEnv.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    // Not root here: the check is faked, the rest runs as it would.
+    if (::geteuid() != 0)
+        extra.insert(QStringLiteral("VT_CHILD_FAKE_ROOT"), QStringLiteral("1"));
+    const ChildRun r = runChild("main-window", 60000, extra, childEnv);
+    const QString all = r.lines.join('\n') + QStringLiteral("\n--- log:\n") + r.log;
+    QVERIFY2(r.finished, qPrintable(all));
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.lines.contains(QStringLiteral("window:DecodeTool")), qPrintable(all));
+    QVERIFY2(r.lines.contains(QStringLiteral("webviews:1")), qPrintable(all));
+    QVERIFY2(r.lines.contains(QStringLiteral("webload:ok")), qPrintable(all));
+    QVERIFY2(std::any_of(r.lines.begin(), r.lines.end(),
+                         [](const QString &l) { return l.startsWith(QLatin1String("up:")); }),
+             qPrintable(all));
+    QCOMPARE(
+        r.log.count(QStringLiteral("Running as root: the web engine starts without its sandbox")),
+        1);
+}
+
+void TestStartup::languageSurvivesRestart_data()
+{
+    QTest::addColumn<QByteArray>("action");
+    QTest::addColumn<QString>("restartedWindow");
+    QTest::newRow("about page") << QByteArray("about-english") << QStringLiteral("Sign in");
+    QTest::newRow("login dialog") << QByteArray("login-english") << QStringLiteral("Sign in");
+}
+
+// English chosen and confirmed: the setting is on disk when the program
+// quits, and the program started again comes up in English.
+void TestStartup::languageSurvivesRestart()
+{
+    QFETCH(QByteArray, action);
+    QFETCH(QString, restartedWindow);
+    TestEnv env;
+    const QString report = env.path(QStringLiteral("report.txt"));
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("VT_CHILD_REPORT"), report);
+    const ChildRun first = runChild(action, 30000, extra);
+    QVERIFY2(first.finished, qPrintable(first.lines.join('\n') + first.log));
+    QCOMPARE(first.exitCode, 0);
+    QVERIFY(first.lines.contains(QStringLiteral("message:请重启软件以切换语言")));
+    QVERIFY(first.lines.contains(QStringLiteral("language:0")));
+
+    QSettings stored(env.configDir() + QStringLiteral("/MirovexV/MirovexvAssist.conf"),
+                     QSettings::IniFormat);
+    QCOMPARE(stored.value(QStringLiteral("Language")).toString(), QStringLiteral("en"));
+
+    // The restarted program writes to the same report under its own id.
+    QList<QPair<qint64, QStringList>> runs;
+    const bool restarted = waitFor(
+        [&]() {
+            runs = readReport(report);
+            return runs.size() >= 2 &&
+                   runs.at(1).second.join('\n').contains(QLatin1String("exit:"));
+        },
+        30000);
+    for (int i = 1; i < runs.size(); ++i)
+        ::kill(pid_t(runs.at(i).first), SIGKILL);
+    QString all;
+    for (const auto &run : runs)
+        all +=
+            QString::number(run.first) + QStringLiteral(":\n  ") + run.second.join("\n  ") + '\n';
+    QVERIFY2(restarted, qPrintable(all + first.log));
+    const QStringList second = runs.at(1).second;
+    QVERIFY2(second.contains(QStringLiteral("language:1")), qPrintable(all));
+    QVERIFY2(second.contains(QStringLiteral("translate:/VantrelTranscoded")), qPrintable(all));
+    QVERIFY2(second.contains(QStringLiteral("title:VtLoginDlg:") + restartedWindow),
+             qPrintable(all));
+    QVERIFY2(second.contains(QStringLiteral("exit:0")), qPrintable(all));
+    // Only one restart.
+    QCOMPARE(runs.size(), 2);
+}
+
 int main(int argc, char **argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--startup-child") == 0)
+    // A language switch starts this program again without arguments; the
+    // environment still says it is a child.
+    if ((argc > 1 && std::strcmp(argv[1], "--startup-child") == 0) ||
+        qEnvironmentVariableIsSet("VT_CHILD_ACTION"))
         return childMain(argc, argv);
     QApplication app(argc, argv);
     TestStartup test;

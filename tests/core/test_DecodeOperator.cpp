@@ -125,6 +125,22 @@ private slots:
         QCOMPARE(DecodeOperator::languageCode(-1), QString());
     }
 
+    // The switch quits the program at once: the file must hold the value before
+    // any event loop turn or destructor would write it.
+    void languageIsOnDiskAtOnce()
+    {
+        DecodeOperator op;
+        const QString path = op.settings()->fileName();
+        QVERIFY(op.setLanguage(1));
+        QFile f(path);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
+        QVERIFY2(f.readAll().contains("Language=en"), qPrintable(path));
+        f.close();
+        QVERIFY(op.setLanguage(0));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("Language=cn"));
+    }
+
     void loginStateSignalOrder()
     {
         DecodeOperator op;
