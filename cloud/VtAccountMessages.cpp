@@ -5,13 +5,6 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
-namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("VtLoginDlg", text);
-}
-} // namespace
-
 QString errorCodeMessage(int code)
 {
     switch (code)
@@ -21,34 +14,34 @@ QString errorCodeMessage(int code)
     case 24:
         return QString();
     case 5:
-        return tr("修改密码成功!");
+        return QCoreApplication::translate("VtLoginDlg", "修改密码成功!");
     case 1:
-        return tr("手机未注册!");
+        return QCoreApplication::translate("VtLoginDlg", "手机未注册!");
     case 4:
-        return tr("修改密码失败!");
+        return QCoreApplication::translate("VtLoginDlg", "修改密码失败!");
     case 6:
-        return tr("短信服务故障!");
+        return QCoreApplication::translate("VtLoginDlg", "短信服务故障!");
     case 7:
-        return tr("手机已被注册!");
+        return QCoreApplication::translate("VtLoginDlg", "手机已被注册!");
     case 8:
-        return tr("登录失败!");
+        return QCoreApplication::translate("VtLoginDlg", "登录失败!");
     case 9:
     case 20:
-        return tr("用户名或者密码错误!");
+        return QCoreApplication::translate("VtLoginDlg", "用户名或者密码错误!");
     case 11:
-        return tr("用户注册失败!");
+        return QCoreApplication::translate("VtLoginDlg", "用户注册失败!");
     case 12:
-        return tr("服务器错误!");
+        return QCoreApplication::translate("VtLoginDlg", "服务器错误!");
     case 14:
-        return tr("邮箱已被注册!");
+        return QCoreApplication::translate("VtLoginDlg", "邮箱已被注册!");
     case 15:
-        return tr("邮箱未注册!");
+        return QCoreApplication::translate("VtLoginDlg", "邮箱未注册!");
     case 25:
-        return tr("服务器错误,发送邮件失败!");
+        return QCoreApplication::translate("VtLoginDlg", "服务器错误,发送邮件失败!");
     case -1:
-        return tr("网络超时,请检查网络!");
+        return QCoreApplication::translate("VtLoginDlg", "网络超时,请检查网络!");
     default:
-        return tr("无法识别的错误信息!");
+        return QCoreApplication::translate("VtLoginDlg", "无法识别的错误信息!");
     }
 }
 
@@ -57,7 +50,8 @@ bool showErrorCodeMessage(int code)
     const bool success = code == 0 || code == 10 || code == 24 || code == 5;
     const QString message = errorCodeMessage(code);
     if (!message.isEmpty())
-        VtMessageBox::information(nullptr, tr("提示"), message);
+        VtMessageBox::information(nullptr, QCoreApplication::translate("VtLoginDlg", "提示"),
+                                  message);
     return success;
 }
 

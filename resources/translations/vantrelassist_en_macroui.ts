@@ -123,6 +123,10 @@
         <source>粘贴行数与复制行数不一致，不允许粘贴.</source>
         <translation>The number of selected lines differs from the number of copied lines; nothing was pasted.</translation>
     </message>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
 </context>
 <context>
     <name>VtMacroItemWidget</name>
