@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QTimer>
@@ -377,7 +378,8 @@ void TestStartup::updaterStartedFromProgramFolder()
     p.setProcessEnvironment(pe);
     p.start(program, {});
     QVERIFY(p.waitForStarted(5000));
-    QVERIFY(waitFor([&]() { return QFile::exists(marker); }, 15000));
+    // The shell creates the file before echo writes into it.
+    QVERIFY(waitFor([&]() { return QFileInfo(marker).size() > 0; }, 15000));
     QFile m(marker);
     QVERIFY(m.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(m.readAll()).trimmed(), QDir(folder).canonicalPath());
