@@ -1,6 +1,8 @@
 #pragma once
 
 #include "IExplorer.h"
+#include "ResFolderRelationManager.h"
+#include "ResourceManager.h"
 
 #include <QMap>
 #include <QSqlDatabase>
@@ -89,15 +91,26 @@ private Q_SLOTS:
 
 private:
     Explorer();
+    bool openDatabase();
     bool replaceLibrary(const QString &dbPath, bool create, QString &error);
     IResourcePtrList sortResources(const IResourcePtrList &list, int sortType);
-    bool inTransaction(const std::function<bool()> &work);
+    // Runs a change of several rows as one transaction; a failed cascade fails it.
+    bool change(const std::function<bool(QString &)> &work, QString &error);
+    bool busy(QString &error) const;
+    bool relateLabel(const QString &resId, const ILabelPtrList &labels, bool echo,
+                     QString &dbError);
+    QStringList labelRelationIds(const QString &resId, const QString &labelName);
+    // Sends a facade signal now, or after the open transaction has committed.
+    void announce(const std::function<void()> &signal);
 
-    IResourceManager *mResourceManager = nullptr;
+    bool mImporting = false;
+    QString mCascadeError;
+
+    ResourceManager *mResourceManager = nullptr;
     ILabelManager *mLabelManager = nullptr;
     IResLabelRelationManager *mResLabelRelationManager = nullptr;
     IFolderManager *mFolderManager = nullptr;
-    IResFolderRelationManager *mResFolderRelationManager = nullptr;
+    ResFolderRelationManager *mResFolderRelationManager = nullptr;
     QSqlDatabase mDatabase;
     QMap<int, ResourceSearchProcess *> mResourceSearch;
     QMap<int, LabelSearchProcess *> mLabelSearch;

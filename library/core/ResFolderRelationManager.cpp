@@ -6,7 +6,11 @@
 #include "LibraryQuery.h"
 #include "ResFolderRelation.h"
 #include "ResourceManager.h"
+#include "SqliteCommand.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QUuid>
 
 namespace {
@@ -48,22 +52,59 @@ IResFolderRelationPtrList ResFolderRelationManager::addRelations(const QStringLi
                                                                  const QString &folderId,
                                                                  QString &error)
 {
+    bool ok = true;
+    const IResFolderRelationPtrList added = insertRelations(resIds, folderId, ok, error);
+    if (!added.isEmpty())
+        Q_EMIT GlobalSignalManager::instance()->resFolderRelationAdded(added);
+    return added;
+}
+
+IResFolderRelationPtrList ResFolderRelationManager::insertRelations(const QStringList &resIds,
+                                                                    const QString &folderId,
+                                                                    bool &ok, QString &error)
+{
+    ok = true;
     IResFolderRelationPtrList added;
-    const QString lookUp =
-        QStringLiteral("select * from %1 where resId=? and folderId=?").arg(kTable);
+    QSqlQuery lookUp{QSqlDatabase()};
+    QSqlQuery insert{QSqlDatabase()};
+    if (!lookUp.prepare(
+            QStringLiteral("select 1 from %1 where resId=? and folderId=?").arg(kTable)) ||
+        !insert.prepare(SqliteCommand::insertStatement(
+            kTable, {QStringLiteral("folderId"), QStringLiteral("relationId"),
+                     QStringLiteral("resId")})))
+    {
+        error = lookUp.lastError().text() + insert.lastError().text();
+        ok = false;
+        return added;
+    }
+    lookUp.setForwardOnly(true);
     for (const QString &resId : resIds)
     {
-        QSqlQuery query{QSqlDatabase()};
-        if (LibraryQuery::run(query, lookUp, {resId, folderId}, error) && query.next())
+        lookUp.addBindValue(resId);
+        lookUp.addBindValue(folderId);
+        if (!lookUp.exec())
+        {
+            error = lookUp.lastError().text();
+            ok = false;
+            return added;
+        }
+        const bool present = lookUp.next();
+        lookUp.finish();
+        if (present)
             continue;
         const SqlValueMap row{{QStringLiteral("relationId"), QUuid::createUuid().toString()},
                               {QStringLiteral("resId"), resId},
                               {QStringLiteral("folderId"), folderId}};
-        if (ISqlCommand::instance()->insert(kTable, row, error))
-            added << fromRow(row);
+        for (const QVariant &value : row)
+            insert.addBindValue(value);
+        if (!insert.exec())
+        {
+            error = insert.lastError().text();
+            ok = false;
+            return added;
+        }
+        added << fromRow(row);
     }
-    if (!added.isEmpty())
-        Q_EMIT GlobalSignalManager::instance()->resFolderRelationAdded(added);
     return added;
 }
 

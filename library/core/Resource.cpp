@@ -47,14 +47,20 @@ void Resource::setName(const QString &sName)
 
 void Resource::setDeleted(bool b)
 {
-    if (b == mDeleted)
-        return;
     QString error;
+    storeDeleted(b, error);
+}
+
+bool Resource::storeDeleted(bool b, QString &error)
+{
+    if (b == mDeleted)
+        return true;
     if (!ISqlCommand::instance()->updateValue(kTable, QStringLiteral("resourceId"), mId,
                                               QStringLiteral("isDelete"), QVariant(b), error))
-        return;
+        return false;
     mDeleted = b;
     Q_EMIT GlobalSignalManager::instance()->resourceDeleteStateChanged(clone(), b);
+    return true;
 }
 
 QPixmap Resource::thumbnail() const
@@ -75,18 +81,13 @@ QString Resource::thumbnailPathFor(const QString &thumbnailFolder, const QString
     // Without a thumbnail folder there is no place for thumbnails (never the root).
     if (thumbnailFolder.isEmpty() || filePath.isEmpty())
         return QString();
-    const QString sep = QDir::separator();
-    const QFileInfo info(filePath);
-    // The whole file name and a digest of the full path keep names of different
-    // files apart (clip.mp4 and clip.png, a_b/c and a/b_c).
-    const QString full = ICommon::normalizePath(info.absoluteFilePath());
+    // A digest of the full path names the file: fixed length whatever the path, and
+    // different files never share one (clip.mp4 and clip.png, a_b/c and a/b_c).
+    const QString full = ICommon::storedPath(QFileInfo(filePath).absoluteFilePath());
     const QString digest = QString::fromLatin1(
-        QCryptographicHash::hash(full.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
-    QString s = ICommon::normalizePath(info.absolutePath() + sep + info.fileName());
-    s.remove(QLatin1Char(':'));
-    s.replace(sep, QStringLiteral("_"));
-    s += QLatin1Char('_') + digest + QStringLiteral("thumbnail.png");
-    return ICommon::normalizePath(thumbnailFolder + sep + s);
+        QCryptographicHash::hash(full.toUtf8(), QCryptographicHash::Sha1).toHex());
+    return ICommon::normalizePath(thumbnailFolder + QDir::separator() + digest +
+                                  QStringLiteral("thumbnail.png"));
 }
 
 qint64 Resource::fileSize() const

@@ -28,6 +28,9 @@ public:
     QDateTime addDate() const override { return mAddDate; }
     QString suffix() const override;
 
+    // Writes the dustbin mark; false with the driver's text when the row was not written.
+    bool storeDeleted(bool b, QString &error);
+
     SqlValueMap toRecord() const;
     void fromRecord(const SqlValueMap &record);
     IResourcePtr clone() const;

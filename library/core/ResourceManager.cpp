@@ -4,9 +4,11 @@
 #include "ICommon.h"
 #include "ISqlCommand.h"
 #include "LibraryQuery.h"
+#include "LibraryTransaction.h"
 #include "Resource.h"
 #include "ResourceDecodeMedia.h"
 #include "ResourceDecodePicture.h"
+#include "Setting.h"
 #include "SqliteCommand.h"
 
 #include <QDateTime>
@@ -20,19 +22,19 @@ namespace {
 const QString kType = QStringLiteral("varchar[128]");
 // Longest stretch of an add whose rows are not yet committed.
 const int kCommitIntervalMs = 250;
+// Most rows one commit holds.
+const int kBatchRows = 500;
 // PNG quality of thumbnails: the same pixels as the default, with quicker compression.
 const int kThumbnailQuality = 80;
 } // namespace
 
-// The prepared statements and the open transaction of one addResources call.
+// The prepared statements of one addResources call.
 struct ResourceManager::AddBatch
 {
     QSqlQuery exists{QSqlDatabase()};
     QSqlQuery insert{QSqlDatabase()};
     QStringList insertColumns;
     bool prepared = false;
-    bool inTransaction = false;
-    QElapsedTimer sinceCommit;
 
     void start(const QString &table)
     {
@@ -41,31 +43,29 @@ struct ResourceManager::AddBatch
                        table, QStringLiteral("resourcePath"))) &&
                    insert.prepare(SqliteCommand::insertStatement(table, insertColumns));
         exists.setForwardOnly(true);
-        inTransaction =
-            QSqlDatabase::database(QSqlDatabase::defaultConnection, false).transaction();
-        sinceCommit.start();
     }
 
-    // Commits what was added so far once the interval has passed.
-    void commitIfDue()
+    // 1 when the path is stored, 0 when not, -1 with error set when the look-up failed.
+    int isStored(const QString &path, QString &error)
     {
-        if (inTransaction && sinceCommit.elapsed() >= kCommitIntervalMs)
+        exists.addBindValue(path);
+        if (!exists.exec())
         {
-            QSqlDatabase db = QSqlDatabase::database(QSqlDatabase::defaultConnection, false);
-            exists.finish();
-            db.commit();
-            inTransaction = db.transaction();
-            sinceCommit.restart();
+            error = exists.lastError().text();
+            return -1;
         }
-    }
-
-    void finish()
-    {
+        const bool found = exists.next();
         exists.finish();
-        if (inTransaction)
-            QSqlDatabase::database(QSqlDatabase::defaultConnection, false).commit();
-        inTransaction = false;
+        return found ? 1 : 0;
     }
+};
+
+// A probed file waiting for its batch's commit.
+struct ResourceManager::Pending
+{
+    IResourcePtr resource;
+    SqlValueMap record;
+    QString thumbnailMade; // the thumbnail file this add wrote, if any
 };
 
 ResourceManager::ResourceManager() : mTable(QStringLiteral("resourceMananger"))
@@ -99,81 +99,119 @@ IResourcePtrList ResourceManager::fromQuery(QSqlQuery &query)
 
 IResourcePtrList ResourceManager::addResources(const QStringList &paths, QString &error)
 {
+    return addResources(paths, error, AddHooks());
+}
+
+IResourcePtrList ResourceManager::addResources(const QStringList &paths, QString &error,
+                                               const AddHooks &hooks)
+{
     IGlobalSignalManager *hub = GlobalSignalManager::instance();
     Q_EMIT hub->resourceAddBegin(qulonglong(paths.size()));
     IResourcePtrList added;
+    QStringList failures;
+    int skipped = 0;
     AddBatch batch;
     batch.start(mTable);
+    QList<Pending> pending;
+    QElapsedTimer sinceCommit;
+    sinceCommit.start();
+
+    // Stores the pending files in one transaction with what the hooks add; only
+    // committed rows are announced.
+    auto commitPending = [&]() -> bool {
+        if (pending.isEmpty())
+            return true;
+        IResourcePtrList stored;
+        QString dbError;
+        const bool ok = LibraryTransaction::run(
+            [&](QString &txError) {
+                for (const Pending &item : qAsConst(pending))
+                {
+                    const int present = batch.prepared
+                                            ? batch.isStored(item.resource->path(), txError)
+                                            : 0;
+                    if (present < 0)
+                        return false;
+                    if (present > 0)
+                        continue; // stored meanwhile by another writer
+                    if (!insertRecord(batch, item.record, txError))
+                        return false;
+                    stored << item.resource;
+                }
+                return !hooks.inBatch || stored.isEmpty() || hooks.inBatch(stored, txError);
+            },
+            dbError);
+        if (hooks.batchEnded)
+            hooks.batchEnded(ok);
+        if (!ok)
+        {
+            failures << dbError;
+            for (const Pending &item : qAsConst(pending))
+            {
+                if (!item.thumbnailMade.isEmpty())
+                    QFile::remove(item.thumbnailMade);
+            }
+            stored.clear();
+        }
+        pending.clear();
+        for (const IResourcePtr &resource : qAsConst(stored))
+        {
+            added << resource;
+            Q_EMIT hub->resourceAdding(qulonglong(added.size()));
+        }
+        sinceCommit.restart();
+        return ok;
+    };
+
+    int done = 0;
+    bool stopped = false;
     for (const QString &path : paths)
     {
-        IResourcePtr resource = addResource(ICommon::normalizePath(path), batch, error);
-        if (!resource)
+        ++done;
+        QString lookUpError;
+        const QString stored = ICommon::storedPath(path);
+        const int present = batch.prepared ? batch.isStored(stored, lookUpError) : 0;
+        if (present < 0)
+        {
+            failures << lookUpError;
+            stopped = true;
+            break;
+        }
+        if (present > 0)
             continue;
-        added << resource;
-        batch.commitIfDue();
-        Q_EMIT hub->resourceAdding(qulonglong(added.size()));
+        Pending item;
+        const int state = probe(stored, item);
+        if (state == Skipped)
+            ++skipped;
+        if (state == Probed)
+            pending << item;
+        if ((sinceCommit.elapsed() >= kCommitIntervalMs || pending.size() >= kBatchRows) &&
+            !commitPending())
+        {
+            stopped = true;
+            break;
+        }
     }
-    batch.finish();
+    if (!stopped)
+        commitPending();
+    if (paths.size() > done)
+        failures << QStringLiteral("%1 files were not tried").arg(paths.size() - done);
+    if (skipped > 0)
+        failures << QStringLiteral("%1 files no longer exist or are not regular files: skipped")
+                        .arg(skipped);
+    if (!failures.isEmpty())
+        error = failures.join(QLatin1Char('\n'));
+    mLastSkipped = skipped;
     if (!added.isEmpty())
         Q_EMIT hub->resourceAdded(added);
+    if (hooks.afterAdded)
+        hooks.afterAdded();
     Q_EMIT hub->resourceAddFinished(qulonglong(added.size()));
     return added;
 }
 
-IResourcePtr ResourceManager::addResource(const QString &path, AddBatch &batch, QString &error)
+bool ResourceManager::insertRecord(AddBatch &batch, const SqlValueMap &record, QString &error)
 {
-    ISqlCommand *sql = ISqlCommand::instance();
-    if (batch.prepared)
-    {
-        batch.exists.addBindValue(path);
-        if (!batch.exists.exec())
-        {
-            error = batch.exists.lastError().text();
-        }
-        else if (batch.exists.next())
-        {
-            batch.exists.finish();
-            return {};
-        }
-        batch.exists.finish();
-    }
-    else
-    {
-        QString existsError;
-        if (sql->exists(mTable, QStringLiteral("resourcePath"), path, existsError))
-            return {};
-        if (!existsError.isEmpty())
-            error = existsError;
-    }
-
-    auto *resource = new Resource(path);
-    IResourcePtr result(resource);
-    const int type = resource->mediaType();
-    if (type == Unknown)
-        return {};
-
-    SqlValueMap record;
-    if (type != Directory)
-    {
-        QSize resolution(0, 0);
-        if (type == Video)
-        {
-            ResourceDecodeMedia::instance()->DecodeVideoInfo(path.toUtf8().constData());
-            resolution = ResourceDecodeMedia::instance()->resolution();
-        }
-        else if (type == Picture)
-        {
-            ResourceDecodePicture::instance()->DecodePictureInfo(path.toUtf8().constData());
-            resolution = ResourceDecodePicture::instance()->resolution();
-        }
-        record = resource->toRecord();
-        record.insert(QStringLiteral("resourceAddDate"), QDateTime::currentDateTime());
-        record.insert(QStringLiteral("resourceResolutionWidth"), resolution.width());
-        record.insert(QStringLiteral("resourceResolutionHeight"), resolution.height());
-        record.insert(QStringLiteral("resourceSize"), quint64(QFileInfo(path).size()));
-        resource->fromRecord(record);
-    }
-
     if (batch.prepared && record.keys() == batch.insertColumns)
     {
         for (const QVariant &value : record)
@@ -181,13 +219,43 @@ IResourcePtr ResourceManager::addResource(const QString &path, AddBatch &batch, 
         if (!batch.insert.exec())
         {
             error = batch.insert.lastError().text();
-            return {};
+            return false;
         }
+        return true;
     }
-    else if (!sql->insert(mTable, record, error))
+    return ISqlCommand::instance()->insert(mTable, record, error);
+}
+
+int ResourceManager::probe(const QString &path, Pending &item)
+{
+    const int type = mediaTypeOfPath(path);
+    if (type == Unknown)
+        return Ignored;
+    // A file gone since it was listed, or a path that is now a folder, is never stored.
+    const QFileInfo info(path);
+    if (type == Directory || !info.isFile())
+        return Skipped;
+
+    auto *resource = new Resource(path);
+    item.resource = IResourcePtr(resource);
+    QSize resolution(0, 0);
+    if (type == Video)
     {
-        return {};
+        ResourceDecodeMedia::instance()->DecodeVideoInfo(path.toUtf8().constData());
+        resolution = ResourceDecodeMedia::instance()->resolution();
     }
+    else if (type == Picture)
+    {
+        ResourceDecodePicture::instance()->DecodePictureInfo(path.toUtf8().constData());
+        resolution = ResourceDecodePicture::instance()->resolution();
+    }
+    SqlValueMap record = resource->toRecord();
+    record.insert(QStringLiteral("resourceAddDate"), QDateTime::currentDateTime());
+    record.insert(QStringLiteral("resourceResolutionWidth"), resolution.width());
+    record.insert(QStringLiteral("resourceResolutionHeight"), resolution.height());
+    record.insert(QStringLiteral("resourceSize"), quint64(info.size()));
+    resource->fromRecord(record);
+    item.record = record;
 
     const QString thumbnailPath = resource->thumbnailPath();
     if (!thumbnailPath.isEmpty() && !QFile::exists(thumbnailPath))
@@ -200,18 +268,29 @@ IResourcePtr ResourceManager::addResource(const QString &path, AddBatch &batch, 
         else
             thumbnail = QPixmap(mediaTypeIcon(type))
                             .scaled(108, 108, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        if (!thumbnail.isNull())
-            thumbnail.save(thumbnailPath, nullptr, kThumbnailQuality);
+        if (!thumbnail.isNull() && thumbnail.save(thumbnailPath, nullptr, kThumbnailQuality))
+            item.thumbnailMade = thumbnailPath;
+        else
+            QFile::remove(thumbnailPath); // a half-written file on a full disk
     }
-    return result;
+    return Probed;
 }
 
 bool ResourceManager::removeResources(const QStringList &paths, QString &error)
 {
+    bool dbOk = true;
+    return removeResources(paths, error, dbOk);
+}
+
+bool ResourceManager::removeResources(const QStringList &paths, QString &error, bool &dbOk)
+{
+    dbOk = true;
     IResourcePtrList removed;
     for (const QString &path : paths)
     {
-        IResourcePtr resource = removeResource(path, error);
+        IResourcePtr resource = removeResource(path, error, dbOk);
+        if (!dbOk)
+            return false;
         if (resource)
             removed << resource;
     }
@@ -221,47 +300,82 @@ bool ResourceManager::removeResources(const QStringList &paths, QString &error)
     return true;
 }
 
-IResourcePtr ResourceManager::removeResource(const QString &path, QString &error)
+IResourcePtr ResourceManager::removeResource(const QString &path, QString &error, bool &dbOk)
 {
-    SqlValueMap row;
-    if (!LibraryQuery::removeRow(mTable, QStringLiteral("resourcePath"), path, row, error))
+    ISqlCommand *sql = ISqlCommand::instance();
+    QString readError;
+    const SqlValueMap row = sql->selectRow(mTable, QStringLiteral("resourcePath"), path, readError);
+    if (row.isEmpty())
+    {
+        dbOk = readError.isEmpty();
+        error = dbOk ? QStringLiteral("No resource has the path %1").arg(path) : readError;
         return {};
+    }
+    if (!sql->remove(mTable, QStringLiteral("resourcePath"), path, error))
+    {
+        dbOk = false;
+        return {};
+    }
     IResourcePtr resource = fromRow(row);
     const QString thumbnailPath = resource->thumbnailPath();
     if (!thumbnailPath.isEmpty())
-        QFile::remove(thumbnailPath);
+        LibraryTransaction::afterCommit([this, thumbnailPath] {
+            if (isOwnThumbnail(thumbnailPath))
+                QFile::remove(thumbnailPath);
+        });
     return resource;
 }
 
-bool ResourceManager::setDeleted(const QStringList &paths, bool deleted)
+bool ResourceManager::isOwnThumbnail(const QString &path)
 {
-    IResourcePtrList found;
+    // Only a file of the thumbnail folder itself, never a stored resource's media.
+    const QString folder = QFileInfo(Setting::instance()->resourceThumbnailFolder()).canonicalFilePath();
+    const QFileInfo info(path);
+    if (folder.isEmpty() || !info.isFile() || info.canonicalPath() != folder)
+        return false;
+    return resourceByPath(path).isNull() && resourceByPath(info.canonicalFilePath()).isNull();
+}
+
+bool ResourceManager::setDeleted(const QStringList &paths, bool deleted, bool &found,
+                                 QString &error)
+{
+    IResourcePtrList marked;
     for (const QString &path : paths)
     {
         IResourcePtr resource = resourceByPath(path);
         if (!resource)
             continue;
-        resource->setDeleted(deleted);
-        found << resource;
+        if (!static_cast<Resource *>(resource.data())->storeDeleted(deleted, error))
+            return false;
+        marked << resource;
     }
-    if (found.isEmpty())
-        return false;
+    found = !marked.isEmpty();
+    if (!found)
+        return true;
     IGlobalSignalManager *hub = GlobalSignalManager::instance();
     if (deleted)
-        Q_EMIT hub->resourceToDustbin(found);
+        Q_EMIT hub->resourceToDustbin(marked);
     else
-        Q_EMIT hub->resourceFromDustbin(found);
+        Q_EMIT hub->resourceFromDustbin(marked);
     return true;
 }
 
 bool ResourceManager::moveToDustbin(const QStringList &paths)
 {
-    return setDeleted(paths, true);
+    bool found = false;
+    QString error;
+    return LibraryTransaction::run(
+               [&](QString &e) { return setDeleted(paths, true, found, e); }, error) &&
+           found;
 }
 
 bool ResourceManager::restoreFromDustbin(const QStringList &paths)
 {
-    return setDeleted(paths, false);
+    bool found = false;
+    QString error;
+    return LibraryTransaction::run(
+               [&](QString &e) { return setDeleted(paths, false, found, e); }, error) &&
+           found;
 }
 
 quint64 ResourceManager::resourceCount()

@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+#include <functional>
+
 class Resource;
 
 class ResourceManager : public IResourceManager
@@ -15,6 +17,23 @@ public:
     ~ResourceManager() override;
 
     IResourcePtrList addResources(const QStringList &paths, QString &error) override;
+    // What the facade adds to each batch of an import: inBatch runs inside the batch's
+    // transaction (false fails it), batchEnded after its commit or roll-back, afterAdded
+    // after resourceAdded and before resourceAddFinished.
+    struct AddHooks
+    {
+        std::function<bool(const IResourcePtrList &, QString &)> inBatch;
+        std::function<void(bool committed)> batchEnded;
+        std::function<void()> afterAdded;
+    };
+    IResourcePtrList addResources(const QStringList &paths, QString &error,
+                                  const AddHooks &hooks);
+    // dbOk false when a statement failed (the caller rolls back).
+    bool removeResources(const QStringList &paths, QString &error, bool &dbOk);
+    // Sets the dustbin mark of every stored path; false with error when a write failed.
+    bool setDeleted(const QStringList &paths, bool deleted, bool &found, QString &error);
+    // Files skipped by the last add because they were gone or not regular files.
+    int lastSkipped() const { return mLastSkipped; }
     bool removeResources(const QStringList &paths, QString &error) override;
     bool moveToDustbin(const QStringList &paths) override;
     bool restoreFromDustbin(const QStringList &paths) override;
@@ -35,12 +54,21 @@ public:
 
 private:
     struct AddBatch;
-    IResourcePtr addResource(const QString &path, AddBatch &batch, QString &error);
-    IResourcePtr removeResource(const QString &path, QString &error);
+    struct Pending;
+    enum ProbeResult
+    {
+        Ignored,
+        Skipped,
+        Probed
+    };
+    int probe(const QString &path, Pending &item);
+    bool insertRecord(AddBatch &batch, const SqlValueMap &record, QString &error);
+    IResourcePtr removeResource(const QString &path, QString &error, bool &dbOk);
+    bool isOwnThumbnail(const QString &path);
     IResourcePtrList searchByName(const QString &pattern, QString &error);
-    bool setDeleted(const QStringList &paths, bool deleted);
     void ensurePathIndex();
 
     QString mTable;
+    int mLastSkipped = 0;
     QList<SqlColumn *> mColumns;
 };

@@ -254,6 +254,14 @@
         <source>选择文件夹</source>
         <translation>Choose folder</translation>
     </message>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>存在重复添加，是否覆盖所有?</source>
+        <translation>Some files are already in the library. Overwrite all?</translation>
+    </message>
 </context>
 <context>
     <name>MRMSystemPanel</name>
@@ -576,6 +584,16 @@
     <message>
         <source>否</source>
         <translation>No</translation>
+    </message>
+    <message>
+        <source>导入失败</source>
+        <translation>Import failed</translation>
+    </message>
+    <message>
+        <source>已添加 %1 个文件。
+%2</source>
+        <translation>%1 files were added.
+%2</translation>
     </message>
 </context>
 </TS>

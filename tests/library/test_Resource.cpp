@@ -358,8 +358,13 @@ private Q_SLOTS:
         {
             QCOMPARE(QFileInfo(p).absolutePath(), folder);
             QVERIFY(p.endsWith(QStringLiteral("thumbnail.png")));
-            QVERIFY(QFileInfo(p).fileName().startsWith(QLatin1Char('_')));
+            // A digest of the full path: the same short length for every path.
+            QCOMPARE(QFileInfo(p).fileName().size(), 40 + int(strlen("thumbnail.png")));
         }
+        const QString deep = QStringLiteral("/") + QString(300, QLatin1Char('d')) +
+                             QStringLiteral("/clip.mp4");
+        QVERIFY(QFileInfo(Resource::thumbnailPathFor(folder, deep)).fileName().toUtf8().size() <=
+                80);
         QCOMPARE(Resource::thumbnailPathFor(folder, QStringLiteral("/show//clip.mp4")), a);
         QVERIFY(Resource::thumbnailPathFor(QString(), QStringLiteral("/show/clip.mp4")).isEmpty());
     }

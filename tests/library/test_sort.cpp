@@ -104,6 +104,9 @@ private Q_SLOTS:
             << QStringList{"大英", "剑桥", "柯林", "朗文", "麦克", "美国", "牛津", "韦氏", "英汉"};
         QTest::newRow("mixed kinds") << QStringList{"中文.mp4", "b.mp4", "3.mp4", "_a.mp4"}
                                      << QStringList{"_a.mp4", "3.mp4", "b.mp4", "中文.mp4"};
+        // Full-width digits are digits: a run of their own after the letters.
+        QTest::newRow("full-width digits")
+            << QStringList{"x１", "x", "x2"} << QStringList{"x", "x2", "x１"};
     }
     void names()
     {
