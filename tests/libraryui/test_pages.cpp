@@ -635,6 +635,46 @@ private Q_SLOTS:
         QCOMPARE(catcher.count(), 2);
     }
 
+    void importReportsFailuresAndHoldsTheLibrary()
+    {
+        MessageCatcher catcher;
+        ClassificationManagerPanel panel;
+        const QString other = m_lib->env().path(QStringLiteral("other%1.db").arg(m_no));
+        QList<bool> idle;
+        bool openedMeanwhile = true;
+        connect(x(), &IExplorer::resourceAdding, this, [&] {
+            idle << (panel.dbButton()->isEnabled() || panel.fileButton()->isEnabled());
+            QString error;
+            openedMeanwhile = x()->openLibrary(other, error);
+        });
+        const QString gone = m_lib->env().path(QStringLiteral("media%1/gone.mp3").arg(m_no));
+        panel.addResourcePaths({file(QStringLiteral("a.mp3")), gone, file(QStringLiteral("b.mp3"))});
+        QCOMPARE(idle, (QList<bool>{false, false}));
+        QVERIFY(!openedMeanwhile);
+        QVERIFY(panel.dbButton()->isEnabled() && panel.fileButton()->isEnabled());
+        QCOMPARE(x()->allResources().size(), 2);
+        QCOMPARE(catcher.count(), 1);
+        QVERIFY2(catcher.last().text.contains(QStringLiteral("已添加 2 个文件")),
+                 qPrintable(catcher.last().text));
+        QVERIFY(catcher.last().text.contains(QStringLiteral("skipped")));
+
+        // A library that cannot be written: the driver's text and nothing added.
+        disconnect(x(), &IExplorer::resourceAdding, this, nullptr);
+        QSqlDatabase db = QSqlDatabase::database();
+        db.close();
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QVERIFY(db.open());
+        panel.addResourcePaths({file(QStringLiteral("c.mp3"))});
+        db.close();
+        db.setConnectOptions(QString());
+        QVERIFY(db.open());
+        QCOMPARE(catcher.count(), 2);
+        QVERIFY(catcher.last().text.contains(QStringLiteral("已添加 0 个文件")));
+        QVERIFY2(catcher.last().text.contains(QStringLiteral("readonly")),
+                 qPrintable(catcher.last().text));
+        QCOMPARE(x()->allResources().size(), 2);
+    }
+
     void menusAndOpening()
     {
         MessageCatcher catcher;
