@@ -17,6 +17,7 @@
 #include "ResFolderRelationManager.h"
 #include "ResLabelRelationManager.h"
 #include "ResourceManager.h"
+#include "ResourceNameKeyTable.h"
 #include "ResourceSearchProcessAll.h"
 #include "ResourceSearchProcessInitial.h"
 #include "ResourceSearchProcessKeyword.h"
@@ -332,37 +333,102 @@ IResourcePtrList Explorer::allResources()
     return mResourceManager->allResources();
 }
 
-IResourcePtrList Explorer::sortResources(const IResourcePtrList &list, int sortType)
+QString Explorer::orderClause(int sortType, bool merged)
 {
-    if (sortType == 0)
-        return list;
-    ResourceSortProcess *sorter = mResourceSort.value(sortType, nullptr);
-    return sorter ? sorter->sortResources(list) : list;
+    // Stored size and add date, and the stored name key: the database sorts.
+    switch (sortType)
+    {
+    case 1:
+        return QStringLiteral(" order by cast(u.resourceSize as integer) desc, u.resourceId");
+    case 2:
+        return QStringLiteral(" order by cast(u.resourceSize as integer), u.resourceId");
+    case 3:
+        return QStringLiteral(" order by k.nameKey desc, u.resourceId");
+    case 4:
+        return QStringLiteral(" order by k.nameKey, u.resourceId");
+    case 5:
+        return QStringLiteral(" order by u.resourceAddDate desc, u.resourceId");
+    case 6:
+        return QStringLiteral(" order by u.resourceAddDate, u.resourceId");
+    default:
+        return merged ? QStringLiteral(" order by u.resourceId") : QString();
+    }
+}
+
+ResourceSearchProcess::Statement Explorer::resourceStatement(const IFolderPtr &folder,
+                                                             const QList<int> &searchTypes,
+                                                             const QVariant &value, int sortType,
+                                                             bool merged)
+{
+    QStringList parts;
+    QVariantList values;
+    for (int type : searchTypes)
+    {
+        ResourceSearchProcess *search = mResourceSearch.value(type, nullptr);
+        if (!search)
+            continue;
+        const ResourceSearchProcess::Statement part = search->statement(folder, type, value);
+        if (part.text.isEmpty())
+            continue;
+        parts << part.text;
+        values << part.values;
+    }
+    if (parts.isEmpty())
+        return {};
+    // One statement: the searches' rows merged by the union, sorted by the database.
+    const QString rows = parts.size() == 1 ? parts.first()
+                                           : QStringLiteral("select * from (%1)")
+                                                 .arg(parts.join(QStringLiteral(") union select * from (")));
+    const bool byName = sortType == 3 || sortType == 4;
+    const QString text =
+        byName ? QStringLiteral("select u.* from (%1) u left join resourceNameKey k on "
+                                "k.resourceId = u.resourceId")
+                     .arg(rows)
+               : QStringLiteral("select u.* from (%1) u").arg(rows);
+    return {text + orderClause(sortType, merged), values};
+}
+
+IResourcePtrList Explorer::runResourceStatement(const ResourceSearchProcess::Statement &statement)
+{
+    if (statement.text.isEmpty())
+        return {};
+    QSqlQuery query{QSqlDatabase()};
+    QString error;
+    if (!LibraryQuery::run(query, statement.text, statement.values, error))
+    {
+        qWarning("resource query failed: %s", qPrintable(error));
+        return {};
+    }
+    return ResourceManager::fromQuery(query);
 }
 
 IResourcePtrList Explorer::queryResources(const IFolderPtr &folder, const QList<int> &searchTypes,
                                           const QVariant &value, int sortType)
 {
     const QList<int> types = searchTypes.isEmpty() ? QList<int>{5} : searchTypes;
-    QMap<QString, IResourcePtr> merged;
-    for (int type : types)
-    {
-        ResourceSearchProcess *search = mResourceSearch.value(type, nullptr);
-        if (!search)
-            continue;
-        for (const IResourcePtr &resource : search->searchResources(this, folder, type, value))
-            merged.insert(resource->resourceId(), resource);
-    }
-    return sortResources(merged.values(), sortType);
+    return runResourceStatement(resourceStatement(folder, types, value, sortType, true));
 }
 
 IResourcePtrList Explorer::queryResources(const IFolderPtr &folder, int searchType,
                                           const QVariant &value, int sortType)
 {
-    ResourceSearchProcess *search = mResourceSearch.value(searchType, nullptr);
-    if (!search)
-        return {};
-    return sortResources(search->searchResources(this, folder, searchType, value), sortType);
+    return runResourceStatement(resourceStatement(folder, {searchType}, value, sortType, false));
+}
+
+quint64 Explorer::countResources(const IFolderPtr &folder, const QList<int> &searchTypes,
+                                 const QVariant &value)
+{
+    const QList<int> types = searchTypes.isEmpty() ? QList<int>{5} : searchTypes;
+    const ResourceSearchProcess::Statement rows = resourceStatement(folder, types, value, 0, false);
+    if (rows.text.isEmpty())
+        return 0;
+    QSqlQuery query{QSqlDatabase()};
+    QString error;
+    if (!LibraryQuery::run(query, QStringLiteral("select count(*) from (%1)").arg(rows.text),
+                           rows.values, error) ||
+        !query.next())
+        return 0;
+    return query.value(0).toULongLong();
 }
 
 // ---- labels ------------------------------------------------------------------

@@ -3,13 +3,13 @@
 #include "IExplorer.h"
 #include "ResFolderRelationManager.h"
 #include "ResourceManager.h"
+#include "ResourceSearchProcess.h"
 
 #include <QMap>
 #include <QSqlDatabase>
 
 #include <functional>
 
-class ResourceSearchProcess;
 class LabelSearchProcess;
 class FolderSearchProcess;
 class ResourceSortProcess;
@@ -34,6 +34,14 @@ public:
                                     const QVariant &value, int sortType) override;
     IResourcePtrList queryResources(const IFolderPtr &folder, int searchType, const QVariant &value,
                                     int sortType) override;
+    quint64 countResources(const IFolderPtr &folder, const QList<int> &searchTypes,
+                           const QVariant &value) override;
+    // The one statement queryResources runs, for callers that run it elsewhere (a worker
+    // thread's connection, a benchmark).
+    ResourceSearchProcess::Statement resourceStatement(const IFolderPtr &folder,
+                                                       const QList<int> &searchTypes,
+                                                       const QVariant &value, int sortType,
+                                                       bool merged);
     bool addLabel(const QString &name, QString &error) override;
     bool removeLabelsByName(const QString &name, QString &error) override;
     ILabelPtr labelById(const QString &id) override;
@@ -93,7 +101,8 @@ private:
     Explorer();
     bool openDatabase();
     bool replaceLibrary(const QString &dbPath, bool create, QString &error);
-    IResourcePtrList sortResources(const IResourcePtrList &list, int sortType);
+    static QString orderClause(int sortType, bool merged);
+    static IResourcePtrList runResourceStatement(const ResourceSearchProcess::Statement &statement);
     // Runs a change of several rows as one transaction; a failed cascade fails it.
     bool change(const std::function<bool(QString &)> &work, QString &error);
     bool busy(QString &error) const;

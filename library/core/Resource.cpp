@@ -3,6 +3,8 @@
 #include "GlobalSignalManager.h"
 #include "ICommon.h"
 #include "ISqlCommand.h"
+#include "LibraryTransaction.h"
+#include "ResourceNameKeyTable.h"
 #include "Setting.h"
 
 #include <QCryptographicHash>
@@ -38,8 +40,15 @@ void Resource::setName(const QString &sName)
     if (sName == mName)
         return;
     QString error;
-    if (!ISqlCommand::instance()->updateValue(kTable, QStringLiteral("resourceId"), mId,
-                                              QStringLiteral("resourceName"), sName, error))
+    // The name and its sort key change together.
+    if (!LibraryTransaction::run(
+            [&](QString &e) {
+                return ISqlCommand::instance()->updateValue(kTable, QStringLiteral("resourceId"),
+                                                            mId, QStringLiteral("resourceName"),
+                                                            sName, e) &&
+                       ResourceNameKeyTable::store(mId, sName, e);
+            },
+            error))
         return;
     mName = sName;
     Q_EMIT GlobalSignalManager::instance()->resourceNameChanged(clone(), sName);
@@ -107,7 +116,7 @@ SqlValueMap Resource::toRecord() const
     record.insert(QStringLiteral("resourcePath"), mPath);
     record.insert(QStringLiteral("resourceName"), mName);
     record.insert(QStringLiteral("resouceFeatureCode"), mFeatureCode);
-    record.insert(QStringLiteral("resourceAddDate"), mAddDate);
+    record.insert(QStringLiteral("resourceAddDate"), addDate());
     record.insert(QStringLiteral("resourceSize"), quint64(fileSize()));
     record.insert(QStringLiteral("resourceResolutionWidth"), mResolution.width());
     record.insert(QStringLiteral("resourceResolutionHeight"), mResolution.height());
@@ -131,7 +140,52 @@ void Resource::fromRecord(const SqlValueMap &record)
                         record.value(QStringLiteral("resourceResolutionHeight")).toInt());
     const QVariant deleted = record.value(QStringLiteral("isDelete"));
     mDeleted = deleted.toBool();
-    refresh();
+    mStoredSize = record.value(QStringLiteral("resourceSize")).toLongLong();
+    mAddDateText.clear();
+    mAvailable = false;
+    mMediaType = mediaTypeOfSuffix(mPath);
+}
+
+Resource::Columns Resource::columnsOf(const QSqlRecord &record)
+{
+    Columns c;
+    c.id = record.indexOf(QStringLiteral("resourceId"));
+    c.path = record.indexOf(QStringLiteral("resourcePath"));
+    c.name = record.indexOf(QStringLiteral("resourceName"));
+    c.featureCode = record.indexOf(QStringLiteral("resouceFeatureCode"));
+    c.addDate = record.indexOf(QStringLiteral("resourceAddDate"));
+    c.width = record.indexOf(QStringLiteral("resourceResolutionWidth"));
+    c.height = record.indexOf(QStringLiteral("resourceResolutionHeight"));
+    c.deleted = record.indexOf(QStringLiteral("isDelete"));
+    c.size = record.indexOf(QStringLiteral("resourceSize"));
+    return c;
+}
+
+void Resource::fromQuery(const QSqlQuery &query, const Columns &c)
+{
+    auto text = [&](int i) { return i < 0 ? QString() : query.value(i).toString(); };
+    mId = text(c.id);
+    mPath = text(c.path);
+    mName = text(c.name);
+    mFeatureCode = text(c.featureCode);
+    mAddDate = QDateTime();
+    mAddDateText = text(c.addDate);
+    mResolution = QSize(c.width < 0 ? 0 : query.value(c.width).toInt(),
+                        c.height < 0 ? 0 : query.value(c.height).toInt());
+    mDeleted = c.deleted >= 0 && query.value(c.deleted).toBool();
+    mStoredSize = c.size < 0 ? 0 : query.value(c.size).toLongLong();
+    mAvailable = false;
+    mMediaType = mediaTypeOfSuffix(mPath);
+}
+
+QDateTime Resource::addDate() const
+{
+    if (!mAddDateText.isEmpty())
+    {
+        mAddDate = QDateTime::fromString(mAddDateText, Qt::ISODateWithMs);
+        mAddDateText.clear();
+    }
+    return mAddDate;
 }
 
 IResourcePtr Resource::clone() const

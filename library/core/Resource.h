@@ -4,6 +4,9 @@
 #include "MediaType.h"
 #include "SqlValueMap.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 class Resource : public IResource
 {
     Q_OBJECT
@@ -25,7 +28,7 @@ public:
     QString thumbnailPath() const override;
     QSize resolution() const override { return mResolution; }
     qint64 fileSize() const override;
-    QDateTime addDate() const override { return mAddDate; }
+    QDateTime addDate() const override;
     QString suffix() const override;
 
     // Writes the dustbin mark; false with the driver's text when the row was not written.
@@ -35,6 +38,19 @@ public:
     void fromRecord(const SqlValueMap &record);
     IResourcePtr clone() const;
 
+    // Column positions of a query's rows, -1 for a column the query lacks.
+    struct Columns
+    {
+        int id = -1, path = -1, name = -1, featureCode = -1, addDate = -1, width = -1,
+            height = -1, deleted = -1, size = -1;
+    };
+    static Columns columnsOf(const QSqlRecord &record);
+    // Fills the resource from the row the query stands on, without a map per row and
+    // without looking at the file.
+    void fromQuery(const QSqlQuery &query, const Columns &columns);
+    // The size stored when the file was added.
+    qint64 storedSize() const { return mStoredSize; }
+
     // Where the thumbnail of a file lives in a thumbnail folder; empty without a folder.
     static QString thumbnailPathFor(const QString &thumbnailFolder, const QString &filePath);
 
@@ -43,7 +59,9 @@ private:
     QString mPath;
     QString mName;
     QString mFeatureCode;
-    QDateTime mAddDate;
+    mutable QDateTime mAddDate;
+    mutable QString mAddDateText; // read on first use
+    qint64 mStoredSize = 0;
     QSize mResolution;
     bool mDeleted = false;
     bool mAvailable = false;

@@ -7,6 +7,7 @@
 #include "LibraryTransaction.h"
 #include "Resource.h"
 #include "ResourceDecodeMedia.h"
+#include "ResourceNameKeyTable.h"
 #include "ResourceDecodePicture.h"
 #include "Setting.h"
 #include "SqliteCommand.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlRecord>
 
 namespace {
 const QString kType = QStringLiteral("varchar[128]");
@@ -92,8 +94,13 @@ IResourcePtr ResourceManager::fromRow(const SqlValueMap &row)
 IResourcePtrList ResourceManager::fromQuery(QSqlQuery &query)
 {
     IResourcePtrList list;
+    const Resource::Columns columns = Resource::columnsOf(query.record());
     while (query.next())
-        list << fromRow(ISqlCommand::recordOf(query));
+    {
+        auto *resource = new Resource;
+        resource->fromQuery(query, columns);
+        list << IResourcePtr(resource);
+    }
     return list;
 }
 
@@ -134,7 +141,9 @@ IResourcePtrList ResourceManager::addResources(const QStringList &paths, QString
                         return false;
                     if (present > 0)
                         continue; // stored meanwhile by another writer
-                    if (!insertRecord(batch, item.record, txError))
+                    if (!insertRecord(batch, item.record, txError) ||
+                        !ResourceNameKeyTable::store(item.resource->resourceId(),
+                                                     item.resource->name(), txError))
                         return false;
                     stored << item.resource;
                 }
@@ -311,7 +320,8 @@ IResourcePtr ResourceManager::removeResource(const QString &path, QString &error
         error = dbOk ? QStringLiteral("No resource has the path %1").arg(path) : readError;
         return {};
     }
-    if (!sql->remove(mTable, QStringLiteral("resourcePath"), path, error))
+    if (!sql->remove(mTable, QStringLiteral("resourcePath"), path, error) ||
+        !ResourceNameKeyTable::remove(row.value(QStringLiteral("resourceId")).toString(), error))
     {
         dbOk = false;
         return {};
@@ -446,7 +456,7 @@ bool ResourceManager::createTable(QString &error)
     if (!LibraryQuery::createTableIfMissing(mTable, mColumns, error))
         return false;
     ensurePathIndex();
-    return true;
+    return ResourceNameKeyTable::ensure(error);
 }
 
 bool ResourceManager::addMissingColumns(QString &error)
@@ -459,5 +469,9 @@ bool ResourceManager::addMissingColumns(QString &error)
             return false;
     }
     ensurePathIndex();
+    // The name keys are derived: a library that cannot be written still opens.
+    QString keyError;
+    if (!ResourceNameKeyTable::ensure(keyError))
+        qWarning("library name keys not brought up to date: %s", qPrintable(keyError));
     return true;
 }

@@ -121,7 +121,8 @@ private Q_SLOTS:
         while (q.next())
             tables << q.value(0).toString();
         QCOMPARE(tables, (QStringList{"folderManager", "labelManager", "resFolderRelationManager",
-                                      "resLabelRelationMananger", "resourceMananger"}));
+                                      "resLabelRelationMananger", "resourceMananger",
+                                      "resourceNameKey"}));
         // On an existing library nothing changes.
         SqlRecorder rec;
         QVERIFY(x()->createLibrary(db, error));

@@ -308,9 +308,12 @@ private Q_SLOTS:
         QCOMPARE(rec.count(), 0);
         QCOMPARE(renamed.count(), 0);
         res->setName(QStringLiteral("Opening's 50%"));
+        // The name and its sort key, in one transaction.
         QCOMPARE(rec.texts(),
-                 QStringList{QStringLiteral(
-                     "update resourceMananger set resourceName=? where resourceId=?")});
+                 (QStringList{QStringLiteral(
+                                  "update resourceMananger set resourceName=? where resourceId=?"),
+                              QStringLiteral("insert or replace into resourceNameKey(resourceId, "
+                                             "resourceName, nameKey) values(?,?,?)")}));
         QCOMPARE(renamed.count(), 1);
         const IResourcePtr copy = renamed.at(0).at(0).value<IResourcePtr>();
         QVERIFY(copy.data() != res.data());
