@@ -3,6 +3,7 @@
 #include "DustbinEmptyTipView.h"
 #include "Explorer.h"
 #include "FolderSelector.h"
+#include "LibrarySearcher.h"
 #include "ResourceAddTipView.h"
 #include "ResourceView.h"
 #include "SearchTypeLabel.h"
@@ -12,11 +13,16 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSqlDatabase>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 const QList<int> kDefaultSearchTypes{1, 0, 2};
-}
+// How long typing has to pause before the text is searched.
+const int kTypingPauseMs = 150;
+} // namespace
 
 ResourceViewPanel::ResourceViewPanel(QWidget *parent) : QWidget(parent)
 {
@@ -49,6 +55,13 @@ ResourceViewPanel::ResourceViewPanel(QWidget *parent) : QWidget(parent)
     layout->addWidget(mAddTipView, 1);
     layout->addWidget(mDustbinTipView, 1);
 
+    mTypingPause = new QTimer(this);
+    mTypingPause->setSingleShot(true);
+    mTypingPause->setInterval(kTypingPauseMs);
+    connect(mTypingPause, &QTimer::timeout, this, &ResourceViewPanel::onTypingPaused);
+    mSearcher = new LibrarySearcher(this);
+    connect(mSearcher, &LibrarySearcher::finished, this, &ResourceViewPanel::onSearchFinished);
+
     IExplorer *explorer = Explorer::instance();
     connect(mSearchLineEdit, &QLineEdit::textChanged, this,
             &ResourceViewPanel::onSearchParamLineEditChanged);
@@ -66,16 +79,22 @@ ResourceViewPanel::ResourceViewPanel(QWidget *parent) : QWidget(parent)
     connect(settings, &ISettings::sortTypeChanged, this,
             &ResourceViewPanel::onSettingSortTypeChanged);
 
-    onSearchParamLineEditChanged(mSearchLineEdit->text());
+    search(mSearchLineEdit->text());
     updatePlaceholder();
 }
 
 void ResourceViewPanel::refreshSearch()
 {
-    onSearchParamLineEditChanged(mSearchLineEdit->text());
+    mTypingPause->stop();
+    search(mSearchLineEdit->text());
 }
 
-void ResourceViewPanel::onSearchParamLineEditChanged(QString text)
+void ResourceViewPanel::onSearchParamLineEditChanged(QString)
+{
+    mTypingPause->start();
+}
+
+void ResourceViewPanel::search(const QString &text)
 {
     ISettings *settings = Setting::instance();
     const QList<int> types = settings->searchTypeList(kDefaultSearchTypes);
@@ -83,32 +102,82 @@ void ResourceViewPanel::onSearchParamLineEditChanged(QString text)
     IResourcePtrList found;
     for (const IFolderPtr &folder : FolderSelector::instance()->selectedFolders())
         found << Explorer::instance()->queryResources(folder, types, QVariant(text), sortType);
+    showFound(found, folderCount());
+}
+
+void ResourceViewPanel::onTypingPaused()
+{
+    auto *explorer = static_cast<Explorer *>(Explorer::instance());
+    ISettings *settings = Setting::instance();
+    const QList<int> types = settings->searchTypeList(kDefaultSearchTypes);
+    const int sortType = settings->sortType(0);
+    const QString text = mSearchLineEdit->text();
+    QList<ResourceSearchProcess::Statement> rows;
+    QStringList counted;
+    QVariantList countValues;
+    for (const IFolderPtr &folder : FolderSelector::instance()->selectedFolders())
+    {
+        rows << explorer->resourceStatement(folder, types.isEmpty() ? QList<int>{5} : types,
+                                            QVariant(text), sortType, true);
+        const ResourceSearchProcess::Statement all =
+            explorer->resourceStatement(folder, {5}, QVariant(), 0, false);
+        if (!all.text.isEmpty())
+        {
+            counted << QStringLiteral("(select count(*) from (%1))").arg(all.text);
+            countValues << all.values;
+        }
+    }
+    const ResourceSearchProcess::Statement count{
+        counted.isEmpty() ? QString()
+                          : QStringLiteral("select %1").arg(counted.join(QStringLiteral(" + "))),
+        countValues};
+    mSearcher->start(QSqlDatabase::database(QSqlDatabase::defaultConnection, false).databaseName(),
+                     rows, count);
+}
+
+void ResourceViewPanel::onSearchFinished(quint64, IResourcePtrList found, quint64 count)
+{
+    // Typing went on meanwhile: the next result follows.
+    if (mTypingPause->isActive())
+        return;
+    showFound(found, count);
+}
+
+void ResourceViewPanel::showFound(const IResourcePtrList &found, quint64 count)
+{
     mResourceView->setResources(found);
-    updateTipViews();
+    updateTipViews(count);
+    Q_EMIT searchShown();
+}
+
+quint64 ResourceViewPanel::folderCount() const
+{
+    quint64 count = 0;
+    for (const IFolderPtr &folder : FolderSelector::instance()->selectedFolders())
+        count += Explorer::instance()->countResources(folder, {5}, QVariant());
+    return count;
 }
 
 void ResourceViewPanel::onFolderSelectChanged(IFolderPtrList folderList)
 {
     if (!mSearchLineEdit->text().isEmpty())
     {
+        // An empty text lists the new folders at once.
+        const QSignalBlocker blocker(mSearchLineEdit);
         mSearchLineEdit->setText(QString());
-        return;
     }
+    mTypingPause->stop();
     const int sortType = Setting::instance()->sortType(0);
     IResourcePtrList found;
     for (const IFolderPtr &folder : folderList)
         found << Explorer::instance()->queryResources(folder, 5, QString(), sortType);
-    mResourceView->setResources(found);
-    updateTipViews();
+    showFound(found, folderCount());
 }
 
-void ResourceViewPanel::updateTipViews()
+void ResourceViewPanel::updateTipViews(quint64 count)
 {
     const IFolderPtrList folders = FolderSelector::instance()->selectedFolders();
     const int type = folders.isEmpty() || !folders.first() ? 0 : folders.first()->type();
-    int count = 0;
-    for (const IFolderPtr &folder : folders)
-        count += Explorer::instance()->queryResources(folder, 5, QString(), 0).size();
     const bool empty = count == 0;
     if (type >= 0 && type <= 2)
     {

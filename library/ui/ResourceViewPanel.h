@@ -8,6 +8,8 @@
 #include <QWidget>
 
 class DustbinEmptyTipView;
+class LibrarySearcher;
+class QTimer;
 class QLineEdit;
 class ResourceAddTipView;
 class ResourceView;
@@ -38,9 +40,19 @@ private Q_SLOTS:
     void onResourceToDustbin(IResourcePtrList resList);
     void onResourceFromDustbin(IResourcePtrList resList);
     void onSettingSortTypeChanged(int type);
+    void onTypingPaused();
+    void onSearchFinished(quint64 generation, IResourcePtrList found, quint64 count);
+
+Q_SIGNALS:
+    // The view shows the result of the search for the text typed last.
+    void searchShown();
 
 private:
-    void updateTipViews();
+    // Searches the selected folders now, in this thread.
+    void search(const QString &text);
+    void showFound(const IResourcePtrList &found, quint64 folderCount);
+    quint64 folderCount() const;
+    void updateTipViews(quint64 count);
     void updatePlaceholder();
     void searchIfNotEmpty(int size);
     void onRelationChanged(int size);
@@ -50,4 +62,7 @@ private:
     QLineEdit *mSearchLineEdit = nullptr;
     DustbinEmptyTipView *mDustbinTipView = nullptr;
     QMap<int, SearchTypeLabel *> mSearchTypeLabels;
+    // Typing waits for a pause, then searches off this thread.
+    QTimer *mTypingPause = nullptr;
+    LibrarySearcher *mSearcher = nullptr;
 };

@@ -264,10 +264,16 @@ private Q_SLOTS:
         QVERIFY(!panel.resourceView()->isHidden());
         QVERIFY(panel.addTipView()->isHidden());
 
+        // Typing searches once the typing pauses, off the GUI thread.
+        QSignalSpy shown(&panel, &ResourceViewPanel::searchShown);
+        panel.searchLineEdit()->setText(QStringLiteral("a"));
         panel.searchLineEdit()->setText(QStringLiteral("app"));
+        QCOMPARE(panel.resourceView()->resources().size(), 2);
+        QVERIFY(shown.wait());
+        QCOMPARE(shown.count(), 1);
         QCOMPARE(panel.resourceView()->resources().size(), 1);
         panel.searchLineEdit()->setText(QStringLiteral("zzz"));
-        QCOMPARE(panel.resourceView()->resources().size(), 0);
+        QTRY_COMPARE(panel.resourceView()->resources().size(), 0);
         QVERIFY(!panel.resourceView()->isHidden()); // no tip: the folder has resources
 
         // Selecting another folder clears the text.
@@ -307,6 +313,8 @@ private Q_SLOTS:
         QCOMPARE(panel.resourceView()->resources().size(), shown);
         // With no type every resource of the folder is found, whatever the text.
         panel.searchLineEdit()->setText(QStringLiteral("nothing like it"));
+        QSignalSpy searched(&panel, &ResourceViewPanel::searchShown);
+        QVERIFY(searched.wait());
         QCOMPARE(panel.resourceView()->resources().size(), 1);
         QTest::mousePress(panel.searchTypeLabels().value(2), Qt::LeftButton);
         QCOMPARE(panel.searchLineEdit()->placeholderText(), QStringLiteral("标签"));

@@ -1,0 +1,146 @@
+#include "LibrarySearcher.h"
+
+#include "LibraryQuery.h"
+#include "ResourceManager.h"
+
+#include <QMetaObject>
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QThread>
+
+#include <sqlite3.h>
+
+class LibrarySearcher::Worker : public QObject
+{
+public:
+    explicit Worker(LibrarySearcher *owner) : mOwner(owner) {}
+    ~Worker() override
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(mConnection, false);
+            db.close();
+        }
+        if (!mConnection.isEmpty())
+            QSqlDatabase::removeDatabase(mConnection);
+    }
+
+    void run(quint64 generation, const QString &dbPath,
+             const QList<ResourceSearchProcess::Statement> &rows,
+             const ResourceSearchProcess::Statement &countStatement)
+    {
+        if (generation != mOwner->latest())
+            return; // a newer search is queued
+        if (!open(dbPath))
+            return deliver(generation, {}, 0);
+        QSqlDatabase db = QSqlDatabase::database(mConnection, false);
+        IResourcePtrList found;
+        for (const ResourceSearchProcess::Statement &statement : rows)
+        {
+            if (generation != mOwner->latest())
+                return;
+            QSqlQuery query{db};
+            QString error;
+            if (!statement.text.isEmpty() &&
+                LibraryQuery::run(query, statement.text, statement.values, error))
+                found << ResourceManager::fromQuery(query);
+        }
+        quint64 count = 0;
+        if (!countStatement.text.isEmpty())
+        {
+            QSqlQuery query{db};
+            QString error;
+            if (LibraryQuery::run(query, countStatement.text, countStatement.values, error) &&
+                query.next())
+                count = query.value(0).toULongLong();
+        }
+        deliver(generation, found, count);
+    }
+
+    void interrupt()
+    {
+        QMutexLocker lock(&mHandleLock);
+        if (mHandle)
+            sqlite3_interrupt(mHandle);
+    }
+
+private:
+    bool open(const QString &dbPath)
+    {
+        if (mConnection.isEmpty())
+            mConnection = QStringLiteral("vt_library_search_%1").arg(quintptr(this));
+        QSqlDatabase db = QSqlDatabase::contains(mConnection)
+                              ? QSqlDatabase::database(mConnection, false)
+                              : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mConnection);
+        if (db.isOpen() && db.databaseName() == dbPath)
+            return true;
+        {
+            QMutexLocker lock(&mHandleLock);
+            mHandle = nullptr;
+        }
+        db.close();
+        db.setDatabaseName(dbPath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open())
+            return false;
+        const QVariant v = db.driver()->handle();
+        QMutexLocker lock(&mHandleLock);
+        if (qstrcmp(v.typeName(), "sqlite3*") == 0)
+            mHandle = *static_cast<sqlite3 *const *>(v.constData());
+        return true;
+    }
+
+    void deliver(quint64 generation, const IResourcePtrList &found, quint64 count)
+    {
+        if (generation != mOwner->latest())
+            return;
+        LibrarySearcher *owner = mOwner;
+        QMetaObject::invokeMethod(
+            owner,
+            [owner, generation, found, count] {
+                if (generation == owner->latest())
+                    Q_EMIT owner->finished(generation, found, count);
+            },
+            Qt::QueuedConnection);
+    }
+
+    LibrarySearcher *mOwner;
+    QString mConnection;
+    QMutex mHandleLock;
+    sqlite3 *mHandle = nullptr;
+};
+
+LibrarySearcher::LibrarySearcher(QObject *parent) : QObject(parent)
+{
+    mThread = new QThread;
+    mThread->setObjectName(QStringLiteral("library search"));
+    mWorker = new Worker(this);
+    mWorker->moveToThread(mThread);
+    mThread->start();
+}
+
+LibrarySearcher::~LibrarySearcher()
+{
+    mLatest.storeRelease(mLatest.loadAcquire() + 1);
+    mWorker->interrupt();
+    QMetaObject::invokeMethod(mWorker, [w = mWorker] { delete w; }, Qt::BlockingQueuedConnection);
+    mThread->quit();
+    mThread->wait();
+    delete mThread;
+}
+
+quint64 LibrarySearcher::start(const QString &dbPath,
+                               const QList<ResourceSearchProcess::Statement> &rows,
+                               const ResourceSearchProcess::Statement &countStatement)
+{
+    const quint64 generation = mLatest.loadAcquire() + 1;
+    mLatest.storeRelease(generation);
+    mWorker->interrupt(); // the running search is stale now
+    Worker *worker = mWorker;
+    QMetaObject::invokeMethod(
+        worker, [worker, generation, dbPath, rows, countStatement] {
+            worker->run(generation, dbPath, rows, countStatement);
+        },
+        Qt::QueuedConnection);
+    return generation;
+}
