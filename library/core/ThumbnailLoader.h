@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+class QThreadPool;
+
+// Reads resource thumbnails on worker threads, for tiles that are about to be shown.
+// A thumbnail file that is missing (a library from before, a removed file) is made
+// again from the media type's icon or the picture itself; videos keep none until
+// they are imported again.
+class ThumbnailLoader : public QObject
+{
+    Q_OBJECT
+public:
+    static ThumbnailLoader *instance();
+
+    // Asks for the thumbnail once; loaded follows in the caller's (GUI) thread.
+    void request(const QString &resourceId, const QString &thumbnailPath,
+                 const QString &mediaPath, int mediaType);
+    // Reads (or makes) one thumbnail; safe on any thread.
+    static QImage load(const QString &thumbnailPath, const QString &mediaPath, int mediaType);
+
+Q_SIGNALS:
+    void loaded(const QString &resourceId, const QImage &image);
+
+private:
+    ThumbnailLoader();
+    QThreadPool *mPool = nullptr;
+};
