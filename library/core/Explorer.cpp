@@ -392,14 +392,16 @@ IResourcePtrList Explorer::runResourceStatement(const ResourceSearchProcess::Sta
 {
     if (statement.text.isEmpty())
         return {};
-    QSqlQuery query{QSqlDatabase()};
+    IResourcePtrList rows;
     QString error;
-    if (!LibraryQuery::run(query, statement.text, statement.values, error))
+    if (!ResourceManager::fromStatement(QSqlDatabase::database(QSqlDatabase::defaultConnection,
+                                                               false),
+                                        statement.text, statement.values, rows, error))
     {
         qWarning("resource query failed: %s", qPrintable(error));
         return {};
     }
-    return ResourceManager::fromQuery(query);
+    return rows;
 }
 
 IResourcePtrList Explorer::queryResources(const IFolderPtr &folder, const QList<int> &searchTypes,

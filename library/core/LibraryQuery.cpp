@@ -78,6 +78,10 @@ void LibraryQuery::ensureIndexes()
         "create index if not exists resLabelLabelIndex on resLabelRelationMananger(labelId)",
         "create index if not exists resFolderResIndex on resFolderRelationManager(resId)",
         "create index if not exists resFolderFolderIndex on resFolderRelationManager(folderId)",
+        // Is this pair related already: both columns, or a label on many resources makes
+        // every look-up read all of its relations.
+        "create index if not exists resLabelPairIndex on resLabelRelationMananger(resId, labelId)",
+        "create index if not exists resFolderPairIndex on resFolderRelationManager(resId, folderId)",
     };
     for (const char *statement : statements)
     {

@@ -39,11 +39,11 @@ public:
         {
             if (generation != mOwner->latest())
                 return;
-            QSqlQuery query{db};
             QString error;
+            IResourcePtrList rows;
             if (!statement.text.isEmpty() &&
-                LibraryQuery::run(query, statement.text, statement.values, error))
-                found << ResourceManager::fromQuery(query);
+                ResourceManager::fromStatement(db, statement.text, statement.values, rows, error))
+                found << rows;
         }
         quint64 count = 0;
         if (!countStatement.text.isEmpty())

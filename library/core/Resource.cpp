@@ -8,10 +8,13 @@
 #include "Setting.h"
 
 #include <QCryptographicHash>
+#include <QSqlField>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <sqlite3.h>
 
 namespace {
 const QString kTable = QStringLiteral("resourceMananger");
@@ -174,6 +177,39 @@ void Resource::fromQuery(const QSqlQuery &query, const Columns &c)
                         c.height < 0 ? 0 : query.value(c.height).toInt());
     mDeleted = c.deleted >= 0 && query.value(c.deleted).toBool();
     mStoredSize = c.size < 0 ? 0 : query.value(c.size).toLongLong();
+    mAvailable = false;
+    mMediaType = mediaTypeOfSuffix(mPath);
+}
+
+Resource::Columns Resource::columnsOf(sqlite3_stmt *statement)
+{
+    QSqlRecord record;
+    for (int i = 0; i < sqlite3_column_count(statement); ++i)
+        record.append(QSqlField(QString::fromUtf8(sqlite3_column_name(statement, i))));
+    return columnsOf(record);
+}
+
+void Resource::fromStatement(sqlite3_stmt *statement, const Columns &c)
+{
+    auto text = [statement](int i) {
+        if (i < 0)
+            return QString();
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(statement, i));
+        return QString::fromUtf8(bytes, sqlite3_column_bytes(statement, i));
+    };
+    auto number = [statement](int i) { return i < 0 ? 0 : sqlite3_column_int64(statement, i); };
+    mId = text(c.id);
+    mPath = text(c.path);
+    mName = text(c.name);
+    mFeatureCode = text(c.featureCode);
+    mAddDate = QDateTime();
+    mAddDateText = text(c.addDate);
+    mResolution = QSize(int(number(c.width)), int(number(c.height)));
+    // Stored as text: "1", "true" and "0", "false" or nothing.
+    const QString deleted = text(c.deleted);
+    mDeleted = !deleted.isEmpty() && deleted != QLatin1String("0") &&
+               deleted.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+    mStoredSize = number(c.size);
     mAvailable = false;
     mMediaType = mediaTypeOfSuffix(mPath);
 }

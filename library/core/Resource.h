@@ -48,6 +48,9 @@ public:
     // Fills the resource from the row the query stands on, without a map per row and
     // without looking at the file.
     void fromQuery(const QSqlQuery &query, const Columns &columns);
+    // The same from a row of a statement stepped on the SQLite handle itself.
+    void fromStatement(struct sqlite3_stmt *statement, const Columns &columns);
+    static Columns columnsOf(struct sqlite3_stmt *statement);
     // The size stored when the file was added.
     qint64 storedSize() const { return mStoredSize; }
 

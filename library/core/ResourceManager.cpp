@@ -17,8 +17,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 namespace {
 const QString kType = QStringLiteral("varchar[128]");
@@ -104,6 +107,45 @@ IResourcePtrList ResourceManager::fromQuery(QSqlQuery &query)
     return list;
 }
 
+bool ResourceManager::fromStatement(const QSqlDatabase &db, const QString &text,
+                                    const QVariantList &values, IResourcePtrList &rows,
+                                    QString &error)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    sqlite3 *sqlite = qstrcmp(handle.typeName(), "sqlite3*") == 0
+                          ? *static_cast<sqlite3 *const *>(handle.constData())
+                          : nullptr;
+    if (!sqlite || !db.isOpen())
+    {
+        error = QStringLiteral("database not open");
+        return false;
+    }
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray sql = text.toUtf8();
+    if (sqlite3_prepare_v2(sqlite, sql.constData(), sql.size(), &statement, nullptr) != SQLITE_OK)
+    {
+        error = QString::fromUtf8(sqlite3_errmsg(sqlite));
+        return false;
+    }
+    for (int i = 0; i < values.size(); ++i)
+    {
+        const QByteArray value = values[i].toString().toUtf8();
+        sqlite3_bind_text(statement, i + 1, value.constData(), value.size(), SQLITE_TRANSIENT);
+    }
+    const Resource::Columns columns = Resource::columnsOf(statement);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+    {
+        auto *resource = new Resource;
+        resource->fromStatement(statement, columns);
+        rows << IResourcePtr(resource);
+    }
+    if (rc != SQLITE_DONE)
+        error = QString::fromUtf8(sqlite3_errmsg(sqlite));
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE;
+}
+
 IResourcePtrList ResourceManager::addResources(const QStringList &paths, QString &error)
 {
     return addResources(paths, error, AddHooks());
@@ -141,9 +183,7 @@ IResourcePtrList ResourceManager::addResources(const QStringList &paths, QString
                         return false;
                     if (present > 0)
                         continue; // stored meanwhile by another writer
-                    if (!insertRecord(batch, item.record, txError) ||
-                        !ResourceNameKeyTable::store(item.resource->resourceId(),
-                                                     item.resource->name(), txError))
+                    if (!storeRow(batch, item.record, txError))
                         return false;
                     stored << item.resource;
                 }
@@ -217,6 +257,30 @@ IResourcePtrList ResourceManager::addResources(const QStringList &paths, QString
         hooks.afterAdded();
     Q_EMIT hub->resourceAddFinished(qulonglong(added.size()));
     return added;
+}
+
+bool ResourceManager::storeRecords(const QList<SqlValueMap> &records, QString &error)
+{
+    AddBatch batch;
+    batch.start(mTable);
+    return LibraryTransaction::run(
+        [&](QString &txError) {
+            for (const SqlValueMap &record : records)
+            {
+                if (!storeRow(batch, record, txError))
+                    return false;
+            }
+            return true;
+        },
+        error);
+}
+
+bool ResourceManager::storeRow(AddBatch &batch, const SqlValueMap &record, QString &error)
+{
+    return insertRecord(batch, record, error) &&
+           ResourceNameKeyTable::store(record.value(QStringLiteral("resourceId")).toString(),
+                                       record.value(QStringLiteral("resourceName")).toString(),
+                                       error);
 }
 
 bool ResourceManager::insertRecord(AddBatch &batch, const SqlValueMap &record, QString &error)

@@ -32,6 +32,9 @@ public:
     bool removeResources(const QStringList &paths, QString &error, bool &dbOk);
     // Sets the dustbin mark of every stored path; false with error when a write failed.
     bool setDeleted(const QStringList &paths, bool deleted, bool &found, QString &error);
+    // Stores records probed elsewhere as an import batch stores its rows (with their
+    // name keys), in one transaction.
+    bool storeRecords(const QList<SqlValueMap> &records, QString &error);
     // Files skipped by the last add because they were gone or not regular files.
     int lastSkipped() const { return mLastSkipped; }
     bool removeResources(const QStringList &paths, QString &error) override;
@@ -51,6 +54,11 @@ public:
     static IResourcePtr fromRow(const SqlValueMap &row);
     // Every row of an executed query as resources, in row order.
     static IResourcePtrList fromQuery(QSqlQuery &query);
+    // The rows of a statement run on the connection's SQLite handle directly, without
+    // a QVariant per value; false with error when it failed or was interrupted.
+    static bool fromStatement(const QSqlDatabase &db, const QString &text,
+                              const QVariantList &values, IResourcePtrList &rows,
+                              QString &error);
 
 private:
     struct AddBatch;
@@ -63,6 +71,8 @@ private:
     };
     int probe(const QString &path, Pending &item);
     bool insertRecord(AddBatch &batch, const SqlValueMap &record, QString &error);
+    // The row and its name key.
+    bool storeRow(AddBatch &batch, const SqlValueMap &record, QString &error);
     IResourcePtr removeResource(const QString &path, QString &error, bool &dbOk);
     bool isOwnThumbnail(const QString &path);
     IResourcePtrList searchByName(const QString &pattern, QString &error);

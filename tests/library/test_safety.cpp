@@ -119,7 +119,7 @@ int childMain(const QMap<QString, QString> &arg)
         setrlimit(RLIMIT_FSIZE, &lim);
     }
     gKillAt = arg.value(QStringLiteral("killat")).toInt();
-    sqlite3_progress_handler(handleOf(conn), 100, onProgress, nullptr);
+    sqlite3_progress_handler(handleOf(conn), 1, onProgress, nullptr);
 
     const QString action = arg.value(QStringLiteral("action"));
     bool result = false;
