@@ -374,12 +374,13 @@ int main(int argc, char **argv)
             QElapsedTimer timer;
             timer.start();
             auto *panel = new ResourceViewPanel;
+            const double made = double(timer.nsecsElapsed()) / 1e6;
             panel->resize(1280, 800);
             panel->show();
             QApplication::processEvents();
             const double firstScreen = double(timer.nsecsElapsed()) / 1e6;
-            std::printf("first-screen %d ms %.1f tiles %d\n", n, firstScreen,
-                        panel->resourceView()->listWidget()->count());
+            std::printf("first-screen %d ms %.1f tiles %d (page made in %.1f ms)\n", n,
+                        firstScreen, panel->resourceView()->listWidget()->count(), made);
             int step = 0;
             const QStringList typed{"s", "sh", "sho", "show", ""};
             const double stall = longestStall(2500, [&](int elapsed) {

@@ -355,10 +355,23 @@ QString Explorer::orderClause(int sortType, bool merged)
     }
 }
 
+QString Explorer::sorted(const QString &rows, int sortType, bool merged, int limit)
+{
+    const bool byName = sortType == 3 || sortType == 4;
+    QString text = byName ? QStringLiteral("select u.* from (%1) u left join resourceNameKey k on "
+                                           "k.resourceId = u.resourceId")
+                                .arg(rows)
+                          : QStringLiteral("select u.* from (%1) u").arg(rows);
+    text += orderClause(sortType, merged);
+    if (limit > 0)
+        text += QStringLiteral(" limit %1").arg(limit);
+    return text;
+}
+
 ResourceSearchProcess::Statement Explorer::resourceStatement(const IFolderPtr &folder,
                                                              const QList<int> &searchTypes,
                                                              const QVariant &value, int sortType,
-                                                             bool merged)
+                                                             bool merged, int limit)
 {
     QStringList parts;
     QVariantList values;
@@ -375,17 +388,18 @@ ResourceSearchProcess::Statement Explorer::resourceStatement(const IFolderPtr &f
     }
     if (parts.isEmpty())
         return {};
-    // One statement: the searches' rows merged by the union, sorted by the database.
-    const QString rows = parts.size() == 1 ? parts.first()
-                                           : QStringLiteral("select * from (%1)")
-                                                 .arg(parts.join(QStringLiteral(") union select * from (")));
-    const bool byName = sortType == 3 || sortType == 4;
-    const QString text =
-        byName ? QStringLiteral("select u.* from (%1) u left join resourceNameKey k on "
-                                "k.resourceId = u.resourceId")
-                     .arg(rows)
-               : QStringLiteral("select u.* from (%1) u").arg(rows);
-    return {text + orderClause(sortType, merged), values};
+    if (parts.size() == 1)
+        return {sorted(parts.first(), sortType, merged, limit), values};
+    // One statement: the searches' rows merged by the union, sorted by the database. The
+    // first rows of a union are among the first rows of its parts.
+    if (limit > 0)
+    {
+        for (QString &part : parts)
+            part = QStringLiteral("select * from (%1)").arg(sorted(part, sortType, true, limit));
+    }
+    const QString rows = QStringLiteral("select * from (%1)")
+                             .arg(parts.join(QStringLiteral(") union select * from (")));
+    return {sorted(rows, sortType, true, limit), values};
 }
 
 IResourcePtrList Explorer::runResourceStatement(const ResourceSearchProcess::Statement &statement)
@@ -547,6 +561,19 @@ bool Explorer::removeLabelFromResource(const QString &path, const QString &label
         error);
 }
 
+IResourcePtrList Explorer::resourcesOfPaths(const QStringList &paths, bool &allFound)
+{
+    IResourcePtrList found;
+    for (const QString &path : paths)
+    {
+        if (const IResourcePtr resource = mResourceManager->resourceByPath(path))
+            found << resource;
+        else
+            allFound = false;
+    }
+    return found;
+}
+
 bool Explorer::addLabelToResources(const QStringList &paths, const QString &labelName,
                                    QString &error)
 {
@@ -554,14 +581,8 @@ bool Explorer::addLabelToResources(const QStringList &paths, const QString &labe
     bool allFound = !labels.isEmpty();
     const bool ok = change(
         [&](QString &dbError) {
-            for (const QString &path : paths)
+            for (const IResourcePtr &resource : resourcesOfPaths(paths, allFound))
             {
-                const IResourcePtr resource = mResourceManager->resourceByPath(path);
-                if (!resource)
-                {
-                    allFound = false;
-                    continue;
-                }
                 if (!relateLabel(resource->resourceId(), labels, false, dbError))
                     return false;
             }
@@ -578,16 +599,8 @@ bool Explorer::removeLabelFromResources(const QStringList &paths, const QString 
     const bool ok = change(
         [&](QString &dbError) {
             QStringList ids;
-            for (const QString &path : paths)
-            {
-                const IResourcePtr resource = mResourceManager->resourceByPath(path);
-                if (!resource)
-                {
-                    allFound = false;
-                    continue;
-                }
+            for (const IResourcePtr &resource : resourcesOfPaths(paths, allFound))
                 ids << labelRelationIds(resource->resourceId(), labelName);
-            }
             return mResLabelRelationManager->removeRelations(ids, dbError);
         },
         error);
@@ -661,14 +674,8 @@ bool Explorer::addResourcesToFolder(const QStringList &paths, const QString &fol
 {
     bool allFound = true;
     QStringList ids;
-    for (const QString &path : paths)
-    {
-        const IResourcePtr resource = mResourceManager->resourceByPath(path);
-        if (resource)
-            ids << resource->resourceId();
-        else
-            allFound = false;
-    }
+    for (const IResourcePtr &resource : resourcesOfPaths(paths, allFound))
+        ids << resource->resourceId();
     const IFolderPtr folder = mFolderManager->folderById(folderId);
     if (folder->id().isEmpty())
         return false;
@@ -694,14 +701,8 @@ bool Explorer::removeResourcesFromFolder(const QStringList &paths, const QString
     IResFolderRelationPtrList removed;
     const bool ok = change(
         [&](QString &dbError) {
-            for (const QString &path : paths)
+            for (const IResourcePtr &resource : resourcesOfPaths(paths, allFound))
             {
-                const IResourcePtr resource = mResourceManager->resourceByPath(path);
-                if (!resource)
-                {
-                    allFound = false;
-                    continue;
-                }
                 for (const IResFolderRelationPtr &relation :
                      mResFolderRelationManager->relationsByFolderId(folderId))
                 {

@@ -37,11 +37,11 @@ public:
     quint64 countResources(const IFolderPtr &folder, const QList<int> &searchTypes,
                            const QVariant &value) override;
     // The one statement queryResources runs, for callers that run it elsewhere (a worker
-    // thread's connection, a benchmark).
+    // thread's connection, a benchmark); limit > 0 gives only the first rows.
     ResourceSearchProcess::Statement resourceStatement(const IFolderPtr &folder,
                                                        const QList<int> &searchTypes,
                                                        const QVariant &value, int sortType,
-                                                       bool merged);
+                                                       bool merged, int limit = 0);
     bool addLabel(const QString &name, QString &error) override;
     bool removeLabelsByName(const QString &name, QString &error) override;
     ILabelPtr labelById(const QString &id) override;
@@ -102,12 +102,16 @@ private:
     bool openDatabase();
     bool replaceLibrary(const QString &dbPath, bool create, QString &error);
     static QString orderClause(int sortType, bool merged);
+    // The rows sorted (name keys joined when sorting by name), the first limit of them.
+    static QString sorted(const QString &rows, int sortType, bool merged, int limit);
     static IResourcePtrList runResourceStatement(const ResourceSearchProcess::Statement &statement);
     // Runs a change of several rows as one transaction; a failed cascade fails it.
     bool change(const std::function<bool(QString &)> &work, QString &error);
     bool busy(QString &error) const;
     bool relateLabel(const QString &resId, const ILabelPtrList &labels, bool echo,
                      QString &dbError);
+    // The stored resources of the paths, in order; allFound false when one has none.
+    IResourcePtrList resourcesOfPaths(const QStringList &paths, bool &allFound);
     QStringList labelRelationIds(const QString &resId, const QString &labelName);
     // Sends a facade signal now, or after the open transaction has committed.
     void announce(const std::function<void()> &signal);

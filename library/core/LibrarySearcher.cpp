@@ -45,8 +45,8 @@ public:
                 ResourceManager::fromStatement(db, statement.text, statement.values, rows, error))
                 found << rows;
         }
-        quint64 count = 0;
-        if (!countStatement.text.isEmpty())
+        quint64 count = quint64(found.size());
+        if (found.isEmpty() && !countStatement.text.isEmpty())
         {
             QSqlQuery query{db};
             QString error;
@@ -127,6 +127,12 @@ LibrarySearcher::~LibrarySearcher()
     mThread->quit();
     mThread->wait();
     delete mThread;
+}
+
+void LibrarySearcher::cancel()
+{
+    mLatest.storeRelease(mLatest.loadAcquire() + 1);
+    mWorker->interrupt();
 }
 
 quint64 LibrarySearcher::start(const QString &dbPath,

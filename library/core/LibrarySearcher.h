@@ -20,11 +20,14 @@ public:
     explicit LibrarySearcher(QObject *parent = nullptr);
     ~LibrarySearcher() override;
 
-    // Starts a search of the rows of the statements, and the count of countStatement;
-    // returns its number.
+    // Starts a search of the rows of the statements; countStatement counts for the
+    // empty tips when nothing was found (else the count is the rows found). Returns the
+    // search's number.
     quint64 start(const QString &dbPath, const QList<ResourceSearchProcess::Statement> &rows,
                   const ResourceSearchProcess::Statement &countStatement);
     quint64 latest() const { return quint64(mLatest.loadAcquire()); }
+    // Drops the running search: its result is not delivered.
+    void cancel();
 
 Q_SIGNALS:
     // In the thread of the searcher's owner; only for the newest search.

@@ -166,17 +166,27 @@ Resource::Columns Resource::columnsOf(const QSqlRecord &record)
 
 void Resource::fromQuery(const QSqlQuery &query, const Columns &c)
 {
-    auto text = [&](int i) { return i < 0 ? QString() : query.value(i).toString(); };
-    mId = text(c.id);
-    mPath = text(c.path);
-    mName = text(c.name);
-    mFeatureCode = text(c.featureCode);
+    fill([&](int i) { return query.value(i).toString(); },
+         [&](int i) { return query.value(i).toLongLong(); }, c);
+}
+
+void Resource::fill(const std::function<QString(int)> &text,
+                    const std::function<qint64(int)> &number, const Columns &c)
+{
+    auto textAt = [&](int i) { return i < 0 ? QString() : text(i); };
+    auto numberAt = [&](int i) { return i < 0 ? qint64(0) : number(i); };
+    mId = textAt(c.id);
+    mPath = textAt(c.path);
+    mName = textAt(c.name);
+    mFeatureCode = textAt(c.featureCode);
     mAddDate = QDateTime();
-    mAddDateText = text(c.addDate);
-    mResolution = QSize(c.width < 0 ? 0 : query.value(c.width).toInt(),
-                        c.height < 0 ? 0 : query.value(c.height).toInt());
-    mDeleted = c.deleted >= 0 && query.value(c.deleted).toBool();
-    mStoredSize = c.size < 0 ? 0 : query.value(c.size).toLongLong();
+    mAddDateText = textAt(c.addDate);
+    mResolution = QSize(int(numberAt(c.width)), int(numberAt(c.height)));
+    // Stored as text: "1" or "true", "0", "false" or nothing.
+    const QString deleted = textAt(c.deleted);
+    mDeleted = !deleted.isEmpty() && deleted != QLatin1String("0") &&
+               deleted.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+    mStoredSize = numberAt(c.size);
     mAvailable = false;
     mMediaType = mediaTypeOfSuffix(mPath);
 }
@@ -191,27 +201,12 @@ Resource::Columns Resource::columnsOf(sqlite3_stmt *statement)
 
 void Resource::fromStatement(sqlite3_stmt *statement, const Columns &c)
 {
-    auto text = [statement](int i) {
-        if (i < 0)
-            return QString();
-        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(statement, i));
-        return QString::fromUtf8(bytes, sqlite3_column_bytes(statement, i));
-    };
-    auto number = [statement](int i) { return i < 0 ? 0 : sqlite3_column_int64(statement, i); };
-    mId = text(c.id);
-    mPath = text(c.path);
-    mName = text(c.name);
-    mFeatureCode = text(c.featureCode);
-    mAddDate = QDateTime();
-    mAddDateText = text(c.addDate);
-    mResolution = QSize(int(number(c.width)), int(number(c.height)));
-    // Stored as text: "1", "true" and "0", "false" or nothing.
-    const QString deleted = text(c.deleted);
-    mDeleted = !deleted.isEmpty() && deleted != QLatin1String("0") &&
-               deleted.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
-    mStoredSize = number(c.size);
-    mAvailable = false;
-    mMediaType = mediaTypeOfSuffix(mPath);
+    fill(
+        [statement](int i) {
+            const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(statement, i));
+            return QString::fromUtf8(bytes, sqlite3_column_bytes(statement, i));
+        },
+        [statement](int i) { return qint64(sqlite3_column_int64(statement, i)); }, c);
 }
 
 QDateTime Resource::addDate() const

@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <functional>
+
 class Resource : public IResource
 {
     Q_OBJECT
@@ -58,6 +60,10 @@ public:
     static QString thumbnailPathFor(const QString &thumbnailFolder, const QString &filePath);
 
 private:
+    // The fields from a row whose columns are read by position.
+    void fill(const std::function<QString(int)> &text, const std::function<qint64(int)> &number,
+              const Columns &columns);
+
     QString mId;
     QString mPath;
     QString mName;

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QScopedPointer>
 #include <QUrl>
 
@@ -97,7 +98,11 @@ void ResourceView::setResources(const IResourcePtrList &resList)
 {
     mListWidget->clear();
     mItemMap.clear();
-    mResList = resList;
+    // A long list is let go on a worker thread: freeing it here would hold the view.
+    IResourcePtrList old = resList;
+    old.swap(mResList);
+    if (old.size() > kPageSize)
+        QThreadPool::globalInstance()->start([list = std::move(old)]() mutable { list.clear(); });
     mShown = 0;
     fetchMore();
 }

@@ -3,7 +3,9 @@
 #include "DustbinEmptyTipView.h"
 #include "Explorer.h"
 #include "FolderSelector.h"
+#include "LibraryQuery.h"
 #include "LibrarySearcher.h"
+#include "ResourceManager.h"
 #include "ResourceAddTipView.h"
 #include "ResourceView.h"
 #include "SearchTypeLabel.h"
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,6 +25,8 @@ namespace {
 const QList<int> kDefaultSearchTypes{1, 0, 2};
 // How long typing has to pause before the text is searched.
 const int kTypingPauseMs = 150;
+// Tiles found at once, before the search thread finds the rest.
+const int kFirstScreen = 240;
 } // namespace
 
 ResourceViewPanel::ResourceViewPanel(QWidget *parent) : QWidget(parent)
@@ -94,45 +99,95 @@ void ResourceViewPanel::onSearchParamLineEditChanged(QString)
     mTypingPause->start();
 }
 
-void ResourceViewPanel::search(const QString &text)
-{
-    ISettings *settings = Setting::instance();
-    const QList<int> types = settings->searchTypeList(kDefaultSearchTypes);
-    const int sortType = settings->sortType(0);
-    IResourcePtrList found;
-    for (const IFolderPtr &folder : FolderSelector::instance()->selectedFolders())
-        found << Explorer::instance()->queryResources(folder, types, QVariant(text), sortType);
-    showFound(found, folderCount());
-}
-
-void ResourceViewPanel::onTypingPaused()
+QList<ResourceSearchProcess::Statement>
+ResourceViewPanel::statements(const IFolderPtrList &folders, const QList<int> &types,
+                              const QString &text, int limit) const
 {
     auto *explorer = static_cast<Explorer *>(Explorer::instance());
-    ISettings *settings = Setting::instance();
-    const QList<int> types = settings->searchTypeList(kDefaultSearchTypes);
-    const int sortType = settings->sortType(0);
-    const QString text = mSearchLineEdit->text();
+    const int sortType = Setting::instance()->sortType(0);
     QList<ResourceSearchProcess::Statement> rows;
-    QStringList counted;
-    QVariantList countValues;
-    for (const IFolderPtr &folder : FolderSelector::instance()->selectedFolders())
-    {
+    for (const IFolderPtr &folder : folders)
         rows << explorer->resourceStatement(folder, types.isEmpty() ? QList<int>{5} : types,
-                                            QVariant(text), sortType, true);
+                                            QVariant(text), sortType, !types.isEmpty(), limit);
+    return rows;
+}
+
+ResourceSearchProcess::Statement
+ResourceViewPanel::countStatement(const IFolderPtrList &folders) const
+{
+    auto *explorer = static_cast<Explorer *>(Explorer::instance());
+    QStringList counted;
+    QVariantList values;
+    for (const IFolderPtr &folder : folders)
+    {
         const ResourceSearchProcess::Statement all =
             explorer->resourceStatement(folder, {5}, QVariant(), 0, false);
         if (!all.text.isEmpty())
         {
             counted << QStringLiteral("(select count(*) from (%1))").arg(all.text);
-            countValues << all.values;
+            values << all.values;
         }
     }
-    const ResourceSearchProcess::Statement count{
-        counted.isEmpty() ? QString()
-                          : QStringLiteral("select %1").arg(counted.join(QStringLiteral(" + "))),
-        countValues};
+    if (counted.isEmpty())
+        return {};
+    return {QStringLiteral("select %1").arg(counted.join(QStringLiteral(" + "))), values};
+}
+
+void ResourceViewPanel::search(const QString &text)
+{
+    searchFolders(FolderSelector::instance()->selectedFolders(),
+                  Setting::instance()->searchTypeList(kDefaultSearchTypes), text);
+}
+
+void ResourceViewPanel::searchFolders(const IFolderPtrList &folders, const QList<int> &types,
+                                      const QString &text)
+{
+    // The first screen now; when there is more, all of it from the search thread.
+    const QSqlDatabase db = QSqlDatabase::database(QSqlDatabase::defaultConnection, false);
+    IResourcePtrList first;
+    bool complete = true;
+    for (const ResourceSearchProcess::Statement &statement :
+         statements(folders, types, text, kFirstScreen + 1))
+    {
+        if (statement.text.isEmpty())
+            continue;
+        IResourcePtrList part;
+        QString error;
+        ResourceManager::fromStatement(db, statement.text, statement.values, part, error);
+        first << part;
+        if (first.size() > kFirstScreen)
+        {
+            complete = false;
+            break;
+        }
+    }
+    if (complete)
+    {
+        quint64 count = quint64(first.size());
+        if (first.isEmpty())
+        {
+            const ResourceSearchProcess::Statement total = countStatement(folders);
+            QSqlQuery query{db};
+            QString error;
+            if (!total.text.isEmpty() &&
+                LibraryQuery::run(query, total.text, total.values, error) && query.next())
+                count = query.value(0).toULongLong();
+        }
+        mSearcher->cancel();
+        showFound(first, count);
+        return;
+    }
+    showFound(first.mid(0, kFirstScreen), quint64(first.size()));
+    mSearcher->start(db.databaseName(), statements(folders, types, text), countStatement(folders));
+}
+
+void ResourceViewPanel::onTypingPaused()
+{
+    const IFolderPtrList folders = FolderSelector::instance()->selectedFolders();
     mSearcher->start(QSqlDatabase::database(QSqlDatabase::defaultConnection, false).databaseName(),
-                     rows, count);
+                     statements(folders, Setting::instance()->searchTypeList(kDefaultSearchTypes),
+                                mSearchLineEdit->text()),
+                     countStatement(folders));
 }
 
 void ResourceViewPanel::onSearchFinished(quint64, IResourcePtrList found, quint64 count)
@@ -150,14 +205,6 @@ void ResourceViewPanel::showFound(const IResourcePtrList &found, quint64 count)
     Q_EMIT searchShown();
 }
 
-quint64 ResourceViewPanel::folderCount() const
-{
-    quint64 count = 0;
-    for (const IFolderPtr &folder : FolderSelector::instance()->selectedFolders())
-        count += Explorer::instance()->countResources(folder, {5}, QVariant());
-    return count;
-}
-
 void ResourceViewPanel::onFolderSelectChanged(IFolderPtrList folderList)
 {
     if (!mSearchLineEdit->text().isEmpty())
@@ -167,11 +214,7 @@ void ResourceViewPanel::onFolderSelectChanged(IFolderPtrList folderList)
         mSearchLineEdit->setText(QString());
     }
     mTypingPause->stop();
-    const int sortType = Setting::instance()->sortType(0);
-    IResourcePtrList found;
-    for (const IFolderPtr &folder : folderList)
-        found << Explorer::instance()->queryResources(folder, 5, QString(), sortType);
-    showFound(found, folderCount());
+    searchFolders(folderList, {}, QString());
 }
 
 void ResourceViewPanel::updateTipViews(quint64 count)

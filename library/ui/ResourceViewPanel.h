@@ -3,6 +3,7 @@
 #include "IFolder.h"
 #include "IResFolderRelation.h"
 #include "IResource.h"
+#include "ResourceSearchProcess.h"
 
 #include <QMap>
 #include <QWidget>
@@ -48,10 +49,18 @@ Q_SIGNALS:
     void searchShown();
 
 private:
-    // Searches the selected folders now, in this thread.
+    // Searches the selected folders: the first screen in this thread, the rest (when
+    // there is more) on the search thread. No types: all of each folder, unmerged.
     void search(const QString &text);
+    void searchFolders(const IFolderPtrList &folders, const QList<int> &types,
+                       const QString &text);
+    QList<ResourceSearchProcess::Statement> statements(const IFolderPtrList &folders,
+                                                       const QList<int> &types,
+                                                       const QString &text,
+                                                       int limit = 0) const;
+    // How many resources the folders hold, for the empty tips.
+    ResourceSearchProcess::Statement countStatement(const IFolderPtrList &folders) const;
     void showFound(const IResourcePtrList &found, quint64 folderCount);
-    quint64 folderCount() const;
     void updateTipViews(quint64 count);
     void updatePlaceholder();
     void searchIfNotEmpty(int size);

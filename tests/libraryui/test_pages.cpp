@@ -298,6 +298,30 @@ private Q_SLOTS:
         QVERIFY(!panel.addTipView()->isHidden());
     }
 
+    void panelShowsTheFirstScreenThenTheRest()
+    {
+        QStringList paths;
+        for (int i = 0; i < 300; ++i)
+            paths << file(QStringLiteral("t%1.mp3").arg(i));
+        QString error;
+        QCOMPARE(x()->addResources(paths, error).size(), 300);
+        FolderSelector::instance()->setSelectedFolders({x()->makeFolder(QStringLiteral("all"), 1)});
+        ResourceViewPanel panel;
+        QSignalSpy shown(&panel, &ResourceViewPanel::searchShown);
+        panel.refreshSearch();
+        // The first screen at once, every tile of it made; the rest from the search thread.
+        QCOMPARE(panel.resourceView()->resources().size(), 240);
+        QVERIFY(shown.wait());
+        QCOMPARE(panel.resourceView()->resources().size(), 300);
+        ResourceView *view = panel.resourceView();
+        QCOMPARE(view->listWidget()->count(), 240);
+        QVERIFY(view->canFetchMore());
+        view->fetchMore();
+        QCOMPARE(view->listWidget()->count(), 300);
+        QVERIFY(!view->canFetchMore());
+        FolderSelector::instance()->setSelectedFolders({});
+    }
+
     void panelChipsStoreTheList()
     {
         ResourceViewPanel panel;
