@@ -383,7 +383,7 @@ int main(int argc, char **argv)
                         firstScreen, panel->resourceView()->listWidget()->count(), made);
             int step = 0;
             const QStringList typed{"s", "sh", "sho", "show", ""};
-            const double stall = longestStall(2500, [&](int elapsed) {
+            const double stall = longestStall(4000, [&](int elapsed) {
                 if (step < typed.size() && elapsed >= 250 * step + (step == 4 ? 400 : 0))
                     panel->searchLineEdit()->setText(typed[step++]);
             });

@@ -27,24 +27,20 @@ public:
 
     void run(quint64 generation, const QString &dbPath,
              const QList<ResourceSearchProcess::Statement> &rows,
-             const ResourceSearchProcess::Statement &countStatement)
+             const ResourceSearchProcess::Statement &countStatement,
+             const QList<ResourceSearchProcess::Statement> &firstRows)
     {
         if (generation != mOwner->latest())
             return; // a newer search is queued
         if (!open(dbPath))
-            return deliver(generation, {}, 0);
+            return deliver(generation, {}, 0, true);
         QSqlDatabase db = QSqlDatabase::database(mConnection, false);
+        IResourcePtrList first;
+        if (!firstRows.isEmpty() && runAll(generation, db, firstRows, first) && !first.isEmpty())
+            deliver(generation, first, quint64(first.size()), false);
         IResourcePtrList found;
-        for (const ResourceSearchProcess::Statement &statement : rows)
-        {
-            if (generation != mOwner->latest())
-                return;
-            QString error;
-            IResourcePtrList rows;
-            if (!statement.text.isEmpty() &&
-                ResourceManager::fromStatement(db, statement.text, statement.values, rows, error))
-                found << rows;
-        }
+        if (!runAll(generation, db, rows, found))
+            return;
         quint64 count = quint64(found.size());
         if (found.isEmpty() && !countStatement.text.isEmpty())
         {
@@ -54,7 +50,7 @@ public:
                 query.next())
                 count = query.value(0).toULongLong();
         }
-        deliver(generation, found, count);
+        deliver(generation, found, count, true);
     }
 
     void interrupt()
@@ -65,6 +61,23 @@ public:
     }
 
 private:
+    // False when a newer search came meanwhile.
+    bool runAll(quint64 generation, const QSqlDatabase &db,
+                const QList<ResourceSearchProcess::Statement> &statements, IResourcePtrList &found)
+    {
+        for (const ResourceSearchProcess::Statement &statement : statements)
+        {
+            if (generation != mOwner->latest())
+                return false;
+            QString error;
+            IResourcePtrList rows;
+            if (!statement.text.isEmpty() &&
+                ResourceManager::fromStatement(db, statement.text, statement.values, rows, error))
+                found << rows;
+        }
+        return generation == mOwner->latest();
+    }
+
     bool open(const QString &dbPath)
     {
         if (mConnection.isEmpty())
@@ -90,16 +103,16 @@ private:
         return true;
     }
 
-    void deliver(quint64 generation, const IResourcePtrList &found, quint64 count)
+    void deliver(quint64 generation, const IResourcePtrList &found, quint64 count, bool complete)
     {
         if (generation != mOwner->latest())
             return;
         LibrarySearcher *owner = mOwner;
         QMetaObject::invokeMethod(
             owner,
-            [owner, generation, found, count] {
+            [owner, generation, found, count, complete] {
                 if (generation == owner->latest())
-                    Q_EMIT owner->finished(generation, found, count);
+                    Q_EMIT owner->finished(generation, found, count, complete);
             },
             Qt::QueuedConnection);
     }
@@ -137,15 +150,16 @@ void LibrarySearcher::cancel()
 
 quint64 LibrarySearcher::start(const QString &dbPath,
                                const QList<ResourceSearchProcess::Statement> &rows,
-                               const ResourceSearchProcess::Statement &countStatement)
+                               const ResourceSearchProcess::Statement &countStatement,
+                               const QList<ResourceSearchProcess::Statement> &firstRows)
 {
     const quint64 generation = mLatest.loadAcquire() + 1;
     mLatest.storeRelease(generation);
     mWorker->interrupt(); // the running search is stale now
     Worker *worker = mWorker;
     QMetaObject::invokeMethod(
-        worker, [worker, generation, dbPath, rows, countStatement] {
-            worker->run(generation, dbPath, rows, countStatement);
+        worker, [worker, generation, dbPath, rows, countStatement, firstRows] {
+            worker->run(generation, dbPath, rows, countStatement, firstRows);
         },
         Qt::QueuedConnection);
     return generation;

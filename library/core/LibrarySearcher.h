@@ -23,15 +23,18 @@ public:
     // Starts a search of the rows of the statements; countStatement counts for the
     // empty tips when nothing was found (else the count is the rows found). Returns the
     // search's number.
+    // firstRows, when given, are the first rows of the same search: delivered first, as
+    // not complete.
     quint64 start(const QString &dbPath, const QList<ResourceSearchProcess::Statement> &rows,
-                  const ResourceSearchProcess::Statement &countStatement);
+                  const ResourceSearchProcess::Statement &countStatement,
+                  const QList<ResourceSearchProcess::Statement> &firstRows = {});
     quint64 latest() const { return quint64(mLatest.loadAcquire()); }
     // Drops the running search: its result is not delivered.
     void cancel();
 
 Q_SIGNALS:
     // In the thread of the searcher's owner; only for the newest search.
-    void finished(quint64 generation, IResourcePtrList resources, quint64 count);
+    void finished(quint64 generation, IResourcePtrList resources, quint64 count, bool complete);
 
 private:
     class Worker;

@@ -11,7 +11,6 @@
 
 class Resource : public IResource
 {
-    Q_OBJECT
 public:
     Resource();
     explicit Resource(const QString &path);

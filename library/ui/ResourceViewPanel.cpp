@@ -184,18 +184,27 @@ void ResourceViewPanel::searchFolders(const IFolderPtrList &folders, const QList
 void ResourceViewPanel::onTypingPaused()
 {
     const IFolderPtrList folders = FolderSelector::instance()->selectedFolders();
+    const QList<int> types = Setting::instance()->searchTypeList(kDefaultSearchTypes);
+    const QString text = mSearchLineEdit->text();
     mSearcher->start(QSqlDatabase::database(QSqlDatabase::defaultConnection, false).databaseName(),
-                     statements(folders, Setting::instance()->searchTypeList(kDefaultSearchTypes),
-                                mSearchLineEdit->text()),
-                     countStatement(folders));
+                     statements(folders, types, text), countStatement(folders),
+                     statements(folders, types, text, kFirstScreen));
 }
 
-void ResourceViewPanel::onSearchFinished(quint64, IResourcePtrList found, quint64 count)
+void ResourceViewPanel::onSearchFinished(quint64, IResourcePtrList found, quint64 count,
+                                         bool complete)
 {
     // Typing went on meanwhile: the next result follows.
     if (mTypingPause->isActive())
         return;
-    showFound(found, count);
+    if (complete)
+    {
+        showFound(found, count);
+        return;
+    }
+    // The first screen while the rest is read.
+    mResourceView->setResources(found.mid(0, kFirstScreen));
+    updateTipViews(count);
 }
 
 void ResourceViewPanel::showFound(const IResourcePtrList &found, quint64 count)

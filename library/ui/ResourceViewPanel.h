@@ -42,7 +42,8 @@ private Q_SLOTS:
     void onResourceFromDustbin(IResourcePtrList resList);
     void onSettingSortTypeChanged(int type);
     void onTypingPaused();
-    void onSearchFinished(quint64 generation, IResourcePtrList found, quint64 count);
+    void onSearchFinished(quint64 generation, IResourcePtrList found, quint64 count,
+                          bool complete);
 
 Q_SIGNALS:
     // The view shows the result of the search for the text typed last.
