@@ -51,7 +51,7 @@ sqlite3 *handleOf(const QSqlDatabase &db)
 {
     const QVariant v = db.driver()->handle();
     return qstrcmp(v.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(v.constData())
-                                                   : nullptr;
+                                                  : nullptr;
 }
 
 // Median of three runs, in milliseconds.
@@ -133,8 +133,8 @@ void print(const Figure &f)
 
 QString generatedName(QRandomGenerator &random, int i)
 {
-    static const QStringList stems{"clip",  "Show", "舞台", "灯光",   "背景",  "intro_",
-                                   "大屏",  "LED",  "sho",  "wall ", "（新）", "Ｓｈｏｗ"};
+    static const QStringList stems{"clip", "Show", "舞台", "灯光",  "背景",   "intro_",
+                                   "大屏", "LED",  "sho",  "wall ", "（新）", "Ｓｈｏｗ"};
     static const QStringList suffixes{".mp4", ".png", ".mp3", ".mov", ".jpg"};
     QString name = stems[int(random.bounded(stems.size()))];
     name += QString::number(i % 1000);
@@ -246,7 +246,8 @@ int main(int argc, char **argv)
         }
         QElapsedTimer building;
         building.start();
-        const QStringList paths = fill(explorer, root.path() + QStringLiteral("/media%1").arg(n), n);
+        const QStringList paths =
+            fill(explorer, root.path() + QStringLiteral("/media%1").arg(n), n);
         std::printf("build %d ms %lld\n", n, building.elapsed());
         RawConnection raw(dbPath);
 
@@ -272,7 +273,8 @@ int main(int argc, char **argv)
             const ResourceSearchProcess::Statement st =
                 explorer->resourceStatement(q.folder, q.types, q.text, q.sortType, true);
             Figure f{QString::fromLatin1(q.operation), n, 0, 0};
-            f.library = timed([&] { explorer->queryResources(q.folder, q.types, q.text, q.sortType); });
+            f.library =
+                timed([&] { explorer->queryResources(q.folder, q.types, q.text, q.sortType); });
             f.raw = timed([&] { raw.run(st); });
             print(f);
             figures << f;
@@ -379,8 +381,8 @@ int main(int argc, char **argv)
             panel->show();
             QApplication::processEvents();
             const double firstScreen = double(timer.nsecsElapsed()) / 1e6;
-            std::printf("first-screen %d ms %.1f tiles %d (page made in %.1f ms)\n", n,
-                        firstScreen, panel->resourceView()->listWidget()->count(), made);
+            std::printf("first-screen %d ms %.1f tiles %d (page made in %.1f ms)\n", n, firstScreen,
+                        panel->resourceView()->listWidget()->count(), made);
             int step = 0;
             const QStringList typed{"s", "sh", "sho", "show", ""};
             const double stall = longestStall(4000, [&](int elapsed) {

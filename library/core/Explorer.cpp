@@ -408,9 +408,9 @@ IResourcePtrList Explorer::runResourceStatement(const ResourceSearchProcess::Sta
         return {};
     IResourcePtrList rows;
     QString error;
-    if (!ResourceManager::fromStatement(QSqlDatabase::database(QSqlDatabase::defaultConnection,
-                                                               false),
-                                        statement.text, statement.values, rows, error))
+    if (!ResourceManager::fromStatement(
+            QSqlDatabase::database(QSqlDatabase::defaultConnection, false), statement.text,
+            statement.values, rows, error))
     {
         qWarning("resource query failed: %s", qPrintable(error));
         return {};
@@ -509,9 +509,8 @@ bool Explorer::relateLabel(const QString &resId, const ILabelPtrList &labels, bo
             return false;
         }
         if (relation && echo)
-            LibraryTransaction::afterCommit([this, relation] {
-                Q_EMIT resLabelRelationAdd({relation});
-            });
+            LibraryTransaction::afterCommit(
+                [this, relation] { Q_EMIT resLabelRelationAdd({relation}); });
     }
     return true;
 }
@@ -522,8 +521,11 @@ bool Explorer::addLabelToResource(const QString &path, const QString &labelName,
     const ILabelPtrList labels = mLabelManager->labelsByName(labelName);
     if (!resource || labels.isEmpty())
         return false;
-    return change([&](QString &dbError) { return relateLabel(resource->resourceId(), labels, true, dbError); },
-                  error);
+    return change(
+        [&](QString &dbError) {
+            return relateLabel(resource->resourceId(), labels, true, dbError);
+        },
+        error);
 }
 
 QStringList Explorer::labelRelationIds(const QString &resId, const QString &labelName)
@@ -708,8 +710,7 @@ bool Explorer::removeResourcesFromFolder(const QStringList &paths, const QString
                 {
                     if (relation->resId() != resource->resourceId())
                         continue;
-                    if (!mResFolderRelationManager->removeRelation(relation->relationId(),
-                                                                   dbError))
+                    if (!mResFolderRelationManager->removeRelation(relation->relationId(), dbError))
                         return false;
                     removed << relation;
                 }

@@ -81,7 +81,8 @@ void LibraryQuery::ensureIndexes()
         // Is this pair related already: both columns, or a label on many resources makes
         // every look-up read all of its relations.
         "create index if not exists resLabelPairIndex on resLabelRelationMananger(resId, labelId)",
-        "create index if not exists resFolderPairIndex on resFolderRelationManager(resId, folderId)",
+        "create index if not exists resFolderPairIndex on resFolderRelationManager(resId, "
+        "folderId)",
     };
     for (const char *statement : statements)
     {

@@ -136,7 +136,8 @@ LibrarySearcher::~LibrarySearcher()
 {
     mLatest.storeRelease(mLatest.loadAcquire() + 1);
     mWorker->interrupt();
-    QMetaObject::invokeMethod(mWorker, [w = mWorker] { delete w; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        mWorker, [w = mWorker] { delete w; }, Qt::BlockingQueuedConnection);
     mThread->quit();
     mThread->wait();
     delete mThread;
@@ -158,7 +159,8 @@ quint64 LibrarySearcher::start(const QString &dbPath,
     mWorker->interrupt(); // the running search is stale now
     Worker *worker = mWorker;
     QMetaObject::invokeMethod(
-        worker, [worker, generation, dbPath, rows, countStatement, firstRows] {
+        worker,
+        [worker, generation, dbPath, rows, countStatement, firstRows] {
             worker->run(generation, dbPath, rows, countStatement, firstRows);
         },
         Qt::QueuedConnection);

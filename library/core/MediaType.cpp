@@ -25,7 +25,8 @@ MediaType mediaTypeOfSuffix(const QString &path)
     static const QStringList excel{"xlsx", "xls", "csv"};
     static const QStringList word{"doc", "docx"};
     const int dot = path.lastIndexOf(QLatin1Char('.'));
-    const int slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const int slash =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     if (dot < 0 || dot < slash)
         return Unknown;
     const QString suffix = path.mid(dot + 1).toLower();

@@ -70,8 +70,8 @@ IResFolderRelationPtrList ResFolderRelationManager::insertRelations(const QStrin
     if (!lookUp.prepare(
             QStringLiteral("select 1 from %1 where resId=? and folderId=?").arg(kTable)) ||
         !insert.prepare(SqliteCommand::insertStatement(
-            kTable, {QStringLiteral("folderId"), QStringLiteral("relationId"),
-                     QStringLiteral("resId")})))
+            kTable,
+            {QStringLiteral("folderId"), QStringLiteral("relationId"), QStringLiteral("resId")})))
     {
         error = lookUp.lastError().text() + insert.lastError().text();
         ok = false;

@@ -42,8 +42,8 @@ public:
     // Column positions of a query's rows, -1 for a column the query lacks.
     struct Columns
     {
-        int id = -1, path = -1, name = -1, featureCode = -1, addDate = -1, width = -1,
-            height = -1, deleted = -1, size = -1;
+        int id = -1, path = -1, name = -1, featureCode = -1, addDate = -1, width = -1, height = -1,
+            deleted = -1, size = -1;
     };
     static Columns columnsOf(const QSqlRecord &record);
     // Fills the resource from the row the query stands on, without a map per row and

@@ -176,9 +176,8 @@ IResourcePtrList ResourceManager::addResources(const QStringList &paths, QString
             [&](QString &txError) {
                 for (const Pending &item : qAsConst(pending))
                 {
-                    const int present = batch.prepared
-                                            ? batch.isStored(item.resource->path(), txError)
-                                            : 0;
+                    const int present =
+                        batch.prepared ? batch.isStored(item.resource->path(), txError) : 0;
                     if (present < 0)
                         return false;
                     if (present > 0)
@@ -403,7 +402,8 @@ IResourcePtr ResourceManager::removeResource(const QString &path, QString &error
 bool ResourceManager::isOwnThumbnail(const QString &path)
 {
     // Only a file of the thumbnail folder itself, never a stored resource's media.
-    const QString folder = QFileInfo(Setting::instance()->resourceThumbnailFolder()).canonicalFilePath();
+    const QString folder =
+        QFileInfo(Setting::instance()->resourceThumbnailFolder()).canonicalFilePath();
     const QFileInfo info(path);
     if (folder.isEmpty() || !info.isFile() || info.canonicalPath() != folder)
         return false;
@@ -438,8 +438,8 @@ bool ResourceManager::moveToDustbin(const QStringList &paths)
 {
     bool found = false;
     QString error;
-    return LibraryTransaction::run(
-               [&](QString &e) { return setDeleted(paths, true, found, e); }, error) &&
+    return LibraryTransaction::run([&](QString &e) { return setDeleted(paths, true, found, e); },
+                                   error) &&
            found;
 }
 
@@ -447,8 +447,8 @@ bool ResourceManager::restoreFromDustbin(const QStringList &paths)
 {
     bool found = false;
     QString error;
-    return LibraryTransaction::run(
-               [&](QString &e) { return setDeleted(paths, false, found, e); }, error) &&
+    return LibraryTransaction::run([&](QString &e) { return setDeleted(paths, false, found, e); },
+                                   error) &&
            found;
 }
 

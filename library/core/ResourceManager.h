@@ -26,8 +26,7 @@ public:
         std::function<void(bool committed)> batchEnded;
         std::function<void()> afterAdded;
     };
-    IResourcePtrList addResources(const QStringList &paths, QString &error,
-                                  const AddHooks &hooks);
+    IResourcePtrList addResources(const QStringList &paths, QString &error, const AddHooks &hooks);
     // dbOk false when a statement failed (the caller rolls back).
     bool removeResources(const QStringList &paths, QString &error, bool &dbOk);
     // Sets the dustbin mark of every stored path; false with error when a write failed.
@@ -57,8 +56,7 @@ public:
     // The rows of a statement run on the connection's SQLite handle directly, without
     // a QVariant per value; false with error when it failed or was interrupted.
     static bool fromStatement(const QSqlDatabase &db, const QString &text,
-                              const QVariantList &values, IResourcePtrList &rows,
-                              QString &error);
+                              const QVariantList &values, IResourcePtrList &rows, QString &error);
 
 private:
     struct AddBatch;

@@ -3,7 +3,7 @@
 #include "ICommon.h"
 
 ResourceSearchProcess::Statement ResourceSearchProcessAll::statement(const IFolderPtr &folder, int,
-                                                                  const QVariant &) const
+                                                                     const QVariant &) const
 {
     return resourceQueryForFolder(folder);
 }

@@ -2,8 +2,8 @@
 
 #include "ICommon.h"
 
-ResourceSearchProcess::Statement ResourceSearchProcessInitial::statement(const IFolderPtr &folder, int,
-                                                                  const QVariant &value) const
+ResourceSearchProcess::Statement
+ResourceSearchProcessInitial::statement(const IFolderPtr &folder, int, const QVariant &value) const
 {
     Statement scope = resourceQueryForFolder(folder);
     if (scope.text.isEmpty())

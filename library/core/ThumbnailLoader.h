@@ -18,8 +18,8 @@ public:
     static ThumbnailLoader *instance();
 
     // Asks for the thumbnail once; loaded follows in the caller's (GUI) thread.
-    void request(const QString &resourceId, const QString &thumbnailPath,
-                 const QString &mediaPath, int mediaType);
+    void request(const QString &resourceId, const QString &thumbnailPath, const QString &mediaPath,
+                 int mediaType);
     // Reads (or makes) one thumbnail; safe on any thread.
     static QImage load(const QString &thumbnailPath, const QString &mediaPath, int mediaType);
 

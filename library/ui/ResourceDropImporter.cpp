@@ -41,8 +41,8 @@ IResourcePtrList ResourceDropImporter::addReplacing(const QStringList &paths, QW
         VtMessageBox::question(
             parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
             {{QMessageBox::Yes, QCoreApplication::translate("ResourceDropImporter", "是")},
-             {QMessageBox::No, QCoreApplication::translate("ResourceDropImporter", "否")}})
-            == QMessageBox::Yes &&
+             {QMessageBox::No, QCoreApplication::translate("ResourceDropImporter", "否")}}) ==
+            QMessageBox::Yes &&
         !explorer->removeResources(duplicates, error) && !error.isEmpty())
         failures << error;
     error.clear();

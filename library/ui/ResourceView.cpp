@@ -289,10 +289,10 @@ void ResourceView::onActResMoveFromDustbin()
 void ResourceView::onActResDel()
 {
     const QStringList paths = selectedPaths();
-    if (VtMessageBox::question(this, tr("询问"), tr("是否永久删除资源"),
-                               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
-                               {{QMessageBox::Ok, tr("确定")}, {QMessageBox::Cancel, tr("取消")}})
-        != QMessageBox::Ok)
+    if (VtMessageBox::question(
+            this, tr("询问"), tr("是否永久删除资源"), QMessageBox::Ok | QMessageBox::Cancel,
+            QMessageBox::Ok,
+            {{QMessageBox::Ok, tr("确定")}, {QMessageBox::Cancel, tr("取消")}}) != QMessageBox::Ok)
         return;
     QString error;
     Explorer::instance()->removeResources(paths, error);

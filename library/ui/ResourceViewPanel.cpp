@@ -99,9 +99,10 @@ void ResourceViewPanel::onSearchParamLineEditChanged(QString)
     mTypingPause->start();
 }
 
-QList<ResourceSearchProcess::Statement>
-ResourceViewPanel::statements(const IFolderPtrList &folders, const QList<int> &types,
-                              const QString &text, int limit) const
+QList<ResourceSearchProcess::Statement> ResourceViewPanel::statements(const IFolderPtrList &folders,
+                                                                      const QList<int> &types,
+                                                                      const QString &text,
+                                                                      int limit) const
 {
     auto *explorer = static_cast<Explorer *>(Explorer::instance());
     const int sortType = Setting::instance()->sortType(0);

@@ -42,8 +42,7 @@ private Q_SLOTS:
     void onResourceFromDustbin(IResourcePtrList resList);
     void onSettingSortTypeChanged(int type);
     void onTypingPaused();
-    void onSearchFinished(quint64 generation, IResourcePtrList found, quint64 count,
-                          bool complete);
+    void onSearchFinished(quint64 generation, IResourcePtrList found, quint64 count, bool complete);
 
 Q_SIGNALS:
     // The view shows the result of the search for the text typed last.
@@ -53,11 +52,9 @@ private:
     // Searches the selected folders: the first screen in this thread, the rest (when
     // there is more) on the search thread. No types: all of each folder, unmerged.
     void search(const QString &text);
-    void searchFolders(const IFolderPtrList &folders, const QList<int> &types,
-                       const QString &text);
+    void searchFolders(const IFolderPtrList &folders, const QList<int> &types, const QString &text);
     QList<ResourceSearchProcess::Statement> statements(const IFolderPtrList &folders,
-                                                       const QList<int> &types,
-                                                       const QString &text,
+                                                       const QList<int> &types, const QString &text,
                                                        int limit = 0) const;
     // How many resources the folders hold, for the empty tips.
     ResourceSearchProcess::Statement countStatement(const IFolderPtrList &folders) const;

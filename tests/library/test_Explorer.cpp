@@ -120,9 +120,9 @@ private Q_SLOTS:
         QStringList tables;
         while (q.next())
             tables << q.value(0).toString();
-        QCOMPARE(tables, (QStringList{"folderManager", "labelManager", "resFolderRelationManager",
-                                      "resLabelRelationMananger", "resourceMananger",
-                                      "resourceNameKey"}));
+        QCOMPARE(tables,
+                 (QStringList{"folderManager", "labelManager", "resFolderRelationManager",
+                              "resLabelRelationMananger", "resourceMananger", "resourceNameKey"}));
         // On an existing library nothing changes.
         SqlRecorder rec;
         QVERIFY(x()->createLibrary(db, error));
@@ -341,8 +341,9 @@ private Q_SLOTS:
         QVERIFY(!x()->removeFolder(QStringLiteral("{ghost}"), error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(log.events, QStringList{"resFolderRelationRemove(1)"});
-        QVERIFY(
-            x()->resFolderRelationManager()->relationsByFolderId(QStringLiteral("{ghost}")).isEmpty());
+        QVERIFY(x()->resFolderRelationManager()
+                    ->relationsByFolderId(QStringLiteral("{ghost}"))
+                    .isEmpty());
         log.events.clear();
 
         x()->addResourcesToFolder({a, b}, f->id(), error);

@@ -364,8 +364,8 @@ private Q_SLOTS:
             // A digest of the full path: the same short length for every path.
             QCOMPARE(QFileInfo(p).fileName().size(), 40 + int(strlen("thumbnail.png")));
         }
-        const QString deep = QStringLiteral("/") + QString(300, QLatin1Char('d')) +
-                             QStringLiteral("/clip.mp4");
+        const QString deep =
+            QStringLiteral("/") + QString(300, QLatin1Char('d')) + QStringLiteral("/clip.mp4");
         QVERIFY(QFileInfo(Resource::thumbnailPathFor(folder, deep)).fileName().toUtf8().size() <=
                 80);
         QCOMPARE(Resource::thumbnailPathFor(folder, QStringLiteral("/show//clip.mp4")), a);

@@ -94,7 +94,8 @@ int childMain(const QMap<QString, QString> &arg)
         conn.open();
     }
     int announced = 0, adding = 0, linked = 0, dustbin = 0, labelled = 0;
-    QObject::connect(x, &IExplorer::resourceAdd, [&](const IResourcePtrList &l) { announced += l.size(); });
+    QObject::connect(x, &IExplorer::resourceAdd,
+                     [&](const IResourcePtrList &l) { announced += l.size(); });
     QObject::connect(x, &IExplorer::resourceAdding, [&](qulonglong n) { adding = int(n); });
     QObject::connect(x, &IExplorer::resFolderRelationAdd,
                      [&](const IResFolderRelationPtrList &l) { linked += l.size(); });
@@ -153,8 +154,8 @@ struct Stored
     QString integrity;
     QStringList paths;
     QMap<QString, QString> idOfPath;
-    QSet<QString> inFolder;   // resource ids linked to the folder asked for
-    QSet<QString> labelled;   // resource ids carrying the label asked for
+    QSet<QString> inFolder; // resource ids linked to the folder asked for
+    QSet<QString> labelled; // resource ids carrying the label asked for
     QMap<QString, int> isDelete;
 };
 
@@ -176,8 +177,9 @@ Stored readBack(const QString &db, const QString &folderName = QString(),
             s.idOfPath.insert(q.value(1).toString(), q.value(0).toString());
             s.isDelete.insert(q.value(1).toString(), q.value(2).toInt());
         }
-        q.prepare(QStringLiteral("select r.resId from resFolderRelationManager r join folderManager "
-                                 "f on f.folderId = r.folderId where f.folderName = ?"));
+        q.prepare(
+            QStringLiteral("select r.resId from resFolderRelationManager r join folderManager "
+                           "f on f.folderId = r.folderId where f.folderName = ?"));
         q.addBindValue(folderName);
         q.exec();
         while (q.next())
@@ -428,9 +430,9 @@ private Q_SLOTS:
         if (fault == QLatin1String("readonly"))
         {
             // The dustbin neither marks nor announces on a read-only library.
-            const QMap<QString, QString> bin = runChild(
-                {QStringLiteral("action=dustbin"), QStringLiteral("readonly=1"),
-                 QStringLiteral("list=") + listFile(present)});
+            const QMap<QString, QString> bin =
+                runChild({QStringLiteral("action=dustbin"), QStringLiteral("readonly=1"),
+                          QStringLiteral("list=") + listFile(present)});
             QCOMPARE(bin.value("result"), QStringLiteral("0"));
             QCOMPARE(bin.value("dustbin"), QStringLiteral("0"));
             QVERIFY2(bin.value("error").contains(QStringLiteral("readonly")),

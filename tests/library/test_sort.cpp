@@ -131,10 +131,11 @@ private Q_SLOTS:
     // case, punctuation, several runs.
     void keyOrderEqualsComparator()
     {
-        const QStringList pieces{
-            "clip", "Clip", "CLIP", "a", "ab", "abc", "Show", "led", "z", "_", "-", " ", ".",
-            "(", "（", "）", "【", "大", "剑", "柯", "朗", "麦", "美", "牛", "韦", "英", "中",
-            "文", "灯", "光", "舞", "台", "背", "景", "屏", "亍", "齄", "１", "２", "０９"};
+        const QStringList pieces{"clip", "Clip", "CLIP", "a",  "ab", "abc", "Show", "led",
+                                 "z",    "_",    "-",    " ",  ".",  "(",   "（",   "）",
+                                 "【",   "大",   "剑",   "柯", "朗", "麦",  "美",   "牛",
+                                 "韦",   "英",   "中",   "文", "灯", "光",  "舞",   "台",
+                                 "背",   "景",   "屏",   "亍", "齄", "１",  "２",   "０９"};
         QRandomGenerator random(4112);
         QStringList names;
         while (names.size() < 10000)
@@ -164,8 +165,8 @@ private Q_SLOTS:
         auto keyCompare = [&](int a, int b) {
             const QByteArray &ka = keys[a];
             const QByteArray &kb = keys[b];
-            const int r = std::memcmp(ka.constData(), kb.constData(),
-                                      size_t(std::min(ka.size(), kb.size())));
+            const int r =
+                std::memcmp(ka.constData(), kb.constData(), size_t(std::min(ka.size(), kb.size())));
             return sign(r != 0 ? r : ka.size() - kb.size());
         };
         const IChineseStringHelper *helper = IChineseStringHelper::instance();

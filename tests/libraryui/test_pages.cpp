@@ -680,7 +680,8 @@ private Q_SLOTS:
             openedMeanwhile = x()->openLibrary(other, error);
         });
         const QString gone = m_lib->env().path(QStringLiteral("media%1/gone.mp3").arg(m_no));
-        panel.addResourcePaths({file(QStringLiteral("a.mp3")), gone, file(QStringLiteral("b.mp3"))});
+        panel.addResourcePaths(
+            {file(QStringLiteral("a.mp3")), gone, file(QStringLiteral("b.mp3"))});
         QCOMPARE(idle, (QList<bool>{false, false}));
         QVERIFY(!openedMeanwhile);
         QVERIFY(panel.dbButton()->isEnabled() && panel.fileButton()->isEnabled());
