@@ -75,7 +75,7 @@ void MRMSystem::onAddResourceByFile()
         QFileDialog::getOpenFileNames(this, tr("选择资源文件"), QString(), QString());
     if (paths.isEmpty())
         return;
-    ResourceDropImporter::addReplacing(paths, this, tr("询问"), tr("存在重复添加，是否覆盖所有?"));
+    ResourceDropImporter::addReporting(paths, this);
 }
 
 void MRMSystem::onAddResourceByFolder()
@@ -86,8 +86,7 @@ void MRMSystem::onAddResourceByFolder()
                                                           QFileDialog::ShowDirsOnly);
     if (dir.isEmpty())
         return;
-    ResourceDropImporter::addReplacing(ICommon::collectFilesRecursively(dir), this, tr("询问"),
-                                       tr("存在重复添加，是否覆盖所有?"));
+    ResourceDropImporter::addReporting(ICommon::collectFilesRecursively(dir), this);
 }
 
 void MRMSystem::onDbReplace()

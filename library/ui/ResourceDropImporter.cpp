@@ -45,9 +45,15 @@ IResourcePtrList ResourceDropImporter::addReplacing(const QStringList &paths, QW
             QMessageBox::Yes &&
         !explorer->removeResources(duplicates, error) && !error.isEmpty())
         failures << error;
-    error.clear();
+    return addReporting(paths, parent, failures);
+}
+
+IResourcePtrList ResourceDropImporter::addReporting(const QStringList &paths, QWidget *parent,
+                                                    QStringList failures)
+{
     // The facade puts the new records into the selected stored folders itself.
-    const IResourcePtrList added = explorer->addResources(paths, error);
+    QString error;
+    const IResourcePtrList added = Explorer::instance()->addResources(paths, error);
     if (!error.isEmpty())
         failures << error;
     if (!failures.isEmpty())

@@ -254,14 +254,6 @@
         <source>选择文件夹</source>
         <translation>Choose folder</translation>
     </message>
-    <message>
-        <source>询问</source>
-        <translation>Question</translation>
-    </message>
-    <message>
-        <source>存在重复添加，是否覆盖所有?</source>
-        <translation>Some files are already in the library. Overwrite all?</translation>
-    </message>
 </context>
 <context>
     <name>MRMSystemPanel</name>
