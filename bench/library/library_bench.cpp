@@ -76,6 +76,8 @@ public:
     explicit RawConnection(const QString &path)
     {
         sqlite3_open_v2(path.toUtf8().constData(), &mDb, SQLITE_OPEN_READWRITE, nullptr);
+        // The library's own connection settings.
+        exec("PRAGMA mmap_size=268435456");
     }
     ~RawConnection() { sqlite3_close(mDb); }
 

@@ -114,9 +114,7 @@ bool Explorer::openDatabase()
         QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Setting::instance()->databaseBusyTimeout()));
     if (!mDatabase.open())
         return false;
-    // Readers never wait for a writer; a second writer waits up to the busy timeout.
-    QSqlQuery query{mDatabase};
-    query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    LibraryQuery::tuneConnection(mDatabase);
     return true;
 }
 

@@ -90,3 +90,10 @@ void LibraryQuery::ensureIndexes()
         query.exec(QString::fromLatin1(statement)); // a missing table leaves it out
     }
 }
+
+void LibraryQuery::tuneConnection(const QSqlDatabase &db)
+{
+    QSqlQuery query{db};
+    query.exec(QStringLiteral("PRAGMA journal_mode=WAL")); // kept in the file
+    query.exec(QStringLiteral("PRAGMA mmap_size=268435456"));
+}

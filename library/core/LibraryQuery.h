@@ -4,6 +4,7 @@
 #include "SqlValueMap.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -29,4 +30,7 @@ public:
     // Makes the look-up columns of the relation tables and the resource paths indexed,
     // for the tables the open file has.
     static void ensureIndexes();
+    // WAL (readers never wait for the writer; a second writer waits up to the busy
+    // timeout) and the file mapped for reading.
+    static void tuneConnection(const QSqlDatabase &db);
 };

@@ -56,15 +56,30 @@ void ThumbnailLoader::request(const QString &resourceId, const QString &thumbnai
                               const QString &mediaPath, int mediaType)
 {
     QPointer<ThumbnailLoader> self(this);
+    if (const QImage *recent = mRecent.object(thumbnailPath))
+    {
+        const QImage image = *recent;
+        QMetaObject::invokeMethod(
+            this,
+            [self, resourceId, image] {
+                if (self)
+                    Q_EMIT self->loaded(resourceId, image);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     mPool->start([self, resourceId, thumbnailPath, mediaPath, mediaType] {
         const QImage image = load(thumbnailPath, mediaPath, mediaType);
         if (!self)
             return;
         QMetaObject::invokeMethod(
             self.data(),
-            [self, resourceId, image] {
-                if (self)
-                    Q_EMIT self->loaded(resourceId, image);
+            [self, resourceId, thumbnailPath, image] {
+                if (!self)
+                    return;
+                if (!image.isNull())
+                    self->mRecent.insert(thumbnailPath, new QImage(image));
+                Q_EMIT self->loaded(resourceId, image);
             },
             Qt::QueuedConnection);
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QHash>
+#include <QCache>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -17,7 +17,7 @@ class ThumbnailLoader : public QObject
 public:
     static ThumbnailLoader *instance();
 
-    // Asks for the thumbnail once; loaded follows in the caller's (GUI) thread.
+    // Asks for the thumbnail; loaded follows in the thread of the loader (the GUI thread).
     void request(const QString &resourceId, const QString &thumbnailPath, const QString &mediaPath,
                  int mediaType);
     // Reads (or makes) one thumbnail; safe on any thread.
@@ -29,4 +29,6 @@ Q_SIGNALS:
 private:
     ThumbnailLoader();
     QThreadPool *mPool = nullptr;
+    // Thumbnails read lately, by file: a new search shows them without reading again.
+    QCache<QString, QImage> mRecent{2000};
 };

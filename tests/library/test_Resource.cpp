@@ -8,6 +8,7 @@
 #include "ResourceDecodePicture.h"
 #include "ResourceManager.h"
 #include "SqlRecorder.h"
+#include "ThumbnailLoader.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -344,6 +345,37 @@ private Q_SLOTS:
         QCOMPARE(r.name(), QStringLiteral("gone.pdf"));
         QVERIFY(!r.isDeleted());
         QCOMPARE(renamed.count(), 0);
+    }
+
+    // A library from before has thumbnails under other names: tiles make them again,
+    // off the caller's thread.
+    void missingThumbnailsAreMadeAgain()
+    {
+        const QString folder = m_lib->thumbnailFolder();
+        const QString audio = m_lib->env().writeFile(QStringLiteral("again/a.mp3"), "mp3");
+        const QString picture = m_lib->media(QStringLiteral("again/p.png"));
+        QDir().mkpath(QFileInfo(picture).absolutePath());
+        QVERIFY(MediaFixtures::writeImage(picture, 800, 400, false));
+        const QString audioThumb = Resource::thumbnailPathFor(folder, audio);
+        const QString pictureThumb = Resource::thumbnailPathFor(folder, picture);
+        QFile::remove(audioThumb);
+        QFile::remove(pictureThumb);
+
+        ThumbnailLoader *loader = ThumbnailLoader::instance();
+        QSignalSpy loaded(loader, &ThumbnailLoader::loaded);
+        loader->request(QStringLiteral("{a}"), audioThumb, audio, Audio);
+        loader->request(QStringLiteral("{p}"), pictureThumb, picture, Picture);
+        QCOMPARE(loaded.count(), 0); // read and made elsewhere, told later
+        QTRY_COMPARE(loaded.count(), 2);
+        QMap<QString, QSize> sizes;
+        for (const QList<QVariant> &args : loaded)
+            sizes.insert(args.at(0).toString(), args.at(1).value<QImage>().size());
+        QCOMPARE(sizes.value(QStringLiteral("{a}")), QSize(108, 108));
+        QCOMPARE(sizes.value(QStringLiteral("{p}")), QSize(400, 200));
+        QVERIFY(QFile::exists(audioThumb));
+        QVERIFY(QFile::exists(pictureThumb));
+        // Read again from the file it made.
+        QCOMPARE(ThumbnailLoader::load(pictureThumb, picture, Picture).size(), QSize(400, 200));
     }
 
     void thumbnailPaths()
