@@ -493,8 +493,7 @@ ILabelPtrList Explorer::queryLabels(const QList<int> &searchTypes, const QVarian
                                 value);
 }
 
-bool Explorer::relateLabel(const QString &resId, const ILabelPtrList &labels, bool echo,
-                           QString &dbError)
+bool Explorer::relateLabel(const QString &resId, const ILabelPtrList &labels, QString &dbError)
 {
     for (const ILabelPtr &label : labels)
     {
@@ -506,7 +505,7 @@ bool Explorer::relateLabel(const QString &resId, const ILabelPtrList &labels, bo
             dbError = stepError;
             return false;
         }
-        if (relation && echo)
+        if (relation)
             LibraryTransaction::afterCommit(
                 [this, relation] { Q_EMIT resLabelRelationAdd({relation}); });
     }
@@ -520,9 +519,7 @@ bool Explorer::addLabelToResource(const QString &path, const QString &labelName,
     if (!resource || labels.isEmpty())
         return false;
     return change(
-        [&](QString &dbError) {
-            return relateLabel(resource->resourceId(), labels, true, dbError);
-        },
+        [&](QString &dbError) { return relateLabel(resource->resourceId(), labels, dbError); },
         error);
 }
 
@@ -563,15 +560,7 @@ bool Explorer::removeLabelFromResource(const QString &path, const QString &label
 
 IResourcePtrList Explorer::resourcesOfPaths(const QStringList &paths, bool &allFound)
 {
-    IResourcePtrList found;
-    for (const QString &path : paths)
-    {
-        if (const IResourcePtr resource = mResourceManager->resourceByPath(path))
-            found << resource;
-        else
-            allFound = false;
-    }
-    return found;
+    return mResourceManager->resourcesByPaths(paths, allFound);
 }
 
 bool Explorer::addLabelToResources(const QStringList &paths, const QString &labelName,
@@ -581,9 +570,14 @@ bool Explorer::addLabelToResources(const QStringList &paths, const QString &labe
     bool allFound = !labels.isEmpty();
     const bool ok = change(
         [&](QString &dbError) {
+            QStringList ids;
             for (const IResourcePtr &resource : resourcesOfPaths(paths, allFound))
+                ids << resource->resourceId();
+            for (const ILabelPtr &label : labels)
             {
-                if (!relateLabel(resource->resourceId(), labels, false, dbError))
+                bool stored = true;
+                mResLabelRelationManager->addRelations(ids, label->id(), stored, dbError);
+                if (!stored)
                     return false;
             }
             return true;

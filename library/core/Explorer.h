@@ -2,6 +2,7 @@
 
 #include "IExplorer.h"
 #include "ResFolderRelationManager.h"
+#include "ResLabelRelationManager.h"
 #include "ResourceManager.h"
 #include "ResourceSearchProcess.h"
 
@@ -108,8 +109,8 @@ private:
     // Runs a change of several rows as one transaction; a failed cascade fails it.
     bool change(const std::function<bool(QString &)> &work, QString &error);
     bool busy(QString &error) const;
-    bool relateLabel(const QString &resId, const ILabelPtrList &labels, bool echo,
-                     QString &dbError);
+    // Relates one resource to the labels; each new relation is announced twice.
+    bool relateLabel(const QString &resId, const ILabelPtrList &labels, QString &dbError);
     // The stored resources of the paths, in order; allFound false when one has none.
     IResourcePtrList resourcesOfPaths(const QStringList &paths, bool &allFound);
     QStringList labelRelationIds(const QString &resId, const QString &labelName);
@@ -121,7 +122,7 @@ private:
 
     ResourceManager *mResourceManager = nullptr;
     ILabelManager *mLabelManager = nullptr;
-    IResLabelRelationManager *mResLabelRelationManager = nullptr;
+    ResLabelRelationManager *mResLabelRelationManager = nullptr;
     IFolderManager *mFolderManager = nullptr;
     ResFolderRelationManager *mResFolderRelationManager = nullptr;
     QSqlDatabase mDatabase;

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QUuid>
 
 bool LibraryQuery::run(QSqlQuery &query, const QString &statement, const QVariantList &values,
                        QString &error)
@@ -56,6 +57,55 @@ bool LibraryQuery::removeRow(const QString &table, const QString &keyColumn, con
         return false;
     }
     return sql->remove(table, keyColumn, key, error);
+}
+
+QList<SqlValueMap> LibraryQuery::relatePairs(const QString &table, const QString &column,
+                                             const QString &value, const QStringList &resIds,
+                                             bool &ok, QString &error)
+{
+    ok = true;
+    QList<SqlValueMap> added;
+    QSqlQuery lookUp{QSqlDatabase()};
+    QSqlQuery insert{QSqlDatabase()};
+    lookUp.setForwardOnly(true);
+    if (!lookUp.prepare(
+            QStringLiteral("select 1 from %1 where resId=? and %2=?").arg(table, column)) ||
+        !insert.prepare(QStringLiteral("insert into %1 (relationId, resId, %2) values (?, ?, ?)")
+                            .arg(table, column)))
+    {
+        error = lookUp.lastError().text() + insert.lastError().text();
+        ok = false;
+        return added;
+    }
+    for (const QString &resId : resIds)
+    {
+        lookUp.addBindValue(resId);
+        lookUp.addBindValue(value);
+        if (!lookUp.exec())
+        {
+            error = lookUp.lastError().text();
+            ok = false;
+            return added;
+        }
+        const bool present = lookUp.next();
+        lookUp.finish();
+        if (present)
+            continue;
+        const QString relationId = QUuid::createUuid().toString();
+        insert.addBindValue(relationId);
+        insert.addBindValue(resId);
+        insert.addBindValue(value);
+        if (!insert.exec())
+        {
+            error = insert.lastError().text();
+            ok = false;
+            return added;
+        }
+        added << SqlValueMap{{QStringLiteral("relationId"), relationId},
+                             {QStringLiteral("resId"), resId},
+                             {column, value}};
+    }
+    return added;
 }
 
 QList<SqlValueMap> LibraryQuery::rows(const QString &statement, const QVariantList &values,

@@ -63,48 +63,10 @@ IResFolderRelationPtrList ResFolderRelationManager::insertRelations(const QStrin
                                                                     const QString &folderId,
                                                                     bool &ok, QString &error)
 {
-    ok = true;
     IResFolderRelationPtrList added;
-    QSqlQuery lookUp{QSqlDatabase()};
-    QSqlQuery insert{QSqlDatabase()};
-    if (!lookUp.prepare(
-            QStringLiteral("select 1 from %1 where resId=? and folderId=?").arg(kTable)) ||
-        !insert.prepare(SqliteCommand::insertStatement(
-            kTable,
-            {QStringLiteral("folderId"), QStringLiteral("relationId"), QStringLiteral("resId")})))
-    {
-        error = lookUp.lastError().text() + insert.lastError().text();
-        ok = false;
-        return added;
-    }
-    lookUp.setForwardOnly(true);
-    for (const QString &resId : resIds)
-    {
-        lookUp.addBindValue(resId);
-        lookUp.addBindValue(folderId);
-        if (!lookUp.exec())
-        {
-            error = lookUp.lastError().text();
-            ok = false;
-            return added;
-        }
-        const bool present = lookUp.next();
-        lookUp.finish();
-        if (present)
-            continue;
-        const SqlValueMap row{{QStringLiteral("relationId"), QUuid::createUuid().toString()},
-                              {QStringLiteral("resId"), resId},
-                              {QStringLiteral("folderId"), folderId}};
-        for (const QVariant &value : row)
-            insert.addBindValue(value);
-        if (!insert.exec())
-        {
-            error = insert.lastError().text();
-            ok = false;
-            return added;
-        }
+    for (const SqlValueMap &row :
+         LibraryQuery::relatePairs(kTable, QStringLiteral("folderId"), folderId, resIds, ok, error))
         added << fromRow(row);
-    }
     return added;
 }
 

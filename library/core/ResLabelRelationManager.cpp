@@ -57,6 +57,21 @@ IResLabelRelationPtr ResLabelRelationManager::addRelation(const QString &resId,
     return relation;
 }
 
+IResLabelRelationPtrList ResLabelRelationManager::addRelations(const QStringList &resIds,
+                                                               const QString &labelId, bool &ok,
+                                                               QString &error)
+{
+    IResLabelRelationPtrList added;
+    for (const SqlValueMap &row :
+         LibraryQuery::relatePairs(mTable, QStringLiteral("labelId"), labelId, resIds, ok, error))
+    {
+        const IResLabelRelationPtr relation = fromRow(row);
+        Q_EMIT GlobalSignalManager::instance()->resLabelRelationAdded({relation});
+        added << relation;
+    }
+    return added;
+}
+
 bool ResLabelRelationManager::removeRelations(const QStringList &relationIds, QString &error)
 {
     ISqlCommand *sql = ISqlCommand::instance();

@@ -473,6 +473,29 @@ IResourcePtr ResourceManager::resourceByPath(const QString &path)
     return fromRow(row);
 }
 
+IResourcePtrList ResourceManager::resourcesByPaths(const QStringList &paths, bool &allFound)
+{
+    IResourcePtrList found;
+    QSqlQuery query{QSqlDatabase()};
+    query.setForwardOnly(true);
+    if (!query.prepare(SqliteCommand::keyedSelectStatement(mTable, QStringLiteral("resourcePath"))))
+    {
+        allFound = allFound && paths.isEmpty();
+        return found;
+    }
+    for (const QString &path : paths)
+    {
+        query.addBindValue(path);
+        const IResourcePtrList one = query.exec() ? fromQuery(query) : IResourcePtrList();
+        query.finish();
+        if (one.isEmpty())
+            allFound = false;
+        else
+            found << one.first();
+    }
+    return found;
+}
+
 IResourcePtr ResourceManager::resourceAt(int position)
 {
     QString error;

@@ -42,6 +42,9 @@ public:
     quint64 resourceCount() override;
     IResourcePtrList allResources() override;
     IResourcePtr resourceByPath(const QString &path) override;
+    // resourceByPath for many paths with one prepared statement; paths without a
+    // resource are left out and make allFound false.
+    IResourcePtrList resourcesByPaths(const QStringList &paths, bool &allFound);
     IResourcePtr resourceAt(int position) override;
     IResourcePtr resourceById(const QString &id) override;
     IResourcePtrList searchByNameContaining(const QString &keyword, QString &error) override;
