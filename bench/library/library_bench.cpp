@@ -1,70 +1,219 @@
-// Library scale figures: adding cheap files, a one-letter search across all resources,
-// sorting by name and size, and emptying a dustbin of resources spread over N/10
-// folders, at several library sizes. Prints JSON; runs offscreen in a temporary folder.
+// Library scale figures. For each size a library is filled through the resource table's
+// own record path with generated records (the files exist but are not probed); each
+// operation runs through the library and, side by side, as the same statements on a raw
+// SQLite connection:
+//   <operation> <size> library <ms> raw <ms> ratio <r>x
+// then the log-slope of each operation over the sizes, the transactions of a 4,000
+// relabel, the import speed of real files, the time to the first screen of tiles and the
+// longest GUI-thread stall while typing in the real search bar (a timer's lateness).
+// Usage: library_bench [SIZE...]   (default 10000 100000)
 #include "Explorer.h"
+#include "FolderSelector.h"
+#include "ResourceManager.h"
+#include "ResourceViewPanel.h"
+#include "Resource.h"
+#include "ResourceView.h"
+#include "ResourceListWidget.h"
 #include "Setting.h"
 
-#include <QBuffer>
+#include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
-#include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QLineEdit>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace {
-int gStatements = 0;
 
-int countStatement(unsigned, void *, void *, void *)
+int gCommits = 0;
+
+int countCommit(void *)
 {
-    ++gStatements;
+    ++gCommits;
     return 0;
 }
 
-void traceOpenDatabase()
+sqlite3 *handleOf(const QSqlDatabase &db)
 {
-    const QVariant v = QSqlDatabase::database().driver()->handle();
-    if (qstrcmp(v.typeName(), "sqlite3*") == 0)
-        sqlite3_trace_v2(*static_cast<sqlite3 *const *>(v.constData()), SQLITE_TRACE_STMT,
-                         &countStatement, nullptr);
+    const QVariant v = db.driver()->handle();
+    return qstrcmp(v.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(v.constData())
+                                                  : nullptr;
 }
 
-QByteArray pngBytes()
+// Median of three runs, in milliseconds.
+double timed(const std::function<void()> &work)
 {
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(QColor(40, 120, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    QList<double> runs;
+    for (int i = 0; i < 3; ++i)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        runs << double(timer.nsecsElapsed()) / 1e6;
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[1];
 }
 
-struct Timed
+// The statements replayed on a raw connection, every column of every row read.
+class RawConnection
 {
-    double ms = 0;
-    int statements = 0;
+public:
+    explicit RawConnection(const QString &path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &mDb, SQLITE_OPEN_READWRITE, nullptr);
+        // The library's own connection settings.
+        exec("PRAGMA mmap_size=268435456");
+    }
+    ~RawConnection() { sqlite3_close(mDb); }
+
+    qint64 run(const ResourceSearchProcess::Statement &statement)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray text = statement.text.toUtf8();
+        if (sqlite3_prepare_v2(mDb, text.constData(), text.size(), &stmt, nullptr) != SQLITE_OK)
+        {
+            std::fprintf(stderr, "raw prepare failed: %s\n", sqlite3_errmsg(mDb));
+            return -1;
+        }
+        for (int i = 0; i < statement.values.size(); ++i)
+        {
+            const QByteArray v = statement.values[i].toString().toUtf8();
+            sqlite3_bind_text(stmt, i + 1, v.constData(), v.size(), SQLITE_TRANSIENT);
+        }
+        qint64 bytes = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+        {
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            {
+                sqlite3_column_text(stmt, c);
+                bytes += sqlite3_column_bytes(stmt, c);
+            }
+        }
+        sqlite3_finalize(stmt);
+        return bytes;
+    }
+    void exec(const char *sql)
+    {
+        if (sqlite3_exec(mDb, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "raw %s failed: %s\n", sql, sqlite3_errmsg(mDb));
+    }
+    sqlite3 *db() const { return mDb; }
+
+private:
+    sqlite3 *mDb = nullptr;
 };
 
-template <typename F> Timed measure(F work)
+struct Figure
 {
-    gStatements = 0;
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return {double(timer.nsecsElapsed()) / 1e6, gStatements};
+    QString operation;
+    int size;
+    double library;
+    double raw;
+};
+
+void print(const Figure &f)
+{
+    std::printf("%s %d library %.1f raw %.1f ratio %.2fx\n", qPrintable(f.operation), f.size,
+                f.library, f.raw, f.raw > 0 ? f.library / f.raw : 0.0);
+    std::fflush(stdout);
 }
+
+QString generatedName(QRandomGenerator &random, int i)
+{
+    static const QStringList stems{"clip", "Show", "舞台", "灯光",  "背景",   "intro_",
+                                   "大屏", "LED",  "sho",  "wall ", "（新）", "Ｓｈｏｗ"};
+    static const QStringList suffixes{".mp4", ".png", ".mp3", ".mov", ".jpg"};
+    QString name = stems[int(random.bounded(stems.size()))];
+    name += QString::number(i % 1000);
+    if (random.bounded(3) == 0)
+        name += QChar(0x4e00 + int(random.bounded(0x9fa5 - 0x4e00)));
+    return name + suffixes[int(random.bounded(suffixes.size()))];
+}
+
+// Builds a library of n generated records: 70 % in one of ten folders, 1 % in the
+// dustbin.
+QStringList fill(IExplorer *explorer, const QString &media, int n)
+{
+    auto *manager = static_cast<ResourceManager *>(explorer->resourceManager());
+    QRandomGenerator random(20260101u + quint32(n));
+    QDir().mkpath(media);
+    QStringList paths;
+    QList<SqlValueMap> records;
+    const QDateTime start = QDateTime::currentDateTime().addDays(-30);
+    for (int i = 0; i < n; ++i)
+    {
+        const QString name = generatedName(random, i);
+        const QString path = QStringLiteral("%1/%2_%3").arg(media).arg(i).arg(name);
+        QFile(path).open(QIODevice::WriteOnly);
+        paths << path;
+        SqlValueMap record = Resource().toRecord();
+        record.insert(QStringLiteral("resourceId"), QUuid::createUuid().toString());
+        record.insert(QStringLiteral("resourcePath"), path);
+        record.insert(QStringLiteral("resourceName"), name);
+        record.insert(QStringLiteral("resourceAddDate"), start.addMSecs(qint64(i) * 997));
+        record.insert(QStringLiteral("resourceSize"), quint64(random.bounded(1u << 30)));
+        record.insert(QStringLiteral("resourceResolutionWidth"), 1920);
+        record.insert(QStringLiteral("resourceResolutionHeight"), 1080);
+        record.insert(QStringLiteral("isDelete"), i % 100 == 0);
+        records << record;
+    }
+    QString error;
+    if (!manager->storeRecords(records, error))
+        std::fprintf(stderr, "records not stored: %s\n", qPrintable(error));
+    QList<QStringList> members;
+    for (int f = 0; f < 10; ++f)
+        members << QStringList();
+    for (int i = 0; i < n; ++i)
+    {
+        if (i % 10 < 7)
+            members[i % 10] << paths[i];
+    }
+    for (int f = 0; f < 10; ++f)
+    {
+        if (members[f].isEmpty())
+            continue;
+        const IFolderPtr folder = explorer->createFolder(QStringLiteral("F%1").arg(f), 0, error);
+        explorer->addResourcesToFolder(members[f], folder->id(), error);
+    }
+    return paths;
+}
+
+// The longest lateness of a 5 ms timer while the work runs the event loop for ms.
+double longestStall(int ms, const std::function<void(int elapsed)> &script)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    double worst = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        worst = std::max(worst, double(now - last - 5));
+        last = now;
+        script(int(now));
+    });
+    tick.start();
+    while (clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return worst;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -73,7 +222,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir root;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.path() + "/config");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("MirovexV"));
     QCoreApplication::setApplicationName(QStringLiteral("MirovexvAssist"));
 
@@ -81,98 +230,190 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         sizes << QString::fromLocal8Bit(argv[i]).toInt();
     if (sizes.isEmpty())
-        sizes = {200, 400, 800};
+        sizes = {10000, 100000};
 
-    const QByteArray png = pngBytes();
-    const QByteArray mp3(2048, char(0xff));
-    IExplorer *explorer = Explorer::instance();
-    QJsonArray runs;
-    QList<Timed> dustbinSteps;
+    auto *explorer = static_cast<Explorer *>(Explorer::instance());
+    QList<Figure> figures;
     for (int n : sizes)
     {
         const QString libs = root.path() + QStringLiteral("/libs");
         QDir().mkpath(libs);
         Setting::instance()->setResourceDb(libs, QStringLiteral("Bench%1").arg(n));
+        const QString dbPath = Setting::instance()->resourceDbPath();
         QString error;
-        if (!explorer->createLibrary(Setting::instance()->resourceDbPath(), error))
+        if (!explorer->createLibrary(dbPath, error))
         {
             std::fprintf(stderr, "cannot create the library: %s\n", qPrintable(error));
             return 1;
         }
-        traceOpenDatabase();
+        QElapsedTimer building;
+        building.start();
+        const QStringList paths =
+            fill(explorer, root.path() + QStringLiteral("/media%1").arg(n), n);
+        std::printf("build %d ms %lld\n", n, building.elapsed());
+        RawConnection raw(dbPath);
 
-        const QString media = root.path() + QStringLiteral("/media%1").arg(n);
-        QDir().mkpath(media);
-        QStringList paths;
-        for (int i = 0; i < n; ++i)
-        {
-            const QString path = i % 2 ? media + QStringLiteral("/image_%1.png").arg(i)
-                                       : media + QStringLiteral("/track_%1.mp3").arg(i);
-            QFile f(path);
-            f.open(QIODevice::WriteOnly);
-            f.write(i % 2 ? png : mp3 + QByteArray(i % 97, 'x'));
-            paths << path;
-        }
-
-        IResourcePtrList added;
-        const Timed add = measure([&] { added = explorer->addResources(paths, error); });
         const IFolderPtr all = explorer->makeFolder(QStringLiteral("所有"), 1);
-        IResourcePtrList found;
-        const Timed search = measure(
-            [&] { found = explorer->queryResources(all, QList<int>{0}, QStringLiteral("a"), 0); });
-        const Timed byName =
-            measure([&] { explorer->queryResources(all, QList<int>{5}, QString(), 4); });
-        const Timed bySize =
-            measure([&] { explorer->queryResources(all, QList<int>{5}, QString(), 2); });
-
-        // N/10 folders, each resource in one of them, all moved to the dustbin.
-        const int folderCount = qMax(1, n / 10);
-        QList<QStringList> members;
-        for (int f = 0; f < folderCount; ++f)
-            members << QStringList();
-        for (int i = 0; i < paths.size(); ++i)
-            members[i % folderCount] << paths[i];
-        for (int f = 0; f < folderCount; ++f)
+        const IFolderPtr unclassified = explorer->makeFolder(QStringLiteral("未分类"), 2);
+        struct Query
         {
-            const IFolderPtr folder =
-                explorer->createFolder(QStringLiteral("F%1").arg(f), 0, error);
-            explorer->addResourcesToFolder(members[f], folder->id(), error);
+            const char *operation;
+            IFolderPtr folder;
+            QList<int> types;
+            QString text;
+            int sortType;
+        };
+        const QList<Query> queries{
+            {"list-all", all, {5}, QString(), 0},
+            {"search-broad", all, {0}, QStringLiteral("a"), 0},
+            {"sort-name", all, {5}, QString(), 4},
+            {"sort-size", all, {5}, QString(), 2},
+            {"unclassified", unclassified, {5}, QString(), 0},
+        };
+        for (const Query &q : queries)
+        {
+            const ResourceSearchProcess::Statement st =
+                explorer->resourceStatement(q.folder, q.types, q.text, q.sortType, true);
+            Figure f{QString::fromLatin1(q.operation), n, 0, 0};
+            f.library =
+                timed([&] { explorer->queryResources(q.folder, q.types, q.text, q.sortType); });
+            f.raw = timed([&] { raw.run(st); });
+            print(f);
+            figures << f;
         }
-        explorer->moveResourcesToDustbin(paths, error);
-        const IFolderPtr bin = explorer->makeFolder(QStringLiteral("垃圾箱"), 3);
-        int emptied = 0;
-        const Timed dustbin = measure([&] {
-            QStringList binned;
-            for (const IResourcePtr &r : explorer->queryResources(bin, 5, QString(), 0))
-                binned << r->path();
-            emptied = binned.size();
-            explorer->removeResources(binned, error);
-        });
-        dustbinSteps << dustbin;
-
-        runs.append(QJsonObject{{"n", n},
-                                {"added", added.size()},
-                                {"addMs", add.ms},
-                                {"addStatements", add.statements},
-                                {"searchMs", search.ms},
-                                {"searchFound", found.size()},
-                                {"sortByNameMs", byName.ms},
-                                {"sortBySizeMs", bySize.ms},
-                                {"dustbinEmptied", emptied},
-                                {"dustbinMs", dustbin.ms},
-                                {"dustbinStatements", dustbin.statements},
-                                {"resourcesLeft", explorer->allResources().size()}});
+        {
+            // One keystroke: the three searches of the bar merged, and the count for the tip.
+            const QList<int> bar{1, 0, 2};
+            const ResourceSearchProcess::Statement st =
+                explorer->resourceStatement(all, bar, QStringLiteral("s"), 0, true);
+            const ResourceSearchProcess::Statement allRows =
+                explorer->resourceStatement(all, {5}, QVariant(), 0, false);
+            const ResourceSearchProcess::Statement count{
+                QStringLiteral("select count(*) from (%1)").arg(allRows.text), allRows.values};
+            Figure f{QStringLiteral("keystroke"), n, 0, 0};
+            f.library = timed([&] {
+                explorer->queryResources(all, bar, QStringLiteral("s"), 0);
+                explorer->countResources(all, {5}, QVariant());
+            });
+            f.raw = timed([&] {
+                raw.run(st);
+                raw.run(count);
+            });
+            print(f);
+            figures << f;
+        }
+        {
+            // Relabelling 4,000 resources: one transaction.
+            const QStringList some = paths.mid(0, 4000);
+            explorer->addLabel(QStringLiteral("bench"), error);
+            sqlite3_commit_hook(handleOf(QSqlDatabase::database()), countCommit, nullptr);
+            gCommits = 0;
+            QElapsedTimer timer;
+            timer.start();
+            explorer->addLabelToResources(some, QStringLiteral("bench"), error);
+            Figure f{QStringLiteral("relabel-4000"), n, double(timer.nsecsElapsed()) / 1e6, 0};
+            const int commits = gCommits;
+            sqlite3_commit_hook(handleOf(QSqlDatabase::database()), nullptr, nullptr);
+            // The same look-ups and inserts on the raw connection, in one transaction.
+            QElapsedTimer rawTimer;
+            rawTimer.start();
+            raw.exec("BEGIN IMMEDIATE");
+            sqlite3_stmt *find = nullptr, *exists = nullptr, *insert = nullptr;
+            sqlite3_prepare_v2(raw.db(), "select * from resourceMananger where resourcePath=?", -1,
+                               &find, nullptr);
+            sqlite3_prepare_v2(raw.db(),
+                               "select * from resLabelRelationMananger where resId=? and labelId=?",
+                               -1, &exists, nullptr);
+            sqlite3_prepare_v2(raw.db(), "insert into resLabelRelationMananger values(?,?,?)", -1,
+                               &insert, nullptr);
+            for (const QString &p : some)
+            {
+                const QByteArray path = p.toUtf8();
+                sqlite3_bind_text(find, 1, path.constData(), path.size(), SQLITE_TRANSIENT);
+                sqlite3_step(find);
+                const QByteArray id(reinterpret_cast<const char *>(sqlite3_column_text(find, 0)));
+                sqlite3_reset(find);
+                sqlite3_bind_text(exists, 1, id.constData(), id.size(), SQLITE_TRANSIENT);
+                sqlite3_bind_text(exists, 2, "{raw}", -1, SQLITE_STATIC);
+                sqlite3_step(exists);
+                sqlite3_reset(exists);
+                const QByteArray rel = QUuid::createUuid().toByteArray();
+                sqlite3_bind_text(insert, 1, rel.constData(), rel.size(), SQLITE_TRANSIENT);
+                sqlite3_bind_text(insert, 2, id.constData(), id.size(), SQLITE_TRANSIENT);
+                sqlite3_bind_text(insert, 3, "{raw}", -1, SQLITE_STATIC);
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+            }
+            sqlite3_finalize(find);
+            sqlite3_finalize(exists);
+            sqlite3_finalize(insert);
+            raw.exec("ROLLBACK");
+            f.raw = double(rawTimer.nsecsElapsed()) / 1e6;
+            print(f);
+            figures << f;
+            std::printf("relabel-4000 %d transactions %d\n", n, commits);
+        }
+        {
+            // Import of real files: probed, thumbnails made.
+            const QString media = root.path() + QStringLiteral("/import%1").arg(n);
+            QDir().mkpath(media);
+            QStringList files;
+            for (int i = 0; i < 500; ++i)
+            {
+                const QString p = QStringLiteral("%1/track_%2.mp3").arg(media).arg(i);
+                QFile f(p);
+                f.open(QIODevice::WriteOnly);
+                f.write(QByteArray(2048 + i, char(0xff)));
+                files << p;
+            }
+            QElapsedTimer timer;
+            timer.start();
+            const int added = explorer->addResources(files, error).size();
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            std::printf("import %d files %d ms %.1f per-file %.2f\n", n, added, ms, ms / added);
+        }
+        {
+            // The real page: first screen of tiles, then typing four letters and clearing.
+            FolderSelector::instance()->setSelectedFolders({all});
+            QElapsedTimer timer;
+            timer.start();
+            auto *panel = new ResourceViewPanel;
+            const double made = double(timer.nsecsElapsed()) / 1e6;
+            panel->resize(1280, 800);
+            panel->show();
+            QApplication::processEvents();
+            const double firstScreen = double(timer.nsecsElapsed()) / 1e6;
+            std::printf("first-screen %d ms %.1f tiles %d (page made in %.1f ms)\n", n, firstScreen,
+                        panel->resourceView()->listWidget()->count(), made);
+            int step = 0;
+            const QStringList typed{"s", "sh", "sho", "show", ""};
+            const double stall = longestStall(4000, [&](int elapsed) {
+                if (step < typed.size() && elapsed >= 250 * step + (step == 4 ? 400 : 0))
+                    panel->searchLineEdit()->setText(typed[step++]);
+            });
+            std::printf("typing-stall %d max-ms %.1f shown %d\n", n, stall,
+                        panel->resourceView()->resources().size());
+            delete panel;
+            FolderSelector::instance()->setSelectedFolders({});
+        }
+        std::fflush(stdout);
     }
-    QJsonObject out{{"benchmark", "library_bench"}, {"runs", runs}};
-    if (sizes.size() >= 2 && dustbinSteps.first().ms > 0)
+    if (sizes.size() >= 2)
     {
-        const double ratio = double(sizes.last()) / sizes.first();
-        out.insert("dustbinSlope",
-                   std::log(dustbinSteps.last().ms / dustbinSteps.first().ms) / std::log(ratio));
-        out.insert("dustbinStatementSlope", std::log(double(dustbinSteps.last().statements) /
-                                                     dustbinSteps.first().statements) /
-                                                std::log(ratio));
+        const double span = std::log(double(sizes.last()) / sizes.first());
+        for (const Figure &first : figures)
+        {
+            if (first.size != sizes.first())
+                continue;
+            for (const Figure &last : figures)
+            {
+                if (last.size == sizes.last() && last.operation == first.operation &&
+                    first.library > 0 && first.raw > 0)
+                    std::printf("slope %s library %.2f raw %.2f\n", qPrintable(first.operation),
+                                std::log(last.library / first.library) / span,
+                                std::log(last.raw / first.raw) / span);
+            }
+        }
     }
-    std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Indented).constData());
     return 0;
 }

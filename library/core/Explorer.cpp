@@ -13,9 +13,11 @@
 #include "LabelSearchProcessKeyword.h"
 #include "LabelSearchProcessResName.h"
 #include "LibraryQuery.h"
+#include "LibraryTransaction.h"
 #include "ResFolderRelationManager.h"
 #include "ResLabelRelationManager.h"
 #include "ResourceManager.h"
+#include "ResourceNameKeyTable.h"
 #include "ResourceSearchProcessAll.h"
 #include "ResourceSearchProcessInitial.h"
 #include "ResourceSearchProcessKeyword.h"
@@ -29,6 +31,7 @@
 #include "Setting.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 IExplorer *Explorer::instance()
 {
@@ -105,18 +108,23 @@ Explorer::Explorer()
 
 // ---- library file ------------------------------------------------------------
 
+bool Explorer::openDatabase()
+{
+    mDatabase.setConnectOptions(
+        QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Setting::instance()->databaseBusyTimeout()));
+    if (!mDatabase.open())
+        return false;
+    LibraryQuery::tuneConnection(mDatabase);
+    return true;
+}
+
 bool Explorer::replaceLibrary(const QString &dbPath, bool create, QString &error)
 {
     // What was open before, so that a failed attempt can put it back.
     const bool wasOpen = mDatabase.isOpen();
     const QString previousPath = mDatabase.databaseName();
 
-    auto restore = [&] {
-        mDatabase.close();
-        if (!wasOpen)
-            return;
-        mDatabase.setDatabaseName(previousPath);
-        mDatabase.open();
+    auto restoreSettings = [&] {
         // The caller pointed the settings at the new library first: point them back
         // at the one that is open again.
         auto *settings = static_cast<Setting *>(Setting::instance());
@@ -130,11 +138,29 @@ bool Explorer::replaceLibrary(const QString &dbPath, bool create, QString &error
                 settings->setRecentlyDbPathList(recent);
         }
     };
+    auto restore = [&] {
+        mDatabase.close();
+        if (!wasOpen)
+            return;
+        mDatabase.setDatabaseName(previousPath);
+        openDatabase();
+        restoreSettings();
+    };
+
+    // The import in progress keeps writing to the open file until it returns.
+    if (busy(error) || LibraryTransaction::isOpen())
+    {
+        if (error.isEmpty())
+            error = QStringLiteral("A change is in progress");
+        if (wasOpen)
+            restoreSettings();
+        return false;
+    }
 
     if (mDatabase.isOpen())
         mDatabase.close();
     mDatabase.setDatabaseName(dbPath);
-    if (dbPath.isEmpty() || !mDatabase.open())
+    if (dbPath.isEmpty() || !openDatabase())
     {
         error = dbPath.isEmpty() ? QStringLiteral("No database file was given")
                                  : mDatabase.lastError().text();
@@ -180,36 +206,114 @@ bool Explorer::isLibraryOpen()
     return mDatabase.isOpen();
 }
 
-bool Explorer::inTransaction(const std::function<bool()> &work)
+// ---- resources ---------------------------------------------------------------
+
+bool Explorer::busy(QString &error) const
 {
-    // One commit for a whole operation and its cascades; all or nothing on a crash.
-    const bool began = mDatabase.isOpen() && mDatabase.transaction();
-    const bool ok = work();
-    if (began)
-        mDatabase.commit();
-    return ok;
+    if (!mImporting)
+        return false;
+    error = QStringLiteral("An import is running");
+    return true;
 }
 
-// ---- resources ---------------------------------------------------------------
+bool Explorer::change(const std::function<bool(QString &)> &work, QString &error)
+{
+    mCascadeError.clear();
+    return LibraryTransaction::run(
+        [&](QString &dbError) {
+            const bool ok = work(dbError);
+            if (!mCascadeError.isEmpty())
+            {
+                dbError = mCascadeError;
+                return false;
+            }
+            return ok;
+        },
+        error);
+}
 
 IResourcePtrList Explorer::addResources(const QStringList &paths, QString &error)
 {
-    return mResourceManager->addResources(paths, error);
+    if (busy(error))
+        return {};
+    mImporting = true;
+    // Resources added while stored folders are selected go into those folders, in the
+    // same transaction as their rows.
+    QStringList folderIds;
+    for (const IFolderPtr &folder : FolderSelector::instance()->selectedFolders())
+    {
+        if (folder && folder->type() == 0 && !folderIds.contains(folder->id()))
+            folderIds << folder->id();
+    }
+    QMap<QString, IResFolderRelationPtrList> pending;
+    QMap<QString, IResFolderRelationPtrList> committed;
+    ResourceManager::AddHooks hooks;
+    hooks.inBatch = [&](const IResourcePtrList &batch, QString &dbError) {
+        QStringList ids;
+        for (const IResourcePtr &resource : batch)
+            ids << resource->resourceId();
+        for (const QString &folderId : qAsConst(folderIds))
+        {
+            bool ok = true;
+            pending[folderId] << mResFolderRelationManager->insertRelations(ids, folderId, ok,
+                                                                            dbError);
+            if (!ok)
+                return false;
+        }
+        return true;
+    };
+    hooks.batchEnded = [&](bool ok) {
+        if (ok)
+        {
+            for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+                committed[it.key()] << it.value();
+        }
+        pending.clear();
+    };
+    hooks.afterAdded = [&] {
+        for (const QString &folderId : qAsConst(folderIds))
+        {
+            const IResFolderRelationPtrList relations = committed.value(folderId);
+            if (!relations.isEmpty())
+                Q_EMIT GlobalSignalManager::instance()->resFolderRelationAdded(relations);
+        }
+    };
+    const IResourcePtrList added = mResourceManager->addResources(paths, error, hooks);
+    mImporting = false;
+    return added;
 }
 
 bool Explorer::removeResources(const QStringList &paths, QString &error)
 {
-    return inTransaction([&] { return mResourceManager->removeResources(paths, error); });
+    bool removed = false;
+    const bool ok = change(
+        [&](QString &dbError) {
+            bool dbOk = true;
+            removed = mResourceManager->removeResources(paths, dbError, dbOk);
+            return dbOk;
+        },
+        error);
+    return ok && removed;
 }
 
-bool Explorer::moveResourcesToDustbin(const QStringList &paths, QString &)
+bool Explorer::moveResourcesToDustbin(const QStringList &paths, QString &error)
 {
-    return inTransaction([&] { return mResourceManager->moveToDustbin(paths); });
+    bool found = false;
+    const bool ok = change(
+        [&](QString &dbError) { return mResourceManager->setDeleted(paths, true, found, dbError); },
+        error);
+    return ok && found;
 }
 
-bool Explorer::restoreResourcesFromDustbin(const QStringList &paths, QString &)
+bool Explorer::restoreResourcesFromDustbin(const QStringList &paths, QString &error)
 {
-    return inTransaction([&] { return mResourceManager->restoreFromDustbin(paths); });
+    bool found = false;
+    const bool ok = change(
+        [&](QString &dbError) {
+            return mResourceManager->setDeleted(paths, false, found, dbError);
+        },
+        error);
+    return ok && found;
 }
 
 IResourcePtr Explorer::resourceById(const QString &id)
@@ -219,7 +323,7 @@ IResourcePtr Explorer::resourceById(const QString &id)
 
 IResourcePtr Explorer::resourceByPath(const QString &path)
 {
-    return mResourceManager->resourceByPath(ICommon::normalizePath(path));
+    return mResourceManager->resourceByPath(ICommon::storedPath(path));
 }
 
 IResourcePtrList Explorer::allResources()
@@ -227,37 +331,118 @@ IResourcePtrList Explorer::allResources()
     return mResourceManager->allResources();
 }
 
-IResourcePtrList Explorer::sortResources(const IResourcePtrList &list, int sortType)
+QString Explorer::orderClause(int sortType, bool merged)
 {
-    if (sortType == 0)
-        return list;
-    ResourceSortProcess *sorter = mResourceSort.value(sortType, nullptr);
-    return sorter ? sorter->sortResources(list) : list;
+    // Stored size and add date, and the stored name key: the database sorts.
+    switch (sortType)
+    {
+    case 1:
+        return QStringLiteral(" order by cast(u.resourceSize as integer) desc, u.resourceId");
+    case 2:
+        return QStringLiteral(" order by cast(u.resourceSize as integer), u.resourceId");
+    case 3:
+        return QStringLiteral(" order by k.nameKey desc, u.resourceId");
+    case 4:
+        return QStringLiteral(" order by k.nameKey, u.resourceId");
+    case 5:
+        return QStringLiteral(" order by u.resourceAddDate desc, u.resourceId");
+    case 6:
+        return QStringLiteral(" order by u.resourceAddDate, u.resourceId");
+    default:
+        return merged ? QStringLiteral(" order by u.resourceId") : QString();
+    }
+}
+
+QString Explorer::sorted(const QString &rows, int sortType, bool merged, int limit)
+{
+    const bool byName = sortType == 3 || sortType == 4;
+    QString text = byName ? QStringLiteral("select u.* from (%1) u left join resourceNameKey k on "
+                                           "k.resourceId = u.resourceId")
+                                .arg(rows)
+                          : QStringLiteral("select u.* from (%1) u").arg(rows);
+    text += orderClause(sortType, merged);
+    if (limit > 0)
+        text += QStringLiteral(" limit %1").arg(limit);
+    return text;
+}
+
+ResourceSearchProcess::Statement Explorer::resourceStatement(const IFolderPtr &folder,
+                                                             const QList<int> &searchTypes,
+                                                             const QVariant &value, int sortType,
+                                                             bool merged, int limit)
+{
+    QStringList parts;
+    QVariantList values;
+    for (int type : searchTypes)
+    {
+        ResourceSearchProcess *search = mResourceSearch.value(type, nullptr);
+        if (!search)
+            continue;
+        const ResourceSearchProcess::Statement part = search->statement(folder, type, value);
+        if (part.text.isEmpty())
+            continue;
+        parts << part.text;
+        values << part.values;
+    }
+    if (parts.isEmpty())
+        return {};
+    if (parts.size() == 1)
+        return {sorted(parts.first(), sortType, merged, limit), values};
+    // One statement: the searches' rows merged by the union, sorted by the database. The
+    // first rows of a union are among the first rows of its parts.
+    if (limit > 0)
+    {
+        for (QString &part : parts)
+            part = QStringLiteral("select * from (%1)").arg(sorted(part, sortType, true, limit));
+    }
+    const QString rows = QStringLiteral("select * from (%1)")
+                             .arg(parts.join(QStringLiteral(") union select * from (")));
+    return {sorted(rows, sortType, true, limit), values};
+}
+
+IResourcePtrList Explorer::runResourceStatement(const ResourceSearchProcess::Statement &statement)
+{
+    if (statement.text.isEmpty())
+        return {};
+    IResourcePtrList rows;
+    QString error;
+    if (!ResourceManager::fromStatement(
+            QSqlDatabase::database(QSqlDatabase::defaultConnection, false), statement.text,
+            statement.values, rows, error))
+    {
+        qWarning("resource query failed: %s", qPrintable(error));
+        return {};
+    }
+    return rows;
 }
 
 IResourcePtrList Explorer::queryResources(const IFolderPtr &folder, const QList<int> &searchTypes,
                                           const QVariant &value, int sortType)
 {
     const QList<int> types = searchTypes.isEmpty() ? QList<int>{5} : searchTypes;
-    QMap<QString, IResourcePtr> merged;
-    for (int type : types)
-    {
-        ResourceSearchProcess *search = mResourceSearch.value(type, nullptr);
-        if (!search)
-            continue;
-        for (const IResourcePtr &resource : search->searchResources(this, folder, type, value))
-            merged.insert(resource->resourceId(), resource);
-    }
-    return sortResources(merged.values(), sortType);
+    return runResourceStatement(resourceStatement(folder, types, value, sortType, true));
 }
 
 IResourcePtrList Explorer::queryResources(const IFolderPtr &folder, int searchType,
                                           const QVariant &value, int sortType)
 {
-    ResourceSearchProcess *search = mResourceSearch.value(searchType, nullptr);
-    if (!search)
-        return {};
-    return sortResources(search->searchResources(this, folder, searchType, value), sortType);
+    return runResourceStatement(resourceStatement(folder, {searchType}, value, sortType, false));
+}
+
+quint64 Explorer::countResources(const IFolderPtr &folder, const QList<int> &searchTypes,
+                                 const QVariant &value)
+{
+    const QList<int> types = searchTypes.isEmpty() ? QList<int>{5} : searchTypes;
+    const ResourceSearchProcess::Statement rows = resourceStatement(folder, types, value, 0, false);
+    if (rows.text.isEmpty())
+        return 0;
+    QSqlQuery query{QSqlDatabase()};
+    QString error;
+    if (!LibraryQuery::run(query, QStringLiteral("select count(*) from (%1)").arg(rows.text),
+                           rows.values, error) ||
+        !query.next())
+        return 0;
+    return query.value(0).toULongLong();
 }
 
 // ---- labels ------------------------------------------------------------------
@@ -272,10 +457,18 @@ bool Explorer::addLabel(const QString &name, QString &error)
 bool Explorer::removeLabelsByName(const QString &name, QString &error)
 {
     const ILabelPtrList labels = mLabelManager->labelsByName(name);
-    bool ok = !labels.isEmpty();
-    for (const ILabelPtr &label : labels)
-        ok = mLabelManager->removeLabel(label->id(), error) && ok;
-    return ok;
+    if (labels.isEmpty())
+        return false;
+    return change(
+        [&](QString &dbError) {
+            for (const ILabelPtr &label : labels)
+            {
+                if (!mLabelManager->removeLabel(label->id(), dbError))
+                    return false;
+            }
+            return true;
+        },
+        error);
 }
 
 ILabelPtr Explorer::labelById(const QString &id)
@@ -300,27 +493,46 @@ ILabelPtrList Explorer::queryLabels(const QList<int> &searchTypes, const QVarian
                                 value);
 }
 
+bool Explorer::relateLabel(const QString &resId, const ILabelPtrList &labels, QString &dbError)
+{
+    for (const ILabelPtr &label : labels)
+    {
+        QString stepError;
+        const IResLabelRelationPtr relation =
+            mResLabelRelationManager->addRelation(resId, label->id(), stepError);
+        if (!stepError.isEmpty())
+        {
+            dbError = stepError;
+            return false;
+        }
+        if (relation)
+            LibraryTransaction::afterCommit(
+                [this, relation] { Q_EMIT resLabelRelationAdd({relation}); });
+    }
+    return true;
+}
+
 bool Explorer::addLabelToResource(const QString &path, const QString &labelName, QString &error)
 {
     const IResourcePtr resource = mResourceManager->resourceByPath(path);
     const ILabelPtrList labels = mLabelManager->labelsByName(labelName);
     if (!resource || labels.isEmpty())
         return false;
-    bool ok = true;
-    for (const ILabelPtr &label : labels)
+    return change(
+        [&](QString &dbError) { return relateLabel(resource->resourceId(), labels, dbError); },
+        error);
+}
+
+QStringList Explorer::labelRelationIds(const QString &resId, const QString &labelName)
+{
+    QStringList ids;
+    for (const IResLabelRelationPtr &relation : mResLabelRelationManager->relationsByResId(resId))
     {
-        QString stepError;
-        const IResLabelRelationPtr relation =
-            mResLabelRelationManager->addRelation(resource->resourceId(), label->id(), stepError);
-        if (!stepError.isEmpty())
-        {
-            error = stepError;
-            ok = false;
-        }
-        if (relation)
-            Q_EMIT resLabelRelationAdd({relation});
+        const ILabelPtr label = mLabelManager->labelById(relation->labelId());
+        if (label && label->name() == labelName)
+            ids << relation->relationId();
     }
-    return ok;
+    return ids;
 }
 
 bool Explorer::removeLabelFromResource(const QString &path, const QString &labelName,
@@ -329,82 +541,64 @@ bool Explorer::removeLabelFromResource(const QString &path, const QString &label
     const IResourcePtr resource = mResourceManager->resourceByPath(path);
     if (!resource)
         return false;
-    QStringList ids;
-    for (const IResLabelRelationPtr &relation :
-         mResLabelRelationManager->relationsByResId(resource->resourceId()))
-    {
-        if (mLabelManager->labelById(relation->labelId())->name() == labelName)
-            ids << relation->relationId();
-    }
-    QString stepError;
-    mResLabelRelationManager->removeRelations(ids, stepError);
-    bool ok = stepError.isEmpty();
-    // A label lives only while some resource carries it.
-    for (const ILabelPtr &label : mLabelManager->labelsByName(labelName))
-    {
-        if (mResLabelRelationManager->relationsByLabelId(label->id()).isEmpty())
-            ok = mLabelManager->removeLabel(label->id(), stepError) && ok;
-    }
-    if (!ok)
-        error = stepError;
-    return ok;
+    return change(
+        [&](QString &dbError) {
+            if (!mResLabelRelationManager->removeRelations(
+                    labelRelationIds(resource->resourceId(), labelName), dbError))
+                return false;
+            // A label lives only while some resource carries it.
+            for (const ILabelPtr &label : mLabelManager->labelsByName(labelName))
+            {
+                if (mResLabelRelationManager->relationsByLabelId(label->id()).isEmpty() &&
+                    !mLabelManager->removeLabel(label->id(), dbError))
+                    return false;
+            }
+            return true;
+        },
+        error);
+}
+
+IResourcePtrList Explorer::resourcesOfPaths(const QStringList &paths, bool &allFound)
+{
+    return mResourceManager->resourcesByPaths(paths, allFound);
 }
 
 bool Explorer::addLabelToResources(const QStringList &paths, const QString &labelName,
                                    QString &error)
 {
     const ILabelPtrList labels = mLabelManager->labelsByName(labelName);
-    bool ok = !labels.isEmpty();
-    for (const QString &path : paths)
-    {
-        const IResourcePtr resource = mResourceManager->resourceByPath(path);
-        if (!resource)
-        {
-            ok = false;
-            continue;
-        }
-        for (const ILabelPtr &label : labels)
-        {
-            QString stepError;
-            mResLabelRelationManager->addRelation(resource->resourceId(), label->id(), stepError);
-            if (!stepError.isEmpty())
+    bool allFound = !labels.isEmpty();
+    const bool ok = change(
+        [&](QString &dbError) {
+            QStringList ids;
+            for (const IResourcePtr &resource : resourcesOfPaths(paths, allFound))
+                ids << resource->resourceId();
+            for (const ILabelPtr &label : labels)
             {
-                error = stepError;
-                ok = false;
+                bool stored = true;
+                mResLabelRelationManager->addRelations(ids, label->id(), stored, dbError);
+                if (!stored)
+                    return false;
             }
-        }
-    }
-    return ok;
+            return true;
+        },
+        error);
+    return ok && allFound;
 }
 
 bool Explorer::removeLabelFromResources(const QStringList &paths, const QString &labelName,
                                         QString &error)
 {
-    bool ok = true;
-    QStringList ids;
-    for (const QString &path : paths)
-    {
-        const IResourcePtr resource = mResourceManager->resourceByPath(path);
-        if (!resource)
-        {
-            ok = false;
-            continue;
-        }
-        for (const IResLabelRelationPtr &relation :
-             mResLabelRelationManager->relationsByResId(resource->resourceId()))
-        {
-            if (mLabelManager->labelById(relation->labelId())->name() == labelName)
-                ids << relation->relationId();
-        }
-    }
-    QString stepError;
-    mResLabelRelationManager->removeRelations(ids, stepError);
-    if (!stepError.isEmpty())
-    {
-        error = stepError;
-        ok = false;
-    }
-    return ok;
+    bool allFound = true;
+    const bool ok = change(
+        [&](QString &dbError) {
+            QStringList ids;
+            for (const IResourcePtr &resource : resourcesOfPaths(paths, allFound))
+                ids << labelRelationIds(resource->resourceId(), labelName);
+            return mResLabelRelationManager->removeRelations(ids, dbError);
+        },
+        error);
+    return ok && allFound;
 }
 
 // ---- folders -----------------------------------------------------------------
@@ -421,15 +615,24 @@ IFolderPtr Explorer::makeFolder(const QString &name, int type)
 
 bool Explorer::removeFolder(const QString &folderId, QString &error)
 {
-    return inTransaction([&] {
-        // When the folder stays, so do its relations.
-        if (!mFolderManager->removeFolder(folderId, error))
-            return false;
-        for (const IResFolderRelationPtr &relation :
-             mResFolderRelationManager->relationsByFolderId(folderId))
-            mResFolderRelationManager->removeRelation(relation->relationId(), error);
-        return true;
-    });
+    bool removed = false;
+    const bool ok = change(
+        [&](QString &dbError) {
+            QString folderError;
+            removed = mFolderManager->removeFolder(folderId, folderError);
+            if (!removed)
+                error = folderError;
+            // The folder's relations go whatever the folder removal gave.
+            for (const IResFolderRelationPtr &relation :
+                 mResFolderRelationManager->relationsByFolderId(folderId))
+            {
+                if (!mResFolderRelationManager->removeRelation(relation->relationId(), dbError))
+                    return false;
+            }
+            return true;
+        },
+        error);
+    return ok && removed;
 }
 
 IFolderPtr Explorer::folderById(const QString &id)
@@ -463,119 +666,112 @@ IFolderPtrList Explorer::queryFolders(const QList<int> &searchTypes, const QVari
 bool Explorer::addResourcesToFolder(const QStringList &paths, const QString &folderId,
                                     QString &error)
 {
-    bool ok = true;
+    bool allFound = true;
     QStringList ids;
-    for (const QString &path : paths)
-    {
-        const IResourcePtr resource = mResourceManager->resourceByPath(path);
-        if (resource)
-            ids << resource->resourceId();
-        else
-            ok = false;
-    }
+    for (const IResourcePtr &resource : resourcesOfPaths(paths, allFound))
+        ids << resource->resourceId();
     const IFolderPtr folder = mFolderManager->folderById(folderId);
     if (folder->id().isEmpty())
         return false;
-    QString stepError;
-    mResFolderRelationManager->addRelations(ids, folder->id(), stepError);
-    if (!stepError.isEmpty())
-    {
-        error = stepError;
-        ok = false;
-    }
-    return ok;
+    IResFolderRelationPtrList added;
+    const bool ok = change(
+        [&](QString &dbError) {
+            bool stored = true;
+            added = mResFolderRelationManager->insertRelations(ids, folder->id(), stored, dbError);
+            return stored;
+        },
+        error);
+    if (!ok)
+        return false;
+    if (!added.isEmpty())
+        Q_EMIT GlobalSignalManager::instance()->resFolderRelationAdded(added);
+    return allFound;
 }
 
 bool Explorer::removeResourcesFromFolder(const QStringList &paths, const QString &folderId,
                                          QString &error)
 {
-    bool ok = true;
+    bool allFound = true;
     IResFolderRelationPtrList removed;
-    for (const QString &path : paths)
-    {
-        const IResourcePtr resource = mResourceManager->resourceByPath(path);
-        if (!resource)
-        {
-            ok = false;
-            continue;
-        }
-        for (const IResFolderRelationPtr &relation :
-             mResFolderRelationManager->relationsByFolderId(folderId))
-        {
-            if (relation->resId() != resource->resourceId())
-                continue;
-            if (mResFolderRelationManager->removeRelation(relation->relationId(), error))
-                removed << relation;
-            else
-                ok = false;
-        }
-    }
+    const bool ok = change(
+        [&](QString &dbError) {
+            for (const IResourcePtr &resource : resourcesOfPaths(paths, allFound))
+            {
+                for (const IResFolderRelationPtr &relation :
+                     mResFolderRelationManager->relationsByFolderId(folderId))
+                {
+                    if (relation->resId() != resource->resourceId())
+                        continue;
+                    if (!mResFolderRelationManager->removeRelation(relation->relationId(), dbError))
+                        return false;
+                    removed << relation;
+                }
+            }
+            return true;
+        },
+        error);
+    if (!ok)
+        return false;
     Q_EMIT resFolderRelationRemove(removed);
-    return ok;
+    return allFound;
 }
 
 // ---- hub notices ---------------------------------------------------------------
 
 void Explorer::onResourceAdd(IResourcePtrList resList)
 {
-    Q_EMIT resourceAdd(resList);
-    QStringList paths;
-    for (const IResourcePtr &resource : resList)
-        paths << resource->path();
-    for (const IFolderPtr &folder : FolderSelector::instance()->selectedFolders())
-    {
-        if (folder->type() != 0)
-            continue;
-        QString ignored;
-        addResourcesToFolder(paths, folder->id(), ignored);
-    }
+    announce([this, resList] { Q_EMIT resourceAdd(resList); });
 }
 
 void Explorer::onResourceRemove(IResourcePtrList resList)
 {
-    QString ignored;
     for (const IResourcePtr &resource : resList)
     {
         QStringList ids;
         for (const IResLabelRelationPtr &relation :
              mResLabelRelationManager->relationsByResId(resource->resourceId()))
             ids << relation->relationId();
-        mResLabelRelationManager->removeRelations(ids, ignored);
+        QString stepError;
+        if (!mResLabelRelationManager->removeRelations(ids, stepError))
+            mCascadeError = stepError;
         for (const IResFolderRelationPtr &relation :
              mResFolderRelationManager->relationsByResId(resource->resourceId()))
-            mResFolderRelationManager->removeRelation(relation->relationId(), ignored);
+        {
+            if (!mResFolderRelationManager->removeRelation(relation->relationId(), stepError))
+                mCascadeError = stepError;
+        }
     }
-    Q_EMIT resourceRemove(resList);
+    announce([this, resList] { Q_EMIT resourceRemove(resList); });
 }
 
 void Explorer::onResourceNameChanged(IResourcePtr res, QString sName)
 {
-    Q_EMIT resourceNameChanged(res, sName);
+    announce([this, res, sName] { Q_EMIT resourceNameChanged(res, sName); });
 }
 
 void Explorer::onResourceAvailableChanged(IResourcePtr res, bool available)
 {
-    Q_EMIT resourceAvailableChanged(res, available);
+    announce([this, res, available] { Q_EMIT resourceAvailableChanged(res, available); });
 }
 
 void Explorer::onResourceDeleteStateChanged(IResourcePtr res, bool b)
 {
-    Q_EMIT resourceDeleteStateChanged(res, b);
+    announce([this, res, b] { Q_EMIT resourceDeleteStateChanged(res, b); });
 }
 
 void Explorer::onResourceToDustbin(IResourcePtrList resList)
 {
-    Q_EMIT resourceToDustbin(resList);
+    announce([this, resList] { Q_EMIT resourceToDustbin(resList); });
 }
 
 void Explorer::onResourceFromDustbin(IResourcePtrList resList)
 {
-    Q_EMIT resourceFromDustbin(resList);
+    announce([this, resList] { Q_EMIT resourceFromDustbin(resList); });
 }
 
 void Explorer::onLabelAdd(ILabelPtrList labelList)
 {
-    Q_EMIT labelAdd(labelList);
+    announce([this, labelList] { Q_EMIT labelAdd(labelList); });
 }
 
 void Explorer::onLabelRemove(ILabelPtrList labelList)
@@ -587,49 +783,50 @@ void Explorer::onLabelRemove(ILabelPtrList labelList)
              mResLabelRelationManager->relationsByLabelId(label->id()))
             ids << relation->relationId();
     }
-    QString ignored;
-    mResLabelRelationManager->removeRelations(ids, ignored);
-    Q_EMIT labelRemove(labelList);
+    QString stepError;
+    if (!mResLabelRelationManager->removeRelations(ids, stepError))
+        mCascadeError = stepError;
+    announce([this, labelList] { Q_EMIT labelRemove(labelList); });
 }
 
 void Explorer::onLabelNameChanged(ILabelPtr label, QString sName)
 {
-    Q_EMIT labelNameChanged(label, sName);
+    announce([this, label, sName] { Q_EMIT labelNameChanged(label, sName); });
 }
 
 void Explorer::onResLabelRelationAdd(IResLabelRelationPtrList relationList)
 {
-    Q_EMIT resLabelRelationAdd(relationList);
+    announce([this, relationList] { Q_EMIT resLabelRelationAdd(relationList); });
 }
 
 void Explorer::onResLabelRelationRemove(IResLabelRelationPtrList relationList)
 {
-    Q_EMIT resLabelRelationRemove(relationList);
+    announce([this, relationList] { Q_EMIT resLabelRelationRemove(relationList); });
 }
 
 void Explorer::onFolderAdd(IFolderPtrList folderList)
 {
-    Q_EMIT folderAdd(folderList);
+    announce([this, folderList] { Q_EMIT folderAdd(folderList); });
 }
 
 void Explorer::onFolderRemove(IFolderPtrList folderList)
 {
-    Q_EMIT folderRemove(folderList);
+    announce([this, folderList] { Q_EMIT folderRemove(folderList); });
 }
 
 void Explorer::onFolderNameChanged(IFolderPtr folder, QString sName)
 {
-    Q_EMIT folderNameChanged(folder, sName);
+    announce([this, folder, sName] { Q_EMIT folderNameChanged(folder, sName); });
 }
 
 void Explorer::onResFolderRelationAdd(IResFolderRelationPtrList relationList)
 {
-    Q_EMIT resFolderRelationAdd(relationList);
+    announce([this, relationList] { Q_EMIT resFolderRelationAdd(relationList); });
 }
 
 void Explorer::onResFolderRelationRemove(IResFolderRelationPtrList relationList)
 {
-    Q_EMIT resFolderRelationRemove(relationList);
+    announce([this, relationList] { Q_EMIT resFolderRelationRemove(relationList); });
 }
 
 void Explorer::onResSelectChanged(IResourcePtrList resList)
@@ -640,4 +837,9 @@ void Explorer::onResSelectChanged(IResourcePtrList resList)
 void Explorer::onFolderSelectChanged(IFolderPtrList folderList)
 {
     Q_EMIT folderSelectChanged(folderList);
+}
+
+void Explorer::announce(const std::function<void()> &signal)
+{
+    LibraryTransaction::afterCommit(signal);
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "IExplorer.h"
+#include "ResFolderRelationManager.h"
+#include "ResLabelRelationManager.h"
+#include "ResourceManager.h"
+#include "ResourceSearchProcess.h"
 
 #include <QMap>
 #include <QSqlDatabase>
 
 #include <functional>
 
-class ResourceSearchProcess;
 class LabelSearchProcess;
 class FolderSearchProcess;
 class ResourceSortProcess;
@@ -32,6 +35,14 @@ public:
                                     const QVariant &value, int sortType) override;
     IResourcePtrList queryResources(const IFolderPtr &folder, int searchType, const QVariant &value,
                                     int sortType) override;
+    quint64 countResources(const IFolderPtr &folder, const QList<int> &searchTypes,
+                           const QVariant &value) override;
+    // The one statement queryResources runs, for callers that run it elsewhere (a worker
+    // thread's connection, a benchmark); limit > 0 gives only the first rows.
+    ResourceSearchProcess::Statement resourceStatement(const IFolderPtr &folder,
+                                                       const QList<int> &searchTypes,
+                                                       const QVariant &value, int sortType,
+                                                       bool merged, int limit = 0);
     bool addLabel(const QString &name, QString &error) override;
     bool removeLabelsByName(const QString &name, QString &error) override;
     ILabelPtr labelById(const QString &id) override;
@@ -89,15 +100,31 @@ private Q_SLOTS:
 
 private:
     Explorer();
+    bool openDatabase();
     bool replaceLibrary(const QString &dbPath, bool create, QString &error);
-    IResourcePtrList sortResources(const IResourcePtrList &list, int sortType);
-    bool inTransaction(const std::function<bool()> &work);
+    static QString orderClause(int sortType, bool merged);
+    // The rows sorted (name keys joined when sorting by name), the first limit of them.
+    static QString sorted(const QString &rows, int sortType, bool merged, int limit);
+    static IResourcePtrList runResourceStatement(const ResourceSearchProcess::Statement &statement);
+    // Runs a change of several rows as one transaction; a failed cascade fails it.
+    bool change(const std::function<bool(QString &)> &work, QString &error);
+    bool busy(QString &error) const;
+    // Relates one resource to the labels; each new relation is announced twice.
+    bool relateLabel(const QString &resId, const ILabelPtrList &labels, QString &dbError);
+    // The stored resources of the paths, in order; allFound false when one has none.
+    IResourcePtrList resourcesOfPaths(const QStringList &paths, bool &allFound);
+    QStringList labelRelationIds(const QString &resId, const QString &labelName);
+    // Sends a facade signal now, or after the open transaction has committed.
+    void announce(const std::function<void()> &signal);
 
-    IResourceManager *mResourceManager = nullptr;
+    bool mImporting = false;
+    QString mCascadeError;
+
+    ResourceManager *mResourceManager = nullptr;
     ILabelManager *mLabelManager = nullptr;
-    IResLabelRelationManager *mResLabelRelationManager = nullptr;
+    ResLabelRelationManager *mResLabelRelationManager = nullptr;
     IFolderManager *mFolderManager = nullptr;
-    IResFolderRelationManager *mResFolderRelationManager = nullptr;
+    ResFolderRelationManager *mResFolderRelationManager = nullptr;
     QSqlDatabase mDatabase;
     QMap<int, ResourceSearchProcess *> mResourceSearch;
     QMap<int, LabelSearchProcess *> mLabelSearch;

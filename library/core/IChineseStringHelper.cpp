@@ -32,7 +32,9 @@ IChineseStringHelper *IChineseStringHelper::instance()
 
 QStringList IChineseStringHelper::splitRuns(const QString &text) const
 {
-    static const QRegularExpression digits(QStringLiteral("(\\d+)"));
+    // Unicode decimal digits, full-width ones included.
+    static const QRegularExpression digits(QStringLiteral("(\\d+)"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
     QStringList runs;
     int last = 0;
     QRegularExpressionMatchIterator it = digits.globalMatch(text);

@@ -53,6 +53,20 @@ QString ICommon::normalizePath(const QString &path)
     return s;
 }
 
+QString ICommon::storedPath(const QString &path)
+{
+#ifndef Q_OS_WIN
+    if (path.contains(QLatin1Char('\\')) && QFileInfo::exists(path))
+    {
+        QString s = path;
+        while (s.contains(QStringLiteral("//")))
+            s.replace(QStringLiteral("//"), QStringLiteral("/"));
+        return s;
+    }
+#endif
+    return normalizePath(path);
+}
+
 bool ICommon::getFileFeatureCode(const QString &path, QString &code)
 {
     QFile file(path);

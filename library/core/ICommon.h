@@ -9,6 +9,9 @@ class ICommon
 public:
     // Backslashes and slashes become the native separator, a doubled one single.
     static QString normalizePath(const QString &path);
+    // The form a path is stored in: normalised, except that where a backslash is a
+    // file name character (not Windows) a path naming an existing file keeps it.
+    static QString storedPath(const QString &path);
     // Size plus six sampled bytes; the result is always false, the code comes out.
     static bool getFileFeatureCode(const QString &path, QString &code);
     // Makes text match literally in a LIKE pattern whose escape character is "/".

@@ -37,6 +37,9 @@ public:
                                             const QVariant &value, int sortType) = 0;
     virtual IResourcePtrList queryResources(const IFolderPtr &folder, int searchType,
                                             const QVariant &value, int sortType) = 0;
+    // How many resources queryResources would return, counted by the database.
+    virtual quint64 countResources(const IFolderPtr &folder, const QList<int> &searchTypes,
+                                   const QVariant &value) = 0;
     virtual bool addLabel(const QString &name, QString &error) = 0;
     virtual bool removeLabelsByName(const QString &name, QString &error) = 0;
     virtual ILabelPtr labelById(const QString &id) = 0;

@@ -3,17 +3,17 @@
 #include <QDateTime>
 #include <QList>
 #include <QMetaType>
-#include <QObject>
 #include <QPixmap>
 #include <QSharedPointer>
 #include <QSize>
 #include <QString>
 
-// One media file known to the library.
-class IResource : public QObject
+// One media file known to the library: a plain value record (no QObject), since a
+// library lists tens of thousands of them at once.
+class IResource
 {
-    Q_OBJECT
 public:
+    virtual ~IResource() = default;
     virtual QString resourceId() const = 0;
     virtual bool isAvailable() const = 0;
     virtual void refresh() = 0;
@@ -34,4 +34,5 @@ public:
 
 using IResourcePtr = QSharedPointer<IResource>;
 using IResourcePtrList = QList<IResourcePtr>;
+Q_DECLARE_METATYPE(IResourcePtr)
 Q_DECLARE_METATYPE(IResourcePtrList)

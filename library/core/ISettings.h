@@ -23,6 +23,8 @@ public:
     virtual void setSortType(int type) = 0;
     virtual QStringList recentlyDbPathList() = 0;
     virtual void setRecentlyDbPathList(const QStringList &paths) = 0;
+    // How long a change waits for another writer of the library file, in milliseconds.
+    virtual int databaseBusyTimeout() = 0;
 
 Q_SIGNALS:
     void sortTypeChanged(int type);

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QUuid>
 
 bool LibraryQuery::run(QSqlQuery &query, const QString &statement, const QVariantList &values,
                        QString &error)
@@ -58,6 +59,55 @@ bool LibraryQuery::removeRow(const QString &table, const QString &keyColumn, con
     return sql->remove(table, keyColumn, key, error);
 }
 
+QList<SqlValueMap> LibraryQuery::relatePairs(const QString &table, const QString &column,
+                                             const QString &value, const QStringList &resIds,
+                                             bool &ok, QString &error)
+{
+    ok = true;
+    QList<SqlValueMap> added;
+    QSqlQuery lookUp{QSqlDatabase()};
+    QSqlQuery insert{QSqlDatabase()};
+    lookUp.setForwardOnly(true);
+    if (!lookUp.prepare(
+            QStringLiteral("select 1 from %1 where resId=? and %2=?").arg(table, column)) ||
+        !insert.prepare(QStringLiteral("insert into %1 (relationId, resId, %2) values (?, ?, ?)")
+                            .arg(table, column)))
+    {
+        error = lookUp.lastError().text() + insert.lastError().text();
+        ok = false;
+        return added;
+    }
+    for (const QString &resId : resIds)
+    {
+        lookUp.addBindValue(resId);
+        lookUp.addBindValue(value);
+        if (!lookUp.exec())
+        {
+            error = lookUp.lastError().text();
+            ok = false;
+            return added;
+        }
+        const bool present = lookUp.next();
+        lookUp.finish();
+        if (present)
+            continue;
+        const QString relationId = QUuid::createUuid().toString();
+        insert.addBindValue(relationId);
+        insert.addBindValue(resId);
+        insert.addBindValue(value);
+        if (!insert.exec())
+        {
+            error = insert.lastError().text();
+            ok = false;
+            return added;
+        }
+        added << SqlValueMap{{QStringLiteral("relationId"), relationId},
+                             {QStringLiteral("resId"), resId},
+                             {column, value}};
+    }
+    return added;
+}
+
 QList<SqlValueMap> LibraryQuery::rows(const QString &statement, const QVariantList &values,
                                       QString &error)
 {
@@ -78,10 +128,22 @@ void LibraryQuery::ensureIndexes()
         "create index if not exists resLabelLabelIndex on resLabelRelationMananger(labelId)",
         "create index if not exists resFolderResIndex on resFolderRelationManager(resId)",
         "create index if not exists resFolderFolderIndex on resFolderRelationManager(folderId)",
+        // Is this pair related already: both columns, or a label on many resources makes
+        // every look-up read all of its relations.
+        "create index if not exists resLabelPairIndex on resLabelRelationMananger(resId, labelId)",
+        "create index if not exists resFolderPairIndex on resFolderRelationManager(resId, "
+        "folderId)",
     };
     for (const char *statement : statements)
     {
         QSqlQuery query{QSqlDatabase()};
         query.exec(QString::fromLatin1(statement)); // a missing table leaves it out
     }
+}
+
+void LibraryQuery::tuneConnection(const QSqlDatabase &db)
+{
+    QSqlQuery query{db};
+    query.exec(QStringLiteral("PRAGMA journal_mode=WAL")); // kept in the file
+    query.exec(QStringLiteral("PRAGMA mmap_size=268435456"));
 }

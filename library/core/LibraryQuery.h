@@ -4,6 +4,7 @@
 #include "SqlValueMap.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -24,9 +25,18 @@ public:
     // with its own text; row receives what was deleted.
     static bool removeRow(const QString &table, const QString &keyColumn, const QVariant &key,
                           SqlValueMap &row, QString &error);
+    // Relates each resource id to value in a relation table (relationId, resId, column)
+    // unless the pair is there already, with one prepared look-up and insert for all.
+    // Returns the rows stored; ok false with error when a statement failed.
+    static QList<SqlValueMap> relatePairs(const QString &table, const QString &column,
+                                          const QString &value, const QStringList &resIds, bool &ok,
+                                          QString &error);
     static QList<SqlValueMap> rows(const QString &statement, const QVariantList &values,
                                    QString &error);
     // Makes the look-up columns of the relation tables and the resource paths indexed,
     // for the tables the open file has.
     static void ensureIndexes();
+    // WAL (readers never wait for the writer; a second writer waits up to the busy
+    // timeout) and the file mapped for reading.
+    static void tuneConnection(const QSqlDatabase &db);
 };

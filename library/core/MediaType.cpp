@@ -3,11 +3,17 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 MediaType mediaTypeOfPath(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
+    if (QFileInfo(path).isDir())
         return Directory;
+    return mediaTypeOfSuffix(path);
+}
+
+MediaType mediaTypeOfSuffix(const QString &path)
+{
     static const QStringList video{"avi", "wmv", "rmvb", "rm",  "mp4", "mid", "3gp", "mpg",
                                    "mkv", "mov", "mpeg", "m2v", "ts",  "mts", "m2t", "m2ts",
                                    "flv", "f4v", "m4v",  "dat", "vob", "webm"};
@@ -18,7 +24,12 @@ MediaType mediaTypeOfPath(const QString &path)
     static const QStringList pdf{"pdf"};
     static const QStringList excel{"xlsx", "xls", "csv"};
     static const QStringList word{"doc", "docx"};
-    const QString suffix = info.suffix().toLower();
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const int slash =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    if (dot < 0 || dot < slash)
+        return Unknown;
+    const QString suffix = path.mid(dot + 1).toLower();
     if (suffix.isEmpty())
         return Unknown;
     const std::pair<const QStringList *, MediaType> lists[] = {

@@ -17,5 +17,8 @@ enum MediaType
 
 // The media type of a path: an existing folder, else by suffix (any letter case).
 MediaType mediaTypeOfPath(const QString &path);
+// The media type by suffix alone, without looking at the file system: for stored rows,
+// which are never folders.
+MediaType mediaTypeOfSuffix(const QString &path);
 // The resource icon of a document or audio type, empty for the others.
 QString mediaTypeIcon(int type);

@@ -6,7 +6,11 @@
 #include "LibraryQuery.h"
 #include "ResFolderRelation.h"
 #include "ResourceManager.h"
+#include "SqliteCommand.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QUuid>
 
 namespace {
@@ -48,22 +52,21 @@ IResFolderRelationPtrList ResFolderRelationManager::addRelations(const QStringLi
                                                                  const QString &folderId,
                                                                  QString &error)
 {
-    IResFolderRelationPtrList added;
-    const QString lookUp =
-        QStringLiteral("select * from %1 where resId=? and folderId=?").arg(kTable);
-    for (const QString &resId : resIds)
-    {
-        QSqlQuery query{QSqlDatabase()};
-        if (LibraryQuery::run(query, lookUp, {resId, folderId}, error) && query.next())
-            continue;
-        const SqlValueMap row{{QStringLiteral("relationId"), QUuid::createUuid().toString()},
-                              {QStringLiteral("resId"), resId},
-                              {QStringLiteral("folderId"), folderId}};
-        if (ISqlCommand::instance()->insert(kTable, row, error))
-            added << fromRow(row);
-    }
+    bool ok = true;
+    const IResFolderRelationPtrList added = insertRelations(resIds, folderId, ok, error);
     if (!added.isEmpty())
         Q_EMIT GlobalSignalManager::instance()->resFolderRelationAdded(added);
+    return added;
+}
+
+IResFolderRelationPtrList ResFolderRelationManager::insertRelations(const QStringList &resIds,
+                                                                    const QString &folderId,
+                                                                    bool &ok, QString &error)
+{
+    IResFolderRelationPtrList added;
+    for (const SqlValueMap &row :
+         LibraryQuery::relatePairs(kTable, QStringLiteral("folderId"), folderId, resIds, ok, error))
+        added << fromRow(row);
     return added;
 }
 

@@ -12,6 +12,10 @@ public:
 
     IResFolderRelationPtrList addRelations(const QStringList &resIds, const QString &folderId,
                                            QString &error) override;
+    // Stores the pairs not related yet without announcing them; ok false with error
+    // when a statement failed.
+    IResFolderRelationPtrList insertRelations(const QStringList &resIds, const QString &folderId,
+                                              bool &ok, QString &error);
     bool removeRelation(const QString &relationId, QString &error) override;
     int relationCount() override;
     IResFolderRelationPtr relationAt(int position) override;

@@ -57,22 +57,51 @@ IResLabelRelationPtr ResLabelRelationManager::addRelation(const QString &resId,
     return relation;
 }
 
+IResLabelRelationPtrList ResLabelRelationManager::addRelations(const QStringList &resIds,
+                                                               const QString &labelId, bool &ok,
+                                                               QString &error)
+{
+    IResLabelRelationPtrList added;
+    for (const SqlValueMap &row :
+         LibraryQuery::relatePairs(mTable, QStringLiteral("labelId"), labelId, resIds, ok, error))
+    {
+        const IResLabelRelationPtr relation = fromRow(row);
+        Q_EMIT GlobalSignalManager::instance()->resLabelRelationAdded({relation});
+        added << relation;
+    }
+    return added;
+}
+
 bool ResLabelRelationManager::removeRelations(const QStringList &relationIds, QString &error)
 {
     ISqlCommand *sql = ISqlCommand::instance();
     IResLabelRelationPtrList removed;
+    bool ok = true;
     for (const QString &id : relationIds)
     {
-        const SqlValueMap row = sql->selectRow(mTable, QStringLiteral("relationId"), id, error);
+        QString readError;
+        const SqlValueMap row = sql->selectRow(mTable, QStringLiteral("relationId"), id, readError);
         // A relation that is not there is neither removed nor announced.
         if (row.isEmpty())
+        {
+            if (!readError.isEmpty())
+            {
+                error = readError;
+                ok = false;
+                break;
+            }
             continue;
-        if (sql->remove(mTable, QStringLiteral("relationId"), id, error))
-            removed << fromRow(row);
+        }
+        if (!sql->remove(mTable, QStringLiteral("relationId"), id, error))
+        {
+            ok = false;
+            break;
+        }
+        removed << fromRow(row);
     }
     if (!removed.isEmpty())
         Q_EMIT GlobalSignalManager::instance()->resLabelRelationRemoved(removed);
-    return true;
+    return ok;
 }
 
 quint64 ResLabelRelationManager::relationCount()

@@ -12,6 +12,10 @@ public:
 
     IResLabelRelationPtr addRelation(const QString &resId, const QString &labelId,
                                      QString &error) override;
+    // addRelation for many resources with one prepared look-up and insert; each new
+    // relation announced as addRelation does. ok false with error when a statement failed.
+    IResLabelRelationPtrList addRelations(const QStringList &resIds, const QString &labelId,
+                                          bool &ok, QString &error);
     bool removeRelations(const QStringList &relationIds, QString &error) override;
     quint64 relationCount() override;
     IResLabelRelationPtr relationAt(int position) override;

@@ -6,8 +6,15 @@
 #include <QDebug>
 #include <QSqlDatabase>
 
-IResourcePtrList ResourceSearchProcess::searchResources(IExplorer *, const IFolderPtr &, int,
-                                                        const QVariant &)
+IResourcePtrList ResourceSearchProcess::searchResources(IExplorer *, const IFolderPtr &folder,
+                                                        int type, const QVariant &value)
+{
+    const Statement found = statement(folder, type, value);
+    return found.text.isEmpty() ? IResourcePtrList() : run(found);
+}
+
+ResourceSearchProcess::Statement ResourceSearchProcess::statement(const IFolderPtr &, int,
+                                                                  const QVariant &) const
 {
     return {};
 }
@@ -33,13 +40,12 @@ ResourceSearchProcess::resourceQueryForFolder(const IFolderPtr &folder)
     case 1:
         return {notDeleted(all), {}};
     case 2:
-        return {
-            notDeleted(QStringLiteral("select %1 from %2 where %3.%4 not in(select %5.%6 from %7)")
-                           .arg(QStringLiteral("*"), QStringLiteral("resourceMananger"),
-                                QStringLiteral("resourceMananger"), QStringLiteral("resourceId"),
-                                QStringLiteral("resFolderRelationManager"), QStringLiteral("resId"),
-                                QStringLiteral("resFolderRelationManager"))),
-            {}};
+        // Resources in no folder: an anti-join on the relation table's resource index.
+        return {notDeleted(QStringLiteral("select * from resourceMananger where not exists "
+                                          "(select 1 from resFolderRelationManager where "
+                                          "resFolderRelationManager.resId = "
+                                          "resourceMananger.resourceId)")),
+                {}};
     case 3:
         return {QStringLiteral("select * from (%1) where %2 = true")
                     .arg(all, QStringLiteral("isDelete")),

@@ -14,16 +14,20 @@ class IExplorer;
 class ResourceSearchProcess
 {
 public:
-    virtual ~ResourceSearchProcess() = default;
-    virtual IResourcePtrList searchResources(IExplorer *explorer, const IFolderPtr &folder,
-                                             int type, const QVariant &value);
-
-protected:
     struct Statement
     {
         QString text;
         QVariantList values;
     };
+
+    virtual ~ResourceSearchProcess() = default;
+    // The rows of the search; runs statement().
+    IResourcePtrList searchResources(IExplorer *explorer, const IFolderPtr &folder, int type,
+                                     const QVariant &value);
+    // The statement the search runs; an empty text finds nothing.
+    virtual Statement statement(const IFolderPtr &folder, int type, const QVariant &value) const;
+
+protected:
     // The rows a folder stands for, dustbin rule applied; an empty text for a folder
     // type that stands for nothing.
     static Statement resourceQueryForFolder(const IFolderPtr &folder);

@@ -2,8 +2,8 @@
 
 #include "ICommon.h"
 
-IResourcePtrList ResourceSearchProcessAll::searchResources(IExplorer *, const IFolderPtr &folder,
-                                                           int, const QVariant &value)
+ResourceSearchProcess::Statement ResourceSearchProcessAll::statement(const IFolderPtr &folder, int,
+                                                                     const QVariant &) const
 {
-    return run(resourceQueryForFolder(folder));
+    return resourceQueryForFolder(folder);
 }

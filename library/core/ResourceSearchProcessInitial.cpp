@@ -2,15 +2,14 @@
 
 #include "ICommon.h"
 
-IResourcePtrList ResourceSearchProcessInitial::searchResources(IExplorer *,
-                                                               const IFolderPtr &folder, int,
-                                                               const QVariant &value)
+ResourceSearchProcess::Statement
+ResourceSearchProcessInitial::statement(const IFolderPtr &folder, int, const QVariant &value) const
 {
     Statement scope = resourceQueryForFolder(folder);
     if (scope.text.isEmpty())
-        return run(scope);
+        return scope;
     scope.text =
         QStringLiteral("select * from (%1) where resourceName like ? escape '/'").arg(scope.text);
     scope.values << ICommon::escapeLikePattern(value.toString()) + QStringLiteral("%");
-    return run(scope);
+    return scope;
 }

@@ -6,6 +6,5 @@
 class ResourceSearchProcessInitial : public ResourceSearchProcess
 {
 public:
-    IResourcePtrList searchResources(IExplorer *explorer, const IFolderPtr &folder, int type,
-                                     const QVariant &value) override;
+    Statement statement(const IFolderPtr &folder, int type, const QVariant &value) const override;
 };

@@ -2,15 +2,14 @@
 
 #include "ICommon.h"
 
-IResourcePtrList ResourceSearchProcessKeyword::searchResources(IExplorer *,
-                                                               const IFolderPtr &folder, int,
-                                                               const QVariant &value)
+ResourceSearchProcess::Statement
+ResourceSearchProcessKeyword::statement(const IFolderPtr &folder, int, const QVariant &value) const
 {
     Statement scope = resourceQueryForFolder(folder);
     if (scope.text.isEmpty())
-        return run(scope);
+        return scope;
     scope.text =
         QStringLiteral("select * from (%1) where resourceName like ? escape '/'").arg(scope.text);
     scope.values << QStringLiteral("%%1%").arg(ICommon::escapeLikePattern(value.toString()));
-    return run(scope);
+    return scope;
 }

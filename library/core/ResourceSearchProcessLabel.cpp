@@ -2,17 +2,17 @@
 
 #include "ICommon.h"
 
-IResourcePtrList ResourceSearchProcessLabel::searchResources(IExplorer *, const IFolderPtr &folder,
-                                                             int, const QVariant &value)
+ResourceSearchProcess::Statement
+ResourceSearchProcessLabel::statement(const IFolderPtr &folder, int, const QVariant &value) const
 {
     Statement scope = resourceQueryForFolder(folder);
     if (scope.text.isEmpty())
-        return run(scope);
+        return scope;
     scope.text =
         notDeleted(QStringLiteral("select * from (%1) where resourceId in (select resId from "
                                   "resLabelRelationMananger where labelId in (select labelId from "
                                   "labelManager where labelName = ?))")
                        .arg(scope.text));
     scope.values << value.toString();
-    return run(scope);
+    return scope;
 }

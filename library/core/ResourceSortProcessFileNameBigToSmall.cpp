@@ -1,12 +1,11 @@
 #include "ResourceSortProcessFileNameBigToSmall.h"
 
-#include "IChineseStringHelper.h"
+#include "ResourceNameKey.h"
 
 IResourcePtrList ResourceSortProcessFileNameBigToSmall::sortResources(const IResourcePtrList &list)
 {
-    return sortedBy<QString>(
-        list, [](const IResourcePtr &r) { return r->name().toLower(); },
-        [](const QString &a, const QString &b) {
-            return IChineseStringHelper::instance()->compare(a, b) > 0;
-        });
+    // The name key orders bytes as the pinyin-aware comparison orders lower-cased names.
+    return sortedBy<QByteArray>(
+        list, [](const IResourcePtr &r) { return ResourceNameKey::of(r->name()); },
+        [](const QByteArray &a, const QByteArray &b) { return a > b; });
 }

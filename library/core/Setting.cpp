@@ -13,6 +13,8 @@ const QString kThumbnailFolder = QStringLiteral("resourceThumbnailFolder");
 const QString kRecent = QStringLiteral("recentlyDbPathList");
 const QString kSearchTypes = QStringLiteral("searchTypeList");
 const QString kSortType = QStringLiteral("sortType");
+const QString kBusyTimeout = QStringLiteral("databaseBusyTimeout");
+const int kDefaultBusyTimeoutMs = 5000;
 
 void makeFolder(const QString &path)
 {
@@ -152,4 +154,11 @@ void Setting::setRecentlyDbPathList(const QStringList &paths)
     for (const QString &path : paths)
         out << path;
     mSettings.setValue(kRecent, bytes);
+}
+
+int Setting::databaseBusyTimeout()
+{
+    bool ok = false;
+    const int ms = mSettings.value(kBusyTimeout, kDefaultBusyTimeoutMs).toInt(&ok);
+    return ok && ms >= 0 ? ms : kDefaultBusyTimeoutMs;
 }

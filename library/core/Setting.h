@@ -21,6 +21,7 @@ public:
     void setSortType(int type) override;
     QStringList recentlyDbPathList() override;
     void setRecentlyDbPathList(const QStringList &paths) override;
+    int databaseBusyTimeout() override;
 
     void setResourceDbPath(const QString &path);
 

@@ -40,6 +40,15 @@ ClassificationManagerPanel::ClassificationManagerPanel(QWidget *parent) : QWidge
             &ClassificationManagerPanel::onDbPushButtonClicked);
     connect(mFilePushButton, &QToolButton::clicked, this,
             &ClassificationManagerPanel::onFilePushButtonClicked);
+    // While an import runs the library stays as it is: no other library, no second import.
+    auto setIdle = [this](bool idle) {
+        mDbPushButton->setEnabled(idle);
+        mFilePushButton->setEnabled(idle);
+    };
+    connect(Explorer::instance(), &IExplorer::resourceAddBegin, this,
+            [setIdle](qulonglong) { setIdle(false); });
+    connect(Explorer::instance(), &IExplorer::resourceAddFinished, this,
+            [setIdle](qulonglong) { setIdle(true); });
 }
 
 QMenu *ClassificationManagerPanel::makeDbMenu()

@@ -7,6 +7,7 @@
 #include "ImportResourceProgressBar.h"
 #include "LibraryOpener.h"
 #include "PropertyPanel.h"
+#include "ResourceDropImporter.h"
 #include "ResourceViewPanel.h"
 
 #include <QCoreApplication>
@@ -49,12 +50,16 @@ MRMSystem::MRMSystem(QWidget *parent) : QFrame(parent)
 
 void MRMSystem::onNewDb()
 {
+    if (mImporting)
+        return;
     CreateDbWidget dialog;
     dialog.exec();
 }
 
 void MRMSystem::onOpenDb()
 {
+    if (mImporting)
+        return;
     const QString path =
         QFileDialog::getOpenFileName(this, tr("选择库"), QString(), tr("资源库文件 (*.db)"));
     if (path.isEmpty() || !QFileInfo(path).isFile())
@@ -64,22 +69,24 @@ void MRMSystem::onOpenDb()
 
 void MRMSystem::onAddResourceByFile()
 {
+    if (mImporting)
+        return;
     const QStringList paths =
         QFileDialog::getOpenFileNames(this, tr("选择资源文件"), QString(), QString());
     if (paths.isEmpty())
         return;
-    QString error;
-    Explorer::instance()->addResources(paths, error);
+    ResourceDropImporter::addReporting(paths, this);
 }
 
 void MRMSystem::onAddResourceByFolder()
 {
+    if (mImporting)
+        return;
     const QString dir = QFileDialog::getExistingDirectory(this, tr("选择文件夹"), QString(),
                                                           QFileDialog::ShowDirsOnly);
     if (dir.isEmpty())
         return;
-    QString error;
-    Explorer::instance()->addResources(ICommon::collectFilesRecursively(dir), error);
+    ResourceDropImporter::addReporting(ICommon::collectFilesRecursively(dir), this);
 }
 
 void MRMSystem::onDbReplace()
@@ -89,6 +96,7 @@ void MRMSystem::onDbReplace()
 
 void MRMSystem::onResourceAddBegin(qulonglong resCount)
 {
+    mImporting = true;
     mImportProgressBar->setMaximum(int(resCount));
     mResourceViewPanel->hide();
     mImportProgressBar->show();
@@ -102,6 +110,7 @@ void MRMSystem::onResourceAdding(qulonglong resCount)
 
 void MRMSystem::onResourceAddFinished(qulonglong)
 {
+    mImporting = false;
     mResourceViewPanel->show();
     mImportProgressBar->hide();
 }

@@ -37,4 +37,5 @@ private:
     PropertyPanel *mPropertyPanel = nullptr;
     ClassificationManagerPanel *mClassificationPanel = nullptr;
     QSplitter *mSplitter = nullptr;
+    bool mImporting = false;
 };

@@ -1,7 +1,6 @@
 #include "ResourceDropImporter.h"
 
 #include "Explorer.h"
-#include "FolderSelector.h"
 #include "ICommon.h"
 #include "VtMessageBox.h"
 
@@ -37,14 +36,33 @@ IResourcePtrList ResourceDropImporter::addReplacing(const QStringList &paths, QW
             duplicates << res->path();
     }
     QString error;
+    QStringList failures;
     if (!duplicates.isEmpty() &&
         VtMessageBox::question(
             parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
             {{QMessageBox::Yes, QCoreApplication::translate("ResourceDropImporter", "是")},
-             {QMessageBox::No, QCoreApplication::translate("ResourceDropImporter", "否")}})
-            == QMessageBox::Yes)
-        explorer->removeResources(duplicates, error);
-    return explorer->addResources(paths, error);
+             {QMessageBox::No, QCoreApplication::translate("ResourceDropImporter", "否")}}) ==
+            QMessageBox::Yes &&
+        !explorer->removeResources(duplicates, error) && !error.isEmpty())
+        failures << error;
+    return addReporting(paths, parent, failures);
+}
+
+IResourcePtrList ResourceDropImporter::addReporting(const QStringList &paths, QWidget *parent,
+                                                    QStringList failures)
+{
+    // The facade puts the new records into the selected stored folders itself.
+    QString error;
+    const IResourcePtrList added = Explorer::instance()->addResources(paths, error);
+    if (!error.isEmpty())
+        failures << error;
+    if (!failures.isEmpty())
+        VtMessageBox::warning(
+            parent, QCoreApplication::translate("ResourceDropImporter", "导入失败"),
+            QCoreApplication::translate("ResourceDropImporter", "已添加 %1 个文件。\n%2")
+                .arg(added.size())
+                .arg(failures.join(QLatin1Char('\n'))));
+    return added;
 }
 
 void ResourceDropImporter::importUrls(const QList<QUrl> &urls, QWidget *parent,
@@ -52,15 +70,5 @@ void ResourceDropImporter::importUrls(const QList<QUrl> &urls, QWidget *parent,
 {
     if (urls.isEmpty())
         return;
-    const IResourcePtrList added = addReplacing(pathsOfUrls(urls), parent, title, text);
-    IExplorer *explorer = Explorer::instance();
-    QString error;
-    QStringList addedPaths;
-    for (const IResourcePtr &res : added)
-        addedPaths << res->path();
-    for (const IFolderPtr &folder : FolderSelector::instance()->selectedFolders())
-    {
-        if (folder && folder->type() == 0)
-            explorer->addResourcesToFolder(addedPaths, folder->id(), error);
-    }
+    addReplacing(pathsOfUrls(urls), parent, title, text);
 }

@@ -20,6 +20,9 @@ public:
     // (removed first, so they come back as new records). Returns the new records.
     static IResourcePtrList addReplacing(const QStringList &paths, QWidget *parent,
                                          const QString &title, const QString &text);
+    // Adds the paths; every failure (and those given) in one box with how many were added.
+    static IResourcePtrList addReporting(const QStringList &paths, QWidget *parent,
+                                         QStringList failures = {});
     // The question box gets parent, title and text from the caller.
     static void importUrls(const QList<QUrl> &urls, QWidget *parent, const QString &title,
                            const QString &text);

@@ -13,6 +13,7 @@
 #include "ResourceViewItem.h"
 #include "RenameDialog.h"
 #include "Setting.h"
+#include "ThumbnailLoader.h"
 #include "VtMessageBox.h"
 
 #include <QApplication>
@@ -29,8 +30,17 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QThreadPool>
 #include <QScopedPointer>
 #include <QUrl>
+
+#include <algorithm>
+
+namespace {
+// Tiles made at a time.
+const int kPageSize = 240;
+} // namespace
 
 ResourceView::ResourceView(QWidget *parent) : QWidget(parent)
 {
@@ -56,6 +66,13 @@ ResourceView::ResourceView(QWidget *parent) : QWidget(parent)
     connect(mListWidget, &QListWidget::itemDoubleClicked, this, &ResourceView::onItemDoubleClicked);
     connect(Explorer::instance(), &IExplorer::resourceNameChanged, this,
             &ResourceView::onResNameChanged);
+    connect(ThumbnailLoader::instance(), &ThumbnailLoader::loaded, this,
+            &ResourceView::onThumbnailLoaded);
+    // Scrolling near the end, or a view with room left, makes the next page of tiles.
+    connect(mListWidget->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &ResourceView::fetchWhileNearTheEnd);
+    connect(mListWidget->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &ResourceView::fetchWhileNearTheEnd);
 
     mFileSystem = new FileSystem;
     connect(mFileSystem, &FileSystem::fileCopyed, this, &ResourceView::onFileSystemFileCopyed);
@@ -81,14 +98,41 @@ void ResourceView::setResources(const IResourcePtrList &resList)
 {
     mListWidget->clear();
     mItemMap.clear();
-    mResList = resList;
-    for (const IResourcePtr &res : resList)
+    // A long list is let go on a worker thread: freeing it here would hold the view.
+    IResourcePtrList old = resList;
+    old.swap(mResList);
+    if (old.size() > kPageSize)
+        QThreadPool::globalInstance()->start([list = std::move(old)]() mutable { list.clear(); });
+    mShown = 0;
+    fetchMore();
+}
+
+void ResourceView::fetchMore()
+{
+    const int end = std::min(int(mResList.size()), mShown + kPageSize);
+    mListWidget->setUpdatesEnabled(false);
+    for (; mShown < end; ++mShown)
     {
+        const IResourcePtr &res = mResList.at(mShown);
         auto *item = new ResourceViewItem(res);
         item->setData(Qt::UserRole, res->path());
         mListWidget->addItem(item);
         mItemMap.insert(res->resourceId(), item);
     }
+    mListWidget->setUpdatesEnabled(true);
+}
+
+void ResourceView::fetchWhileNearTheEnd()
+{
+    QScrollBar *bar = mListWidget->verticalScrollBar();
+    if (canFetchMore() && bar->value() >= bar->maximum() - bar->pageStep())
+        fetchMore();
+}
+
+void ResourceView::onThumbnailLoaded(const QString &resourceId, const QImage &image)
+{
+    if (ResourceViewItem *item = mItemMap.value(resourceId))
+        item->setThumbnail(image);
 }
 
 void ResourceView::setIconScale(double scale)
@@ -134,6 +178,11 @@ void ResourceView::onResNameChanged(IResourcePtr res, QString)
 {
     if (!res)
         return;
+    for (IResourcePtr &shown : mResList)
+    {
+        if (shown->resourceId() == res->resourceId())
+            shown = res;
+    }
     if (ResourceViewItem *item = mItemMap.value(res->resourceId()))
         item->setResource(res);
 }
@@ -240,10 +289,10 @@ void ResourceView::onActResMoveFromDustbin()
 void ResourceView::onActResDel()
 {
     const QStringList paths = selectedPaths();
-    if (VtMessageBox::question(this, tr("询问"), tr("是否永久删除资源"),
-                               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
-                               {{QMessageBox::Ok, tr("确定")}, {QMessageBox::Cancel, tr("取消")}})
-        != QMessageBox::Ok)
+    if (VtMessageBox::question(
+            this, tr("询问"), tr("是否永久删除资源"), QMessageBox::Ok | QMessageBox::Cancel,
+            QMessageBox::Ok,
+            {{QMessageBox::Ok, tr("确定")}, {QMessageBox::Cancel, tr("取消")}}) != QMessageBox::Ok)
         return;
     QString error;
     Explorer::instance()->removeResources(paths, error);

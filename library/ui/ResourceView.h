@@ -22,6 +22,9 @@ public:
     explicit ResourceView(QWidget *parent = nullptr);
     ~ResourceView() override;
     void setResources(const IResourcePtrList &resList);
+    // Tiles are made a page at a time, as scrolling comes near the end.
+    bool canFetchMore() const { return mShown < mResList.size(); }
+    void fetchMore();
     void setIconScale(double scale);
 
     // The menus the context-menu signals show; the caller owns them.
@@ -65,6 +68,8 @@ private Q_SLOTS:
     void onFileSystemProcessBegin(int max);
     void onFileSystemProcessProcessing(int n);
     void onFileSystemProcessFinished(int max);
+    void onThumbnailLoaded(const QString &resourceId, const QImage &image);
+    void fetchWhileNearTheEnd();
 
 private:
     IResourcePtrList selectedResources() const;
@@ -77,6 +82,7 @@ private:
     ResourceItemStyleDelegate *mDelegate = nullptr;
     QMap<QString, ResourceViewItem *> mItemMap;
     IResourcePtrList mResList;
+    int mShown = 0;
     FileSystem *mFileSystem = nullptr;
     ProgressBarDialog *mProgressDialog = nullptr;
 };

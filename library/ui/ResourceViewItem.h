@@ -13,7 +13,11 @@ public:
     IResourcePtr resource() const { return mResource; }
     void setResource(const IResourcePtr &res);
     void refresh();
+    // The thumbnail is asked for when the tile is painted, and read off the GUI thread.
+    QVariant data(int role) const override;
+    void setThumbnail(const QImage &image);
 
 private:
     IResourcePtr mResource;
+    mutable bool mThumbnailAsked = false;
 };

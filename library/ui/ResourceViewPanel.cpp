@@ -3,6 +3,9 @@
 #include "DustbinEmptyTipView.h"
 #include "Explorer.h"
 #include "FolderSelector.h"
+#include "LibraryQuery.h"
+#include "LibrarySearcher.h"
+#include "ResourceManager.h"
 #include "ResourceAddTipView.h"
 #include "ResourceView.h"
 #include "SearchTypeLabel.h"
@@ -12,11 +15,19 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 const QList<int> kDefaultSearchTypes{1, 0, 2};
-}
+// How long typing has to pause before the text is searched.
+const int kTypingPauseMs = 150;
+// Tiles found at once, before the search thread finds the rest.
+const int kFirstScreen = 240;
+} // namespace
 
 ResourceViewPanel::ResourceViewPanel(QWidget *parent) : QWidget(parent)
 {
@@ -49,6 +60,13 @@ ResourceViewPanel::ResourceViewPanel(QWidget *parent) : QWidget(parent)
     layout->addWidget(mAddTipView, 1);
     layout->addWidget(mDustbinTipView, 1);
 
+    mTypingPause = new QTimer(this);
+    mTypingPause->setSingleShot(true);
+    mTypingPause->setInterval(kTypingPauseMs);
+    connect(mTypingPause, &QTimer::timeout, this, &ResourceViewPanel::onTypingPaused);
+    mSearcher = new LibrarySearcher(this);
+    connect(mSearcher, &LibrarySearcher::finished, this, &ResourceViewPanel::onSearchFinished);
+
     IExplorer *explorer = Explorer::instance();
     connect(mSearchLineEdit, &QLineEdit::textChanged, this,
             &ResourceViewPanel::onSearchParamLineEditChanged);
@@ -66,49 +84,153 @@ ResourceViewPanel::ResourceViewPanel(QWidget *parent) : QWidget(parent)
     connect(settings, &ISettings::sortTypeChanged, this,
             &ResourceViewPanel::onSettingSortTypeChanged);
 
-    onSearchParamLineEditChanged(mSearchLineEdit->text());
+    search(mSearchLineEdit->text());
     updatePlaceholder();
 }
 
 void ResourceViewPanel::refreshSearch()
 {
-    onSearchParamLineEditChanged(mSearchLineEdit->text());
+    mTypingPause->stop();
+    search(mSearchLineEdit->text());
 }
 
-void ResourceViewPanel::onSearchParamLineEditChanged(QString text)
+void ResourceViewPanel::onSearchParamLineEditChanged(QString)
 {
-    ISettings *settings = Setting::instance();
-    const QList<int> types = settings->searchTypeList(kDefaultSearchTypes);
-    const int sortType = settings->sortType(0);
-    IResourcePtrList found;
-    for (const IFolderPtr &folder : FolderSelector::instance()->selectedFolders())
-        found << Explorer::instance()->queryResources(folder, types, QVariant(text), sortType);
+    mTypingPause->start();
+}
+
+QList<ResourceSearchProcess::Statement> ResourceViewPanel::statements(const IFolderPtrList &folders,
+                                                                      const QList<int> &types,
+                                                                      const QString &text,
+                                                                      int limit) const
+{
+    auto *explorer = static_cast<Explorer *>(Explorer::instance());
+    const int sortType = Setting::instance()->sortType(0);
+    QList<ResourceSearchProcess::Statement> rows;
+    for (const IFolderPtr &folder : folders)
+        rows << explorer->resourceStatement(folder, types.isEmpty() ? QList<int>{5} : types,
+                                            QVariant(text), sortType, !types.isEmpty(), limit);
+    return rows;
+}
+
+ResourceSearchProcess::Statement
+ResourceViewPanel::countStatement(const IFolderPtrList &folders) const
+{
+    auto *explorer = static_cast<Explorer *>(Explorer::instance());
+    QStringList counted;
+    QVariantList values;
+    for (const IFolderPtr &folder : folders)
+    {
+        const ResourceSearchProcess::Statement all =
+            explorer->resourceStatement(folder, {5}, QVariant(), 0, false);
+        if (!all.text.isEmpty())
+        {
+            counted << QStringLiteral("(select count(*) from (%1))").arg(all.text);
+            values << all.values;
+        }
+    }
+    if (counted.isEmpty())
+        return {};
+    return {QStringLiteral("select %1").arg(counted.join(QStringLiteral(" + "))), values};
+}
+
+void ResourceViewPanel::search(const QString &text)
+{
+    searchFolders(FolderSelector::instance()->selectedFolders(),
+                  Setting::instance()->searchTypeList(kDefaultSearchTypes), text);
+}
+
+void ResourceViewPanel::searchFolders(const IFolderPtrList &folders, const QList<int> &types,
+                                      const QString &text)
+{
+    // The first screen now; when there is more, all of it from the search thread.
+    const QSqlDatabase db = QSqlDatabase::database(QSqlDatabase::defaultConnection, false);
+    IResourcePtrList first;
+    bool complete = true;
+    for (const ResourceSearchProcess::Statement &statement :
+         statements(folders, types, text, kFirstScreen + 1))
+    {
+        if (statement.text.isEmpty())
+            continue;
+        IResourcePtrList part;
+        QString error;
+        ResourceManager::fromStatement(db, statement.text, statement.values, part, error);
+        first << part;
+        if (first.size() > kFirstScreen)
+        {
+            complete = false;
+            break;
+        }
+    }
+    if (complete)
+    {
+        quint64 count = quint64(first.size());
+        if (first.isEmpty())
+        {
+            const ResourceSearchProcess::Statement total = countStatement(folders);
+            QSqlQuery query{db};
+            QString error;
+            if (!total.text.isEmpty() &&
+                LibraryQuery::run(query, total.text, total.values, error) && query.next())
+                count = query.value(0).toULongLong();
+        }
+        mSearcher->cancel();
+        showFound(first, count);
+        return;
+    }
+    showFound(first.mid(0, kFirstScreen), quint64(first.size()));
+    mSearcher->start(db.databaseName(), statements(folders, types, text), countStatement(folders));
+}
+
+void ResourceViewPanel::onTypingPaused()
+{
+    const IFolderPtrList folders = FolderSelector::instance()->selectedFolders();
+    const QList<int> types = Setting::instance()->searchTypeList(kDefaultSearchTypes);
+    const QString text = mSearchLineEdit->text();
+    mSearcher->start(QSqlDatabase::database(QSqlDatabase::defaultConnection, false).databaseName(),
+                     statements(folders, types, text), countStatement(folders),
+                     statements(folders, types, text, kFirstScreen));
+}
+
+void ResourceViewPanel::onSearchFinished(quint64, IResourcePtrList found, quint64 count,
+                                         bool complete)
+{
+    // Typing went on meanwhile: the next result follows.
+    if (mTypingPause->isActive())
+        return;
+    if (complete)
+    {
+        showFound(found, count);
+        return;
+    }
+    // The first screen while the rest is read.
+    mResourceView->setResources(found.mid(0, kFirstScreen));
+    updateTipViews(count);
+}
+
+void ResourceViewPanel::showFound(const IResourcePtrList &found, quint64 count)
+{
     mResourceView->setResources(found);
-    updateTipViews();
+    updateTipViews(count);
+    Q_EMIT searchShown();
 }
 
 void ResourceViewPanel::onFolderSelectChanged(IFolderPtrList folderList)
 {
     if (!mSearchLineEdit->text().isEmpty())
     {
+        // An empty text lists the new folders at once.
+        const QSignalBlocker blocker(mSearchLineEdit);
         mSearchLineEdit->setText(QString());
-        return;
     }
-    const int sortType = Setting::instance()->sortType(0);
-    IResourcePtrList found;
-    for (const IFolderPtr &folder : folderList)
-        found << Explorer::instance()->queryResources(folder, 5, QString(), sortType);
-    mResourceView->setResources(found);
-    updateTipViews();
+    mTypingPause->stop();
+    searchFolders(folderList, {}, QString());
 }
 
-void ResourceViewPanel::updateTipViews()
+void ResourceViewPanel::updateTipViews(quint64 count)
 {
     const IFolderPtrList folders = FolderSelector::instance()->selectedFolders();
     const int type = folders.isEmpty() || !folders.first() ? 0 : folders.first()->type();
-    int count = 0;
-    for (const IFolderPtr &folder : folders)
-        count += Explorer::instance()->queryResources(folder, 5, QString(), 0).size();
     const bool empty = count == 0;
     if (type >= 0 && type <= 2)
     {

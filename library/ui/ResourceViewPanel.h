@@ -3,11 +3,14 @@
 #include "IFolder.h"
 #include "IResFolderRelation.h"
 #include "IResource.h"
+#include "ResourceSearchProcess.h"
 
 #include <QMap>
 #include <QWidget>
 
 class DustbinEmptyTipView;
+class LibrarySearcher;
+class QTimer;
 class QLineEdit;
 class ResourceAddTipView;
 class ResourceView;
@@ -38,9 +41,25 @@ private Q_SLOTS:
     void onResourceToDustbin(IResourcePtrList resList);
     void onResourceFromDustbin(IResourcePtrList resList);
     void onSettingSortTypeChanged(int type);
+    void onTypingPaused();
+    void onSearchFinished(quint64 generation, IResourcePtrList found, quint64 count, bool complete);
+
+Q_SIGNALS:
+    // The view shows the result of the search for the text typed last.
+    void searchShown();
 
 private:
-    void updateTipViews();
+    // Searches the selected folders: the first screen in this thread, the rest (when
+    // there is more) on the search thread. No types: all of each folder, unmerged.
+    void search(const QString &text);
+    void searchFolders(const IFolderPtrList &folders, const QList<int> &types, const QString &text);
+    QList<ResourceSearchProcess::Statement> statements(const IFolderPtrList &folders,
+                                                       const QList<int> &types, const QString &text,
+                                                       int limit = 0) const;
+    // How many resources the folders hold, for the empty tips.
+    ResourceSearchProcess::Statement countStatement(const IFolderPtrList &folders) const;
+    void showFound(const IResourcePtrList &found, quint64 folderCount);
+    void updateTipViews(quint64 count);
     void updatePlaceholder();
     void searchIfNotEmpty(int size);
     void onRelationChanged(int size);
@@ -50,4 +69,7 @@ private:
     QLineEdit *mSearchLineEdit = nullptr;
     DustbinEmptyTipView *mDustbinTipView = nullptr;
     QMap<int, SearchTypeLabel *> mSearchTypeLabels;
+    // Typing waits for a pause, then searches off this thread.
+    QTimer *mTypingPause = nullptr;
+    LibrarySearcher *mSearcher = nullptr;
 };

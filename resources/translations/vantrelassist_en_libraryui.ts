@@ -577,6 +577,16 @@
         <source>否</source>
         <translation>No</translation>
     </message>
+    <message>
+        <source>导入失败</source>
+        <translation>Import failed</translation>
+    </message>
+    <message>
+        <source>已添加 %1 个文件。
+%2</source>
+        <translation>%1 files were added.
+%2</translation>
+    </message>
 </context>
 <context>
     <name>LabelChips</name>

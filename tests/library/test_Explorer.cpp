@@ -120,8 +120,9 @@ private Q_SLOTS:
         QStringList tables;
         while (q.next())
             tables << q.value(0).toString();
-        QCOMPARE(tables, (QStringList{"folderManager", "labelManager", "resFolderRelationManager",
-                                      "resLabelRelationMananger", "resourceMananger"}));
+        QCOMPARE(tables,
+                 (QStringList{"folderManager", "labelManager", "resFolderRelationManager",
+                              "resLabelRelationMananger", "resourceMananger", "resourceNameKey"}));
         // On an existing library nothing changes.
         SqlRecorder rec;
         QVERIFY(x()->createLibrary(db, error));
@@ -333,15 +334,17 @@ private Q_SLOTS:
                  (QStringList{"resFolderRelationRemove(1)", "resFolderRelationRemove(1)"}));
         log.events.clear();
 
-        // A failed folder removal leaves its relations.
+        // The relations go even when the folder removal fails.
         x()->resFolderRelationManager()->addRelations({x()->resourceByPath(a)->resourceId()},
                                                       QStringLiteral("{ghost}"), error);
         log.events.clear();
         QVERIFY(!x()->removeFolder(QStringLiteral("{ghost}"), error));
-        QVERIFY(log.events.isEmpty());
-        QCOMPARE(
-            x()->resFolderRelationManager()->relationsByFolderId(QStringLiteral("{ghost}")).size(),
-            1);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(log.events, QStringList{"resFolderRelationRemove(1)"});
+        QVERIFY(x()->resFolderRelationManager()
+                    ->relationsByFolderId(QStringLiteral("{ghost}"))
+                    .isEmpty());
+        log.events.clear();
 
         x()->addResourcesToFolder({a, b}, f->id(), error);
         log.events.clear();

@@ -8,6 +8,7 @@
 #include "ResourceDecodePicture.h"
 #include "ResourceManager.h"
 #include "SqlRecorder.h"
+#include "ThumbnailLoader.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -308,9 +309,12 @@ private Q_SLOTS:
         QCOMPARE(rec.count(), 0);
         QCOMPARE(renamed.count(), 0);
         res->setName(QStringLiteral("Opening's 50%"));
+        // The name and its sort key, in one transaction.
         QCOMPARE(rec.texts(),
-                 QStringList{QStringLiteral(
-                     "update resourceMananger set resourceName=? where resourceId=?")});
+                 (QStringList{QStringLiteral(
+                                  "update resourceMananger set resourceName=? where resourceId=?"),
+                              QStringLiteral("insert or replace into resourceNameKey(resourceId, "
+                                             "resourceName, nameKey) values(?,?,?)")}));
         QCOMPARE(renamed.count(), 1);
         const IResourcePtr copy = renamed.at(0).at(0).value<IResourcePtr>();
         QVERIFY(copy.data() != res.data());
@@ -343,6 +347,37 @@ private Q_SLOTS:
         QCOMPARE(renamed.count(), 0);
     }
 
+    // A library from before has thumbnails under other names: tiles make them again,
+    // off the caller's thread.
+    void missingThumbnailsAreMadeAgain()
+    {
+        const QString folder = m_lib->thumbnailFolder();
+        const QString audio = m_lib->env().writeFile(QStringLiteral("again/a.mp3"), "mp3");
+        const QString picture = m_lib->media(QStringLiteral("again/p.png"));
+        QDir().mkpath(QFileInfo(picture).absolutePath());
+        QVERIFY(MediaFixtures::writeImage(picture, 800, 400, false));
+        const QString audioThumb = Resource::thumbnailPathFor(folder, audio);
+        const QString pictureThumb = Resource::thumbnailPathFor(folder, picture);
+        QFile::remove(audioThumb);
+        QFile::remove(pictureThumb);
+
+        ThumbnailLoader *loader = ThumbnailLoader::instance();
+        QSignalSpy loaded(loader, &ThumbnailLoader::loaded);
+        loader->request(QStringLiteral("{a}"), audioThumb, audio, Audio);
+        loader->request(QStringLiteral("{p}"), pictureThumb, picture, Picture);
+        QCOMPARE(loaded.count(), 0); // read and made elsewhere, told later
+        QTRY_COMPARE(loaded.count(), 2);
+        QMap<QString, QSize> sizes;
+        for (const QList<QVariant> &args : loaded)
+            sizes.insert(args.at(0).toString(), args.at(1).value<QImage>().size());
+        QCOMPARE(sizes.value(QStringLiteral("{a}")), QSize(108, 108));
+        QCOMPARE(sizes.value(QStringLiteral("{p}")), QSize(400, 200));
+        QVERIFY(QFile::exists(audioThumb));
+        QVERIFY(QFile::exists(pictureThumb));
+        // Read again from the file it made.
+        QCOMPARE(ThumbnailLoader::load(pictureThumb, picture, Picture).size(), QSize(400, 200));
+    }
+
     void thumbnailPaths()
     {
         const QString folder = m_lib->thumbnailFolder();
@@ -358,8 +393,13 @@ private Q_SLOTS:
         {
             QCOMPARE(QFileInfo(p).absolutePath(), folder);
             QVERIFY(p.endsWith(QStringLiteral("thumbnail.png")));
-            QVERIFY(QFileInfo(p).fileName().startsWith(QLatin1Char('_')));
+            // A digest of the full path: the same short length for every path.
+            QCOMPARE(QFileInfo(p).fileName().size(), 40 + int(strlen("thumbnail.png")));
         }
+        const QString deep =
+            QStringLiteral("/") + QString(300, QLatin1Char('d')) + QStringLiteral("/clip.mp4");
+        QVERIFY(QFileInfo(Resource::thumbnailPathFor(folder, deep)).fileName().toUtf8().size() <=
+                80);
         QCOMPARE(Resource::thumbnailPathFor(folder, QStringLiteral("/show//clip.mp4")), a);
         QVERIFY(Resource::thumbnailPathFor(QString(), QStringLiteral("/show/clip.mp4")).isEmpty());
     }

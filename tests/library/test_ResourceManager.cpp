@@ -278,6 +278,23 @@ private Q_SLOTS:
         QVERIFY(!m_manager->resourceByPath(mp4));
     }
 
+    // The library's own thumbnails imported as resources: removing the resource whose
+    // thumbnail that is leaves the other resource's media file alone.
+    void removeDeletesOnlyThumbnails()
+    {
+        const QString a = file(QStringLiteral("own.mp3"));
+        QString error;
+        const IResourcePtrList added = m_manager->addResources({a}, error);
+        QCOMPARE(added.size(), 1);
+        const QString thumbnail = added[0]->thumbnailPath();
+        QVERIFY(QFile::exists(thumbnail));
+        QCOMPARE(m_manager->addResources({thumbnail}, error).size(), 1);
+        QVERIFY(m_manager->removeResources({a}, error));
+        QVERIFY(QFile::exists(thumbnail));
+        QVERIFY(m_manager->resourceByPath(thumbnail));
+        QVERIFY(m_manager->removeResources({thumbnail}, error));
+    }
+
     void removingWhatIsNotThereFails()
     {
         const QString a = file(QStringLiteral("keep.mp3"));

@@ -46,6 +46,15 @@ private Q_SLOTS:
         QVERIFY(!s()->value(QStringLiteral("resourceDbPath")).isValid());
     }
 
+    void busyTimeout()
+    {
+        QCOMPARE(s()->databaseBusyTimeout(), 5000);
+        s()->setValue(QStringLiteral("databaseBusyTimeout"), 300);
+        QCOMPARE(s()->databaseBusyTimeout(), 300);
+        s()->setValue(QStringLiteral("databaseBusyTimeout"), QStringLiteral("soon"));
+        QCOMPARE(s()->databaseBusyTimeout(), 5000);
+    }
+
     void setResourceDbLaysOutTheLibrary()
     {
         const QString parent = m_env->path(QStringLiteral("Shows"));

@@ -7,9 +7,14 @@
 #include "ResourceSortProcessFileNameSmallToBig.h"
 #include "ResourceSortProcessFileSizeBigToSmall.h"
 #include "ResourceSortProcessFileSizeSmallToBig.h"
+#include "IChineseStringHelper.h"
+#include "ResourceNameKey.h"
 #include "TestEnv.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <cstring>
 
 class TestSort : public QObject
 {
@@ -104,6 +109,9 @@ private Q_SLOTS:
             << QStringList{"大英", "剑桥", "柯林", "朗文", "麦克", "美国", "牛津", "韦氏", "英汉"};
         QTest::newRow("mixed kinds") << QStringList{"中文.mp4", "b.mp4", "3.mp4", "_a.mp4"}
                                      << QStringList{"_a.mp4", "3.mp4", "b.mp4", "中文.mp4"};
+        // Full-width digits are digits: a run of their own after the letters.
+        QTest::newRow("full-width digits")
+            << QStringList{"x１", "x", "x2"} << QStringList{"x", "x2", "x１"};
     }
     void names()
     {
@@ -116,6 +124,69 @@ private Q_SLOTS:
         QStringList descending = ascending;
         std::reverse(descending.begin(), descending.end());
         QCOMPARE(names(ResourceSortProcessFileNameBigToSmall().sortResources(list)), descending);
+    }
+
+    // The stored key orders names exactly as the comparator does on the lower-cased
+    // names: Chinese (one character per syllable), ASCII and full-width digits, mixed
+    // case, punctuation, several runs.
+    void keyOrderEqualsComparator()
+    {
+        const QStringList pieces{"clip", "Clip", "CLIP", "a",  "ab", "abc", "Show", "led",
+                                 "z",    "_",    "-",    " ",  ".",  "(",   "（",   "）",
+                                 "【",   "大",   "剑",   "柯", "朗", "麦",  "美",   "牛",
+                                 "韦",   "英",   "中",   "文", "灯", "光",  "舞",   "台",
+                                 "背",   "景",   "屏",   "亍", "齄", "１",  "２",   "０９"};
+        QRandomGenerator random(4112);
+        QStringList names;
+        while (names.size() < 10000)
+        {
+            QString name;
+            const int parts = 1 + int(random.bounded(5));
+            for (int p = 0; p < parts; ++p)
+            {
+                switch (random.bounded(3))
+                {
+                case 0:
+                    name += QString::number(random.bounded(2000));
+                    break;
+                case 1:
+                    name += QStringLiteral("0") + QString::number(random.bounded(30));
+                    break;
+                default:
+                    name += pieces[int(random.bounded(pieces.size()))];
+                }
+            }
+            names << name;
+        }
+        QVector<QByteArray> keys;
+        for (const QString &n : names)
+            keys << ResourceNameKey::of(n);
+        auto sign = [](int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
+        auto keyCompare = [&](int a, int b) {
+            const QByteArray &ka = keys[a];
+            const QByteArray &kb = keys[b];
+            const int r =
+                std::memcmp(ka.constData(), kb.constData(), size_t(std::min(ka.size(), kb.size())));
+            return sign(r != 0 ? r : ka.size() - kb.size());
+        };
+        const IChineseStringHelper *helper = IChineseStringHelper::instance();
+        auto nameCompare = [&](int a, int b) {
+            return sign(helper->compare(names[a].toLower(), names[b].toLower()));
+        };
+        // Neighbours in key order, and pairs drawn at random.
+        QVector<int> order(names.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return keyCompare(a, b) < 0; });
+        for (int i = 1; i < order.size(); ++i)
+            QVERIFY2(nameCompare(order[i - 1], order[i]) == keyCompare(order[i - 1], order[i]),
+                     qPrintable(names[order[i - 1]] + QStringLiteral(" | ") + names[order[i]]));
+        for (int i = 0; i < 100000; ++i)
+        {
+            const int a = int(random.bounded(names.size()));
+            const int b = int(random.bounded(names.size()));
+            QVERIFY2(nameCompare(a, b) == keyCompare(a, b),
+                     qPrintable(names[a] + QStringLiteral(" | ") + names[b]));
+        }
     }
 
     void unchangedLists()

@@ -264,10 +264,16 @@ private Q_SLOTS:
         QVERIFY(!panel.resourceView()->isHidden());
         QVERIFY(panel.addTipView()->isHidden());
 
+        // Typing searches once the typing pauses, off the GUI thread.
+        QSignalSpy shown(&panel, &ResourceViewPanel::searchShown);
+        panel.searchLineEdit()->setText(QStringLiteral("a"));
         panel.searchLineEdit()->setText(QStringLiteral("app"));
+        QCOMPARE(panel.resourceView()->resources().size(), 2);
+        QVERIFY(shown.wait());
+        QCOMPARE(shown.count(), 1);
         QCOMPARE(panel.resourceView()->resources().size(), 1);
         panel.searchLineEdit()->setText(QStringLiteral("zzz"));
-        QCOMPARE(panel.resourceView()->resources().size(), 0);
+        QTRY_COMPARE(panel.resourceView()->resources().size(), 0);
         QVERIFY(!panel.resourceView()->isHidden()); // no tip: the folder has resources
 
         // Selecting another folder clears the text.
@@ -292,6 +298,30 @@ private Q_SLOTS:
         QVERIFY(!panel.addTipView()->isHidden());
     }
 
+    void panelShowsTheFirstScreenThenTheRest()
+    {
+        QStringList paths;
+        for (int i = 0; i < 300; ++i)
+            paths << file(QStringLiteral("t%1.mp3").arg(i));
+        QString error;
+        QCOMPARE(x()->addResources(paths, error).size(), 300);
+        FolderSelector::instance()->setSelectedFolders({x()->makeFolder(QStringLiteral("all"), 1)});
+        ResourceViewPanel panel;
+        QSignalSpy shown(&panel, &ResourceViewPanel::searchShown);
+        panel.refreshSearch();
+        // The first screen at once, every tile of it made; the rest from the search thread.
+        QCOMPARE(panel.resourceView()->resources().size(), 240);
+        QVERIFY(shown.wait());
+        QCOMPARE(panel.resourceView()->resources().size(), 300);
+        ResourceView *view = panel.resourceView();
+        QCOMPARE(view->listWidget()->count(), 240);
+        QVERIFY(view->canFetchMore());
+        view->fetchMore();
+        QCOMPARE(view->listWidget()->count(), 300);
+        QVERIFY(!view->canFetchMore());
+        FolderSelector::instance()->setSelectedFolders({});
+    }
+
     void panelChipsStoreTheList()
     {
         ResourceViewPanel panel;
@@ -307,6 +337,8 @@ private Q_SLOTS:
         QCOMPARE(panel.resourceView()->resources().size(), shown);
         // With no type every resource of the folder is found, whatever the text.
         panel.searchLineEdit()->setText(QStringLiteral("nothing like it"));
+        QSignalSpy searched(&panel, &ResourceViewPanel::searchShown);
+        QVERIFY(searched.wait());
         QCOMPARE(panel.resourceView()->resources().size(), 1);
         QTest::mousePress(panel.searchTypeLabels().value(2), Qt::LeftButton);
         QCOMPARE(panel.searchLineEdit()->placeholderText(), QStringLiteral("标签"));
@@ -633,6 +665,47 @@ private Q_SLOTS:
         QCOMPARE(x()->queryResources(f, 5, QString(), 0).size(), 0);
         panel.addResourcePaths({});
         QCOMPARE(catcher.count(), 2);
+    }
+
+    void importReportsFailuresAndHoldsTheLibrary()
+    {
+        MessageCatcher catcher;
+        ClassificationManagerPanel panel;
+        const QString other = m_lib->env().path(QStringLiteral("other%1.db").arg(m_no));
+        QList<bool> idle;
+        bool openedMeanwhile = true;
+        connect(x(), &IExplorer::resourceAdding, this, [&] {
+            idle << (panel.dbButton()->isEnabled() || panel.fileButton()->isEnabled());
+            QString error;
+            openedMeanwhile = x()->openLibrary(other, error);
+        });
+        const QString gone = m_lib->env().path(QStringLiteral("media%1/gone.mp3").arg(m_no));
+        panel.addResourcePaths(
+            {file(QStringLiteral("a.mp3")), gone, file(QStringLiteral("b.mp3"))});
+        QCOMPARE(idle, (QList<bool>{false, false}));
+        QVERIFY(!openedMeanwhile);
+        QVERIFY(panel.dbButton()->isEnabled() && panel.fileButton()->isEnabled());
+        QCOMPARE(x()->allResources().size(), 2);
+        QCOMPARE(catcher.count(), 1);
+        QVERIFY2(catcher.last().text.contains(QStringLiteral("已添加 2 个文件")),
+                 qPrintable(catcher.last().text));
+        QVERIFY(catcher.last().text.contains(QStringLiteral("skipped")));
+
+        // A library that cannot be written: the driver's text and nothing added.
+        disconnect(x(), &IExplorer::resourceAdding, this, nullptr);
+        QSqlDatabase db = QSqlDatabase::database();
+        db.close();
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QVERIFY(db.open());
+        panel.addResourcePaths({file(QStringLiteral("c.mp3"))});
+        db.close();
+        db.setConnectOptions(QString());
+        QVERIFY(db.open());
+        QCOMPARE(catcher.count(), 2);
+        QVERIFY(catcher.last().text.contains(QStringLiteral("已添加 0 个文件")));
+        QVERIFY2(catcher.last().text.contains(QStringLiteral("readonly")),
+                 qPrintable(catcher.last().text));
+        QCOMPARE(x()->allResources().size(), 2);
     }
 
     void menusAndOpening()
