@@ -5,6 +5,7 @@
 #include "AdvertisingThread.h"
 #include "DecodeOperator.h"
 #include "FakeHttpServer.h"
+#include "MediaFixtures.h"
 #include "TestEnv.h"
 #include "UnansweredHosts.h"
 #include "VtMediaServer.h"
@@ -42,13 +43,7 @@ const qint64 kMiB = 1024 * 1024;
 
 QByteArray smallPicture()
 {
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return MediaFixtures::pngBytes(8, 6, Qt::blue);
 }
 
 void appendChunk(QByteArray &png, const char *type, const QByteArray &data)

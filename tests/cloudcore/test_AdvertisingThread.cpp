@@ -1,5 +1,6 @@
 #include "AdvertisingThread.h"
 #include "FakeHttpServer.h"
+#include "MediaFixtures.h"
 #include "TestEnv.h"
 
 #include <QBuffer>
@@ -24,13 +25,7 @@ QJsonObject advert(const QString &file, const QString &url, bool english = false
 // A small real picture: the loader keeps only what decodes as one.
 QByteArray pictureBytes()
 {
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return MediaFixtures::pngBytes(4, 3, Qt::red);
 }
 
 QByteArray configJson(const QString &version, int interval, const QJsonArray &adverts,

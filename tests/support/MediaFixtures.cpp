@@ -1,7 +1,9 @@
 #include "MediaFixtures.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -441,6 +443,17 @@ bool MediaFixtures::writeAudio(const QString &path, const Audio &params, QString
         !w.finish())
         return fail(error, w.error);
     return true;
+}
+
+QByteArray MediaFixtures::pngBytes(int width, int height, const QColor &color)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 bool MediaFixtures::writeImage(const QString &path, int width, int height, bool alpha,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QMap>
 #include <QString>
@@ -60,6 +61,8 @@ public:
     {
         return writeAudio(path, Audio(), error);
     }
+    // The bytes of a small one-colour PNG, as a web service would answer a picture.
+    static QByteArray pngBytes(int width, int height, const QColor &color);
     // A png (with or without alpha) or jpg (never alpha) picture, by suffix.
     static bool writeImage(const QString &path, int width, int height, bool alpha,
                            QString *error = nullptr);
