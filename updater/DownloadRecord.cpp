@@ -1,5 +1,7 @@
 #include "DownloadRecord.h"
 
+#include "SavedFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -8,7 +10,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QSaveFile>
+
+namespace {
+// A size stored as a JSON number; -1 when it is missing or not a number.
+qint64 jsonSize(const QJsonValue &value)
+{
+    return value.isDouble() ? value.toVariant().toLongLong() : -1;
+}
+} // namespace
 
 DownloadRecord::DownloadRecord(const QString &downloadFolder)
     : m_folder(QDir::cleanPath(downloadFolder)), m_path(m_folder + QStringLiteral(".json"))
@@ -23,15 +32,7 @@ bool DownloadRecord::write(const QString &version, const QList<File> &files, QSt
     const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("Version"), version},
                                                       {QStringLiteral("Files"), array}})
                                 .toJson();
-    QSaveFile out(m_path);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly) || out.write(json) != json.size() || !out.commit())
-    {
-        if (error)
-            *error = out.errorString();
-        return false;
-    }
-    return true;
+    return SavedFile::write(m_path, json, error);
 }
 
 bool DownloadRecord::matches(QString *version) const
@@ -45,7 +46,7 @@ bool DownloadRecord::matches(QString *version) const
     {
         const QJsonObject file = value.toObject();
         expected.insert(QDir::cleanPath(file.value(QStringLiteral("Path")).toString()),
-                        qint64(file.value(QStringLiteral("Size")).toDouble(-1)));
+                        jsonSize(file.value(QStringLiteral("Size"))));
     }
 
     QMap<QString, qint64> found;

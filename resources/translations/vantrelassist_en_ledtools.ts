@@ -278,7 +278,7 @@
     <name>ScreenResCalc</name>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;功能说明&lt;/span&gt;：&lt;/p&gt;&lt;p&gt;由于服务器输出总分辨率与LED大屏幕总分辨率不一致，使用本功能，可以根据LED大屏幕上开窗口的尺寸/分辨率，计算服务器软件内部设置的窗口分辨率，实现正确的画面输出。&lt;/p&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;计算公式&lt;/span&gt;：&lt;/p&gt;&lt;p&gt;服务器开窗分辨率 = 服务器输出总分辨率 * 窗口尺寸 / 大屏尺寸&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;Function specification&lt;/span&gt;:&lt;/p&gt;&lt;p&gt;Because the server output resolution is different from LED resolution. According to the LED Screen size/resolution. The internal window resolution of the software settings to make the correct screen output.&lt;/p&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;Formula&lt;/span&gt;:&lt;/p&gt;&lt;p&gt;Window resolution = Output total resolution * window size / Screen size&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;Function description&lt;/span&gt;:&lt;/p&gt;&lt;p&gt;Because the server output resolution is different from LED resolution. According to the LED Screen size/resolution. The internal window resolution of the software settings to make the correct screen output.&lt;/p&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;Formula&lt;/span&gt;:&lt;/p&gt;&lt;p&gt;Window resolution = Output total resolution * window size / Screen size&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>窗口分辨率计算</source>

@@ -155,7 +155,7 @@ void TestEngineCmdline::numberAndTimeErrors_data()
                                   << QByteArray(
                                          "Expected number for filter_threads but found: abc\n");
     QTest::newRow("bad duration") << QStringList{"-f", "lavfi", "-t", "abc", "-i", "nullsrc"}
-                                  << QByteArray("Invalid duration specification for t: abc\n");
+                                  << QByteArray("Invalid duration value for t: abc\n");
 }
 
 void TestEngineCmdline::numberAndTimeErrors()

@@ -1,4 +1,4 @@
-// Hardware device specifications, names, and creation failures on this machine.
+// Hardware device descriptions, names, and creation failures on this machine.
 
 #include "EngineTestSupport.h"
 
@@ -9,14 +9,14 @@ class TestEngineHwDevice : public QObject
     Q_OBJECT
 
 private slots:
-    void specificationErrors_data();
-    void specificationErrors();
+    void descriptionErrors_data();
+    void descriptionErrors();
     void defaultNames();
     void cudaCreationFails();
     void filterDeviceMustExist();
 };
 
-void TestEngineHwDevice::specificationErrors_data()
+void TestEngineHwDevice::descriptionErrors_data()
 {
     QTest::addColumn<QString>("spec");
     QTest::addColumn<QByteArray>("reason");
@@ -25,7 +25,7 @@ void TestEngineHwDevice::specificationErrors_data()
     QTest::newRow("no source") << "vaapi@gpu0" << QByteArray("invalid source device name");
 }
 
-void TestEngineHwDevice::specificationErrors()
+void TestEngineHwDevice::descriptionErrors()
 {
     QFETCH(QString, spec);
     QFETCH(QByteArray, reason);
@@ -35,7 +35,7 @@ void TestEngineHwDevice::specificationErrors()
     QCOMPARE(hw_device_init_from_string(ctx.get(), spec.toUtf8().constData(), nullptr),
              AVERROR(EINVAL));
     QVERIFY(
-        log.contains("Invalid device specification \"" + spec.toUtf8() + "\": " + reason + "\n"));
+        log.contains("Invalid device description \"" + spec.toUtf8() + "\": " + reason + "\n"));
     QCOMPARE(ctx->nb_hw_devices, 0);
 }
 

@@ -245,7 +245,7 @@ private slots:
         page.findChild<QRadioButton *>("radioButton_2")->click();
         QCOMPARE(page.findChild<QLabel *>("label_screen")->text(), QString("Screen pixel:"));
         QCOMPARE(page.findChild<QLabel *>("label_u6")->text(), QString("Pixel"));
-        QVERIFY(page.findChild<QLabel *>("label_help")->text().contains("Function specification"));
+        QVERIFY(page.findChild<QLabel *>("label_help")->text().contains("Function description"));
         QCOMPARE(page.findChild<QToolButton *>("toolButton")->text(),
                  QString("screen size (point to point)"));
     }

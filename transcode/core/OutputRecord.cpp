@@ -1,5 +1,7 @@
 #include "OutputRecord.h"
 
+#include "SavedFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,11 +11,16 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 namespace {
 const char kRecordName[] = ".VantrelOutputs.json";
 const char kPartialTag[] = ".partial";
+
+// A size stored as a JSON number; -1 when it is missing or not a number.
+qint64 jsonSize(const QJsonValue &value)
+{
+    return value.isDouble() ? value.toVariant().toLongLong() : -1;
+}
 
 QMutex &recordLock()
 {
@@ -73,8 +80,8 @@ bool OutputRecord::isMadeFrom(const QString &output, const QString &source)
         entry = readRecord(out.absolutePath()).value(out.fileName()).toObject();
     }
     return entry.value(QStringLiteral("source")).toString() == src.absoluteFilePath() &&
-           qint64(entry.value(QStringLiteral("sourceSize")).toDouble(-1)) == src.size() &&
-           qint64(entry.value(QStringLiteral("size")).toDouble(-1)) == out.size();
+           jsonSize(entry.value(QStringLiteral("sourceSize"))) == src.size() &&
+           jsonSize(entry.value(QStringLiteral("size"))) == out.size();
 }
 
 bool OutputRecord::add(const QStringList &outputs, const QString &source,
@@ -96,11 +103,7 @@ bool OutputRecord::add(const QStringList &outputs, const QString &source,
                      double(QFileInfo(written.value(i, outputs.at(i))).size()));
         record.insert(out.fileName(), entry);
     }
-    QSaveFile file(recordPath(folder));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray data = QJsonDocument(record).toJson(QJsonDocument::Compact);
-    if (file.write(data) != data.size() || !file.commit())
+    if (!SavedFile::write(recordPath(folder), QJsonDocument(record).toJson(QJsonDocument::Compact)))
         return false;
     recordCache().remove(recordPath(folder));
     return true;

@@ -206,7 +206,7 @@ int hw_device_init_from_string(TranscodeContext *ctx, const char *arg, HardwareD
     return 0;
 
 invalid:
-    av_log(nullptr, AV_LOG_ERROR, "Invalid device specification \"%s\": %s\n", arg, errmsg);
+    av_log(nullptr, AV_LOG_ERROR, "Invalid device description \"%s\": %s\n", arg, errmsg);
     err = AVERROR(EINVAL);
     goto done;
 fail:

@@ -477,7 +477,7 @@ int opt_map(TranscodeContext *ctx, void *optctx, const char *opt, const char *ar
         if (i == ctx->input_files[sync_file_idx]->nb_streams)
         {
             av_log(nullptr, AV_LOG_FATAL,
-                   "Sync stream specification in map %s does not match any streams.\n", arg);
+                   "Sync stream specifier in map %s does not match any streams.\n", arg);
             av_free(map);
             end_run(ctx, 1);
         }
@@ -485,7 +485,7 @@ int opt_map(TranscodeContext *ctx, void *optctx, const char *opt, const char *ar
                 ->user_set_discard == AVDISCARD_ALL)
         {
             av_log(nullptr, AV_LOG_FATAL,
-                   "Sync stream specification in map %s matches a disabled input stream.\n", arg);
+                   "Sync stream specifier in map %s matches a disabled input stream.\n", arg);
             av_free(map);
             end_run(ctx, 1);
         }
