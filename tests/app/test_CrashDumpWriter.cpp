@@ -133,7 +133,9 @@ void TestCrashDumpWriter::faultsWriteOneDumpNamedByArmTime()
     const QDateTime stamp =
         QDateTime::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd_HHmmss"));
     QVERIFY(stamp.isValid());
-    QVERIFY(stamp.toSecsSinceEpoch() >= r.before && stamp.toSecsSinceEpoch() <= r.after);
+    // time() reads the kernel's coarse clock, which may still show the previous
+    // second just after the test's own clock turned over.
+    QVERIFY(stamp.toSecsSinceEpoch() >= r.before - 1 && stamp.toSecsSinceEpoch() <= r.after);
 
     QFile dump(folder + QLatin1Char('/') + files.first());
     QVERIFY(dump.open(QIODevice::ReadOnly));
