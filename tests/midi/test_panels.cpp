@@ -330,8 +330,9 @@ void TestMidiPanels::rtpPanelSessionsAndLoading()
     QCOMPARE(second->inputMidi(), QStringLiteral("Keys"));
 
     // removing the only remaining session leaves its values shown
+    const QString firstId = first->id(); // the session is deleted with its row
     child<QToolButton>(&panel, "toolButtonSessionRemove")->click();
-    QVERIFY(!manager->findSession(first->id()));
+    QVERIFY(!manager->findSession(firstId));
     sessions->setCurrentItem(sessions->topLevelItem(0));
     child<QToolButton>(&panel, "toolButtonSessionRemove")->click();
     QCOMPARE(sessions->topLevelItemCount(), 0);
