@@ -121,19 +121,22 @@ int CFilter::InitializePrograms(CRenderHelper &helper, int textureCount, const c
 {
     m_helper = &helper;
     std::string error;
-    if (helper.Initialize(error) != KOVRA_OK)
-        return Fail(KOVRA_E_SHADER, error);
+    const int ready = helper.Initialize(error);
+    if (ready != KOVRA_OK)
+        return Fail(ready, error);
     if (!m_programs.empty())
         return KOVRA_OK;
     m_constantSize = constantSize;
     const std::string source = ShaderStore::source(shaderName);
     for (const std::string &prefix : prefixes)
     {
-        auto program = helper.CreateProgram(prefix + source, textureCount, constantSize, error);
+        int result = KOVRA_E_SHADER;
+        auto program =
+            helper.CreateProgram(prefix + source, textureCount, constantSize, error, &result);
         if (!program)
         {
             m_programs.clear();
-            return Fail(KOVRA_E_SHADER, std::string(GetName()) + ": " + error);
+            return Fail(result, std::string(GetName()) + ": " + error);
         }
         m_programs.push_back(std::move(program));
     }
@@ -145,7 +148,8 @@ int CFilter::Initialize(CRenderHelper &helper)
     // A filter without a shader of its own only copies.
     m_helper = &helper;
     std::string error;
-    return helper.Initialize(error) == KOVRA_OK ? KOVRA_OK : Fail(KOVRA_E_SHADER, error);
+    const int ready = helper.Initialize(error);
+    return ready == KOVRA_OK ? KOVRA_OK : Fail(ready, error);
 }
 
 void CFilter::ReleaseResources()

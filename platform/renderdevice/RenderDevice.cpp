@@ -526,7 +526,9 @@ bool RenderDevice::transfer(RenderTexture &texture, VkBuffer buffer, bool toImag
     return false;
 }
 
-// A failed object is destroyed only after the device's lock is released: its
+// Objects are created without the device's lock (Vulkan lets threads create
+// objects on one device at once); the lock covers the command buffer and the
+// queue. A failed object is destroyed only after the lock is released: its
 // destructor takes that lock. So each object is made before the lock is taken.
 std::unique_ptr<RenderTexture> RenderDevice::createTexture(int width, int height,
                                                            std::string &error)
@@ -540,7 +542,6 @@ std::unique_ptr<RenderTexture> RenderDevice::createTexture(int width, int height
     texture->m_width = width;
     texture->m_height = height;
     texture->m_format = VK_FORMAT_R8G8B8A8_UNORM;
-    std::lock_guard<std::mutex> lock(m_mutex);
     if (!usable(error) ||
         !makeImage(*texture,
                    VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
@@ -561,7 +562,6 @@ std::unique_ptr<RenderTexture> RenderDevice::createVolume(int size, const float 
     std::unique_ptr<RenderTexture> texture(new RenderTexture(*this));
     texture->m_width = texture->m_height = texture->m_depth = size;
     texture->m_format = VK_FORMAT_R32G32B32A32_SFLOAT;
-    std::lock_guard<std::mutex> lock(m_mutex);
     if (!usable(error) ||
         !makeImage(*texture, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, error))
         return nullptr;
@@ -573,7 +573,11 @@ std::unique_ptr<RenderTexture> RenderDevice::createVolume(int size, const float 
                       error))
         return nullptr;
     std::memcpy(mapped, rgba, static_cast<size_t>(bytes));
-    const bool ok = transfer(*texture, staging, true, error);
+    bool ok = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ok = usable(error) && transfer(*texture, staging, true, error);
+    }
     vkDestroyBuffer(m_device, staging, nullptr);
     vkFreeMemory(m_device, stagingMemory, nullptr);
     if (!ok)
@@ -657,8 +661,10 @@ bool RenderDevice::download(RenderTexture &texture, uint8_t *pixels, int stride,
 }
 
 std::unique_ptr<RenderProgram> RenderDevice::createProgram(const ProgramDesc &desc,
-                                                           std::string &error)
+                                                           std::string &error, bool *compileFailed)
 {
+    if (compileFailed)
+        *compileFailed = true;
     if (desc.textureCount < 0 || desc.textureCount > 8)
     {
         error = "too many textures for a program";
@@ -671,12 +677,14 @@ std::unique_ptr<RenderProgram> RenderDevice::createProgram(const ProgramDesc &de
     if (!ShaderCompiler::compile(ShaderCompiler::Stage::Pixel, desc.pixelSource, desc.pixelEntry,
                                  ps, error))
         return nullptr;
+    // From here on a failure is the device's.
+    if (compileFailed)
+        *compileFailed = false;
 
     std::unique_ptr<RenderProgram> program(new RenderProgram(*this));
     program->m_pixelSource = desc.pixelSource;
     program->m_textureCount = desc.textureCount;
     program->m_constantSize = desc.constantSize;
-    std::lock_guard<std::mutex> lock(m_mutex);
     if (!usable(error))
         return nullptr;
 

@@ -60,7 +60,9 @@ public:
     bool upload(RenderTexture &texture, const uint8_t *pixels, int stride, std::string &error);
     bool download(RenderTexture &texture, uint8_t *pixels, int stride, std::string &error);
 
-    std::unique_ptr<RenderProgram> createProgram(const ProgramDesc &desc, std::string &error);
+    // compileFailed, when given, tells a shader that did not compile from a device failure.
+    std::unique_ptr<RenderProgram> createProgram(const ProgramDesc &desc, std::string &error,
+                                                 bool *compileFailed = nullptr);
     // Draws the quad with program into target; inputs bind to t0.. in order.
     bool draw(RenderProgram &program, const std::vector<RenderTexture *> &inputs,
               RenderTexture &target, const void *constants, std::string &error);

@@ -4,6 +4,7 @@
 #include "ShaderStore.h"
 #include "kovra/KovraApi.h"
 
+#include "FrameWaits.h"
 #include "KovraTestSupport.h"
 #include "TestEnv.h"
 
@@ -115,6 +116,8 @@ private slots:
     void lostDeviceIsMarked();
     void managerFaults_data();
     void managerFaults();
+    void frameWaits_data();
+    void frameWaits();
     void cleanupTestCase();
 
 private:
@@ -395,26 +398,39 @@ void TestRenderDevice::managerFaults_data()
     QTest::addColumn<int>("minBytes");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
+    QTest::addColumn<int>("code");
     const int refused = int(VK_ERROR_OUT_OF_DEVICE_MEMORY);
     const int failing = int(VK_ERROR_OUT_OF_HOST_MEMORY);
     const int lost = int(VK_ERROR_DEVICE_LOST);
     // A 1080p frame needs allocations just over 8 MB (8,294,400 bytes); 720p ones stay below.
+    // A device that failed or was lost is the device's error, whichever call met it.
+    const int device = kovra::KOVRA_E_DEVICE;
+    // A 1080p frame needs allocations just over 8 MB (8,294,400 bytes); 720p ones stay below.
     QTest::newRow("Process, 1080p, allocations over 8 MB refused")
-        << "Process" << FaultPoint::ImageMemory << refused << 8000000 << 1920 << 1080;
+        << "Process" << FaultPoint::ImageMemory << refused << 8000000 << 1920 << 1080 << device;
     QTest::newRow("Process, 1080p, staging over 8 MB refused")
-        << "Process" << FaultPoint::BufferMemory << refused << 8000000 << 1920 << 1080;
+        << "Process" << FaultPoint::BufferMemory << refused << 8000000 << 1920 << 1080 << device;
     QTest::newRow("Process, submission failing")
-        << "Process" << FaultPoint::Submit << failing << 0 << 320 << 180;
+        << "Process" << FaultPoint::Submit << failing << 0 << 320 << 180 << device;
     QTest::newRow("Process, device lost")
-        << "Process" << FaultPoint::Submit << lost << 0 << 320 << 180;
+        << "Process" << FaultPoint::Submit << lost << 0 << 320 << 180 << device;
+    QTest::newRow("Process, device lost allocating")
+        << "Process" << FaultPoint::BufferMemory << lost << 0 << 320 << 180 << device;
     QTest::newRow("a filter alone, device lost")
-        << "Filter" << FaultPoint::Submit << lost << 0 << 320 << 180;
+        << "Filter" << FaultPoint::Submit << lost << 0 << 320 << 180 << device;
     QTest::newRow("CreatePipeline, submission failing")
-        << "CreatePipeline" << FaultPoint::Submit << failing << 0 << 320 << 180;
+        << "CreatePipeline" << FaultPoint::Submit << failing << 0 << 320 << 180 << device;
     QTest::newRow("CreatePipeline, device lost")
-        << "CreatePipeline" << FaultPoint::Submit << lost << 0 << 320 << 180;
+        << "CreatePipeline" << FaultPoint::Submit << lost << 0 << 320 << 180 << device;
+    // The first allocations of a new pipeline are its programs' constant buffers.
+    QTest::newRow("CreatePipeline, device lost allocating")
+        << "CreatePipeline" << FaultPoint::BufferMemory << lost << 0 << 320 << 180 << device;
+    QTest::newRow("CreatePipeline, buffer memory refused")
+        << "CreatePipeline" << FaultPoint::BufferMemory << refused << 0 << 320 << 180 << device;
     QTest::newRow("LoadLut, submission failing")
-        << "LoadLut" << FaultPoint::Submit << failing << 0 << 320 << 180;
+        << "LoadLut" << FaultPoint::Submit << failing << 0 << 320 << 180 << device;
+    QTest::newRow("LoadLut, device lost")
+        << "LoadLut" << FaultPoint::Submit << lost << 0 << 320 << 180 << device;
 }
 
 void TestRenderDevice::managerFaults()
@@ -425,6 +441,7 @@ void TestRenderDevice::managerFaults()
     QFETCH(int, minBytes);
     QFETCH(int, width);
     QFETCH(int, height);
+    QFETCH(int, code);
 
     TestEnv env;
     // Swaps red and blue.
@@ -474,7 +491,7 @@ void TestRenderDevice::managerFaults()
 
     InjectedFault fault(point, VkResult(result), VkDeviceSize(minBytes));
     const int failed = within(1000, qPrintable(call), run);
-    QVERIFY2(failed < 0, qPrintable(QString::number(failed)));
+    QVERIFY2(failed == code, qPrintable(QStringLiteral("%1: %2").arg(failed).arg(lastError())));
     QVERIFY2(lastError().contains(QStringLiteral("VkResult %1").arg(result)),
              qPrintable(lastError()));
 
@@ -493,6 +510,43 @@ void TestRenderDevice::managerFaults()
                  int(kovra::KOVRA_OK));
         QVERIFY(out == input);
     }
+}
+
+void TestRenderDevice::frameWaits_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const std::string &name : FrameWaits::cases())
+        QTest::newRow(name.c_str()) << QString::fromStdString(name);
+}
+
+// Frames on one pipeline keep their pace while another thread creates pipelines
+// on the same manager or loads a LUT into the same pipeline: no frame takes over
+// three times the median frame of the same run. The work beside them is a fixed
+// wait in the frame's way when it is done under a lock the frame needs (tens of
+// frames long), while noise on a loaded machine is random: a run is measured up
+// to three times and one clean run passes.
+void TestRenderDevice::frameWaits()
+{
+    QFETCH(QString, name);
+    TestEnv env;
+    auto *manager = new kovra::CPipelineManager();
+    auto release = qScopeGuard([manager] { manager->Release(); });
+    FrameWaits waits(*manager, 1920, 1080, env.workDir().toStdString());
+    constexpr double kBound = 3.0;
+    FrameWaits::Result result;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        result = waits.run(name.toStdString());
+        qInfo("%s (%d frames beside it)", result.line().c_str(), result.frames);
+        QVERIFY2(result.error.empty(), result.error.c_str());
+        // Frames drawn meanwhile use what was there before (the LUT already selected).
+        QCOMPARE(result.wrongFrames, 0);
+        if (result.ratio() <= kBound)
+            break;
+    }
+    QVERIFY2(result.ratio() <= kBound, result.line().c_str());
+    QVERIFY2(result.frames >= 2, "the work beside the frames ended before two frames ran");
+    QCOMPARE(manager->GetPipelineCount(), 0);
 }
 
 void TestRenderDevice::cleanupTestCase()
