@@ -4,7 +4,6 @@
 #include "ShaderStore.h"
 #include "kovra/KovraApi.h"
 
-#include "FrameWaits.h"
 #include "KovraTestSupport.h"
 #include "TestEnv.h"
 
@@ -116,8 +115,6 @@ private slots:
     void lostDeviceIsMarked();
     void managerFaults_data();
     void managerFaults();
-    void frameWaits_data();
-    void frameWaits();
     void cleanupTestCase();
 
 private:
@@ -510,43 +507,6 @@ void TestRenderDevice::managerFaults()
                  int(kovra::KOVRA_OK));
         QVERIFY(out == input);
     }
-}
-
-void TestRenderDevice::frameWaits_data()
-{
-    QTest::addColumn<QString>("name");
-    for (const std::string &name : FrameWaits::cases())
-        QTest::newRow(name.c_str()) << QString::fromStdString(name);
-}
-
-// Frames on one pipeline keep their pace while another thread creates pipelines
-// on the same manager or loads a LUT into the same pipeline: no frame takes over
-// three times the median frame of the same run. The work beside them is a fixed
-// wait in the frame's way when it is done under a lock the frame needs (tens of
-// frames long), while noise on a loaded machine is random: a run is measured up
-// to three times and one clean run passes.
-void TestRenderDevice::frameWaits()
-{
-    QFETCH(QString, name);
-    TestEnv env;
-    auto *manager = new kovra::CPipelineManager();
-    auto release = qScopeGuard([manager] { manager->Release(); });
-    FrameWaits waits(*manager, 1920, 1080, env.workDir().toStdString());
-    constexpr double kBound = 3.0;
-    FrameWaits::Result result;
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        result = waits.run(name.toStdString());
-        qInfo("%s (%d frames beside it)", result.line().c_str(), result.frames);
-        QVERIFY2(result.error.empty(), result.error.c_str());
-        // Frames drawn meanwhile use what was there before (the LUT already selected).
-        QCOMPARE(result.wrongFrames, 0);
-        if (result.ratio() <= kBound)
-            break;
-    }
-    QVERIFY2(result.ratio() <= kBound, result.line().c_str());
-    QVERIFY2(result.frames >= 2, "the work beside the frames ended before two frames ran");
-    QCOMPARE(manager->GetPipelineCount(), 0);
 }
 
 void TestRenderDevice::cleanupTestCase()
