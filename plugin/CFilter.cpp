@@ -273,8 +273,10 @@ int CFilter::StandaloneRun(const uint8_t *src, int srcStride, int width, int hei
         if (r != KOVRA_OK)
             return Fail(r, error);
     }
+    // A filter of a manager's pipeline is without programs only while a lost device is replaced.
     if (!m_helper || m_programs.empty())
-        return Fail(KOVRA_E_STATE, std::string(GetName()) + " is not initialised");
+        return m_deviceCheck ? Fail(KOVRA_E_DEVICE, "the render device is lost")
+                             : Fail(KOVRA_E_STATE, std::string(GetName()) + " is not initialised");
     std::string error;
     if (m_helper->CheckPicture(src, srcStride, width, height, "bad picture", error) != KOVRA_OK)
         return Fail(KOVRA_E_INVALIDARG, error);

@@ -189,11 +189,19 @@ int CFilterPipeline::CheckDevice()
     return Fail(r, error);
 }
 
+int CFilterPipeline::FailWithoutDevice(const char *message)
+{
+    // A pipeline of a manager is without a device only while a lost one is replaced.
+    if (m_deviceCheck)
+        return Fail(KOVRA_E_DEVICE, "the render device is lost");
+    return Fail(KOVRA_E_STATE, message);
+}
+
 int CFilterPipeline::CheckLutSlot()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_helper)
-        return Fail(KOVRA_E_STATE, "the pipeline is released");
+        return FailWithoutDevice("the pipeline is released");
     if (int(m_luts.size()) >= kMaxLuts)
         return Fail(KOVRA_E_FAIL, "every LUT slot is in use");
     return KOVRA_OK;
@@ -316,7 +324,7 @@ int CFilterPipeline::ProcessLocked(const uint8_t *src, int srcStride, int width,
                                    uint8_t *dst, int dstStride)
 {
     if (!m_helper)
-        return Fail(KOVRA_E_STATE, "the pipeline is not initialised");
+        return FailWithoutDevice("the pipeline is not initialised");
     std::string error;
     if (m_helper->CheckPicture(src, srcStride, width, height, "bad input picture", error) !=
         KOVRA_OK)

@@ -63,6 +63,8 @@ public:
 
 private:
     int Fail(int result, const std::string &message);
+    // With m_mutex held, for a pipeline that has no device.
+    int FailWithoutDevice(const char *message);
     int CheckDevice();
     // KOVRA_OK when the pipeline has a device and a free LUT slot.
     int CheckLutSlot();
