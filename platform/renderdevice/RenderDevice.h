@@ -89,6 +89,10 @@ private:
     bool makeImage(RenderTexture &texture, VkImageUsageFlags usage, std::string &error);
     // Copies between a staging buffer and the texture, leaving it ready to sample.
     bool transfer(RenderTexture &texture, VkBuffer buffer, bool toImage, std::string &error);
+    // Copies count slices of a volume from the buffer to slices first.., leaving the
+    // volume ready to sample after its last slice.
+    bool transferSlices(RenderTexture &volume, VkBuffer buffer, int first, int count,
+                        std::string &error);
     bool begin(std::string &error);
     bool submit(std::string &error);
     void barrier(RenderTexture &texture, VkImageLayout to);
