@@ -121,19 +121,22 @@ int CFilter::InitializePrograms(CRenderHelper &helper, int textureCount, const c
 {
     m_helper = &helper;
     std::string error;
-    if (helper.Initialize(error) != KOVRA_OK)
-        return Fail(KOVRA_E_SHADER, error);
+    const int ready = helper.Initialize(error);
+    if (ready != KOVRA_OK)
+        return Fail(ready, error);
     if (!m_programs.empty())
         return KOVRA_OK;
     m_constantSize = constantSize;
     const std::string source = ShaderStore::source(shaderName);
     for (const std::string &prefix : prefixes)
     {
-        auto program = helper.CreateProgram(prefix + source, textureCount, constantSize, error);
+        int result = KOVRA_E_SHADER;
+        auto program =
+            helper.CreateProgram(prefix + source, textureCount, constantSize, error, &result);
         if (!program)
         {
             m_programs.clear();
-            return Fail(KOVRA_E_SHADER, std::string(GetName()) + ": " + error);
+            return Fail(result, std::string(GetName()) + ": " + error);
         }
         m_programs.push_back(std::move(program));
     }
@@ -145,7 +148,8 @@ int CFilter::Initialize(CRenderHelper &helper)
     // A filter without a shader of its own only copies.
     m_helper = &helper;
     std::string error;
-    return helper.Initialize(error) == KOVRA_OK ? KOVRA_OK : Fail(KOVRA_E_SHADER, error);
+    const int ready = helper.Initialize(error);
+    return ready == KOVRA_OK ? KOVRA_OK : Fail(ready, error);
 }
 
 void CFilter::ReleaseResources()
@@ -269,8 +273,10 @@ int CFilter::StandaloneRun(const uint8_t *src, int srcStride, int width, int hei
         if (r != KOVRA_OK)
             return Fail(r, error);
     }
+    // A filter of a manager's pipeline is without programs only while a lost device is replaced.
     if (!m_helper || m_programs.empty())
-        return Fail(KOVRA_E_STATE, std::string(GetName()) + " is not initialised");
+        return m_deviceCheck ? Fail(KOVRA_E_DEVICE, "the render device is lost")
+                             : Fail(KOVRA_E_STATE, std::string(GetName()) + " is not initialised");
     std::string error;
     if (m_helper->CheckPicture(src, srcStride, width, height, "bad picture", error) != KOVRA_OK)
         return Fail(KOVRA_E_INVALIDARG, error);

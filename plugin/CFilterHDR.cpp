@@ -64,13 +64,14 @@ bool CFilterHDR::AttachParameter(CFilterParameter *shared)
     return CFilter::AttachParameter(shared);
 }
 
-int CFilterHDR::MakeLut(const CProperty &table, Lut &lut)
+int CFilterHDR::BuildTable(const CProperty &table, Lut &lut, std::string &error)
 {
-    if (!m_helper)
-        return Fail(KOVRA_E_STATE, "hdr is not initialised");
     const int n = table.Size();
     if (n < CProperty::kMin3DSize || n > CProperty::kMax3DSize || !table.Table())
-        return Fail(KOVRA_E_FORMAT, "the LUT is not a 3D table");
+    {
+        error = "the LUT is not a 3D table";
+        return KOVRA_E_FORMAT;
+    }
     try
     {
         const size_t count = size_t(n) * n * n;
@@ -82,15 +83,36 @@ int CFilterHDR::MakeLut(const CProperty &table, Lut &lut)
             lut.rgba[4 * i + 1] = rgb[3 * i + 1];
             lut.rgba[4 * i + 2] = rgb[3 * i + 2];
         }
-        lut.size = n;
-        std::memcpy(lut.domainMin, table.DomainMin(), sizeof lut.domainMin);
-        std::memcpy(lut.domainMax, table.DomainMax(), sizeof lut.domainMax);
-        return UploadLut(lut);
     }
     catch (const std::bad_alloc &)
     {
-        return Fail(KOVRA_E_MEMORY, "out of memory for the LUT");
+        lut.rgba = std::vector<float>();
+        error = "out of memory for the LUT";
+        return KOVRA_E_MEMORY;
     }
+    lut.size = n;
+    std::memcpy(lut.domainMin, table.DomainMin(), sizeof lut.domainMin);
+    std::memcpy(lut.domainMax, table.DomainMax(), sizeof lut.domainMax);
+    return KOVRA_OK;
+}
+
+int CFilterHDR::UploadTable(CRenderHelper &helper, Lut &lut, std::string &error)
+{
+    auto volume = helper.Device().createVolume(lut.size, lut.rgba.data(), error);
+    if (!volume)
+        return KOVRA_E_DEVICE;
+    lut.owned = std::move(volume);
+    lut.volume = lut.owned.get();
+    return KOVRA_OK;
+}
+
+int CFilterHDR::MakeLut(const CProperty &table, Lut &lut)
+{
+    if (!m_helper)
+        return Fail(KOVRA_E_STATE, "hdr is not initialised");
+    std::string error;
+    const int r = BuildTable(table, lut, error);
+    return r == KOVRA_OK ? UploadLut(lut) : Fail(r, error);
 }
 
 int CFilterHDR::UploadLut(Lut &lut)
@@ -98,12 +120,8 @@ int CFilterHDR::UploadLut(Lut &lut)
     if (!m_helper)
         return Fail(KOVRA_E_STATE, "hdr is not initialised");
     std::string error;
-    auto volume = m_helper->Device().createVolume(lut.size, lut.rgba.data(), error);
-    if (!volume)
-        return Fail(KOVRA_E_DEVICE, error);
-    lut.owned = std::move(volume);
-    lut.volume = lut.owned.get();
-    return KOVRA_OK;
+    const int r = UploadTable(*m_helper, lut, error);
+    return r == KOVRA_OK ? r : Fail(r, error);
 }
 
 int CFilterHDR::Initialize(CRenderHelper &helper)

@@ -59,6 +59,9 @@ public:
     int MakeLut(const CProperty &table, Lut &lut);
     // Puts the LUT's table on the helper's device again (into lut.owned).
     int UploadLut(Lut &lut);
+    // The same two steps apart, touching no filter: the table needs no device.
+    static int BuildTable(const CProperty &table, Lut &lut, std::string &error);
+    static int UploadTable(CRenderHelper &helper, Lut &lut, std::string &error);
 
 private:
     Lut m_customLut;

@@ -107,6 +107,7 @@ int CFilterPipeline::GetParameter(const char *name, float *value) const
 
 int CFilterPipeline::Initialize(CRenderHelper &helper)
 {
+    std::lock_guard<std::mutex> use(m_deviceUse);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_helper = &helper;
     for (int i = 0; i < GetFilterCount(); ++i)
@@ -150,6 +151,7 @@ void CFilterPipeline::DropDeviceObjects()
 
 void CFilterPipeline::ReleaseResources()
 {
+    std::lock_guard<std::mutex> use(m_deviceUse);
     std::lock_guard<std::mutex> lock(m_mutex);
     DropDeviceObjects();
     m_luts.clear();
@@ -157,6 +159,7 @@ void CFilterPipeline::ReleaseResources()
 
 void CFilterPipeline::ReleaseDevice()
 {
+    std::lock_guard<std::mutex> use(m_deviceUse);
     std::lock_guard<std::mutex> lock(m_mutex);
     DropDeviceObjects();
 }
@@ -186,28 +189,65 @@ int CFilterPipeline::CheckDevice()
     return Fail(r, error);
 }
 
+int CFilterPipeline::FailWithoutDevice(const char *message)
+{
+    // A pipeline of a manager is without a device only while a lost one is replaced.
+    if (m_deviceCheck)
+        return Fail(KOVRA_E_DEVICE, "the render device is lost");
+    return Fail(KOVRA_E_STATE, message);
+}
+
+int CFilterPipeline::CheckLutSlot()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_helper)
+        return FailWithoutDevice("the pipeline is released");
+    if (int(m_luts.size()) >= kMaxLuts)
+        return Fail(KOVRA_E_FAIL, "every LUT slot is in use");
+    return KOVRA_OK;
+}
+
 int CFilterPipeline::LoadLut(const wchar_t *path, int *index)
 {
     if (!path)
         return KOVRA_E_INVALIDARG;
     try
     {
-        const int checked = CheckDevice();
-        if (checked != KOVRA_OK)
-            return checked;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_helper)
-            return Fail(KOVRA_E_STATE, "the pipeline is released");
-        if (int(m_luts.size()) >= kMaxLuts)
-            return Fail(KOVRA_E_FAIL, "every LUT slot is in use");
-        CProperty table;
-        int r = table.Load(path);
+        int r = CheckDevice();
+        if (r == KOVRA_OK)
+            r = CheckLutSlot();
         if (r != KOVRA_OK)
-            return Fail(r, "LUT not loaded: " + table.ErrorText());
+            return r;
+        // The file is read and its table built without the pipeline's lock: frames go on
+        // with the LUTs already there. The text's own table goes before the device copy.
         auto lut = std::make_unique<CFilterHDR::Lut>();
-        r = m_hdr.MakeLut(table, *lut);
+        std::string error;
+        {
+            CProperty table;
+            r = table.Load(path);
+            if (r != KOVRA_OK)
+                error = "LUT not loaded: " + table.ErrorText();
+            else
+                r = CFilterHDR::BuildTable(table, *lut, error);
+        }
         if (r != KOVRA_OK)
-            return Fail(r, m_hdr.GetLastError());
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            return Fail(r, error);
+        }
+        // The device may have been lost while the file was read.
+        r = CheckDevice();
+        if (r != KOVRA_OK)
+            return r;
+        std::lock_guard<std::mutex> use(m_deviceUse);
+        r = CheckLutSlot();
+        if (r != KOVRA_OK)
+            return r;
+        // m_helper changes only with m_deviceUse held, which this call holds.
+        r = CFilterHDR::UploadTable(*m_helper, *lut, error);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (r != KOVRA_OK)
+            return Fail(r, error);
         m_luts.push_back(std::move(lut));
         if (index)
             *index = int(m_luts.size());
@@ -284,7 +324,7 @@ int CFilterPipeline::ProcessLocked(const uint8_t *src, int srcStride, int width,
                                    uint8_t *dst, int dstStride)
 {
     if (!m_helper)
-        return Fail(KOVRA_E_STATE, "the pipeline is not initialised");
+        return FailWithoutDevice("the pipeline is not initialised");
     std::string error;
     if (m_helper->CheckPicture(src, srcStride, width, height, "bad input picture", error) !=
         KOVRA_OK)

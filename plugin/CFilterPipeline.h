@@ -24,7 +24,8 @@ namespace kovra {
 class CRenderHelper;
 
 // One chain of the four filters (HDR, deband, blur, then ForPad) sharing the
-// nine catalogue parameters. Calls are serialised by the pipeline's mutex.
+// nine catalogue parameters. Calls are serialised by the pipeline's mutex; a LUT
+// is read and put on the device without it, so frames go on meanwhile.
 class CFilterPipeline : public IFilterPipeline
 {
 public:
@@ -62,7 +63,11 @@ public:
 
 private:
     int Fail(int result, const std::string &message);
+    // With m_mutex held, for a pipeline that has no device.
+    int FailWithoutDevice(const char *message);
     int CheckDevice();
+    // KOVRA_OK when the pipeline has a device and a free LUT slot.
+    int CheckLutSlot();
     void DropDeviceObjects();
     int ProcessLocked(const uint8_t *src, int srcStride, int width, int height, uint8_t *dst,
                       int dstStride);
@@ -72,6 +77,10 @@ private:
     CLogOut *m_log;
     CRenderHelper *m_helper = nullptr;
     DeviceCheck m_deviceCheck;
+    // Held while a LUT is put on the device without m_mutex, and by whatever lets go of
+    // the device or sets the pipeline up on one: the device stays while it is used.
+    // Taken before m_mutex.
+    std::mutex m_deviceUse;
     mutable std::mutex m_mutex;
     std::string m_lastError;
     std::vector<std::unique_ptr<CFilterParameter>> m_params;

@@ -22,7 +22,10 @@ CPipelineManager::~CPipelineManager()
 
 int CPipelineManager::Fail(int result, const std::string &message)
 {
-    m_lastError = message;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lastError = message;
+    }
     m_log.ProcessLog(CLogOut::Error, message.c_str());
     return result;
 }
@@ -34,19 +37,32 @@ int CPipelineManager::CreatePipeline(IFilterPipeline **pipeline)
     *pipeline = nullptr;
     try
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::shared_ptr<CRenderHelper> helper;
         std::string error;
-        const int ready = EnsureDevice(error);
-        if (ready != KOVRA_OK)
-            return Fail(ready, error);
+        int r = KOVRA_OK;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            r = EnsureDevice(error);
+            helper = m_helper;
+        }
+        if (r != KOVRA_OK)
+            return Fail(r, error);
+        // Built and compiled without the lock; destroyed before the helper it uses.
         auto created = std::make_unique<CFilterPipeline>(&m_log);
-        const int r = created->Initialize(*m_helper);
+        r = created->Initialize(*helper);
         if (r != KOVRA_OK)
             return Fail(r, created->GetLastError());
         created->SetDeviceCheck([this](std::string &e) {
             std::lock_guard<std::mutex> lock(m_mutex);
             return EnsureDevice(e);
         });
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_helper != helper)
+        {
+            // The device was lost and replaced meanwhile: set up on the new one at first use.
+            created->ReleaseDevice();
+            m_setupPending = true;
+        }
         m_pipelines.push_back(std::move(created));
         *pipeline = m_pipelines.back().get();
         return KOVRA_OK;
@@ -74,14 +90,17 @@ int CPipelineManager::EnsureDevice(std::string &error)
     }
     if (!m_device)
     {
-        m_device = renderdevice::RenderDevice::create(renderdevice::DeviceOptions(), error);
-        if (!m_device)
+        std::shared_ptr<renderdevice::RenderDevice> device =
+            renderdevice::RenderDevice::create(renderdevice::DeviceOptions(), error);
+        if (!device)
         {
             error = "render device not created: " + error;
             return KOVRA_E_DEVICE;
         }
+        m_helper = std::shared_ptr<CRenderHelper>(new CRenderHelper(*device),
+                                                  [device](CRenderHelper *h) { delete h; });
+        m_device = std::move(device);
         m_deviceName = m_device->name();
-        m_helper = std::make_unique<CRenderHelper>(*m_device);
         m_log.ProcessLog(CLogOut::Info, ("render device: " + m_deviceName).c_str());
     }
     if (!m_setupPending)
@@ -104,12 +123,25 @@ int CPipelineManager::EnsureDevice(std::string &error)
 
 int CPipelineManager::ReleasePipeline(IFilterPipeline *pipeline)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    auto it = std::find_if(m_pipelines.begin(), m_pipelines.end(),
-                           [pipeline](const auto &p) { return p.get() == pipeline; });
-    if (!pipeline || it == m_pipelines.end())
+    // The device the pipeline is on stays until its objects are gone, declared first
+    // so that it goes last.
+    std::shared_ptr<CRenderHelper> device;
+    std::unique_ptr<CFilterPipeline> released;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        device = m_helper;
+        auto it = std::find_if(m_pipelines.begin(), m_pipelines.end(),
+                               [pipeline](const auto &p) { return p.get() == pipeline; });
+        if (pipeline && it != m_pipelines.end())
+        {
+            released = std::move(*it);
+            m_pipelines.erase(it);
+        }
+    }
+    if (!released)
         return Fail(KOVRA_E_NOTFOUND, "not a pipeline of this manager");
-    m_pipelines.erase(it);
+    // Its device objects go without the lock.
+    released.reset();
     return KOVRA_OK;
 }
 

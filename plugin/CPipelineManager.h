@@ -16,7 +16,9 @@ namespace kovra {
 
 // Creates, hands out and releases the pipelines of one host. The render device
 // is made with the first pipeline and shared by all of them. Calls from several
-// host threads are serialised.
+// host threads are serialised by one mutex, held only for short steps: a new
+// pipeline is built and its programs compiled without it, so frames of the other
+// pipelines (whose device check takes it) go on meanwhile.
 class CPipelineManager : public IPipelineManager
 {
 public:
@@ -38,6 +40,7 @@ public:
 
 private:
     ~CPipelineManager();
+    // Takes m_mutex.
     int Fail(int result, const std::string &message);
     // With m_mutex held: a working device for every pipeline, made again once lost.
     int EnsureDevice(std::string &error);
@@ -47,8 +50,10 @@ private:
     mutable std::mutex m_mutex;
     std::string m_lastError;
     std::string m_deviceName;
-    std::unique_ptr<renderdevice::RenderDevice> m_device;
-    std::unique_ptr<CRenderHelper> m_helper;
+    std::shared_ptr<renderdevice::RenderDevice> m_device;
+    // Holds the device too: a pipeline being built keeps both while it uses them,
+    // even when a lost device is replaced meanwhile.
+    std::shared_ptr<CRenderHelper> m_helper;
     // Some pipeline still waits to be set up on the device (after it was made again).
     bool m_setupPending = false;
     std::vector<std::unique_ptr<CFilterPipeline>> m_pipelines;

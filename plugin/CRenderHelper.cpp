@@ -22,8 +22,10 @@ std::string CRenderHelper::VertexShader()
 
 std::unique_ptr<renderdevice::RenderProgram>
 CRenderHelper::CreateProgram(const std::string &pixelSource, int textureCount, size_t constantSize,
-                             std::string &error)
+                             std::string &error, int *result)
 {
+    if (result)
+        *result = KOVRA_E_SHADER;
     renderdevice::ProgramDesc desc;
     desc.vertexSource = VertexShader();
     desc.vertexEntry = "VS";
@@ -36,15 +38,21 @@ CRenderHelper::CreateProgram(const std::string &pixelSource, int textureCount, s
         error = "the vertex shader is missing from the plug-in";
         return nullptr;
     }
-    return m_device.createProgram(desc, error);
+    bool compileFailed = true;
+    auto program = m_device.createProgram(desc, error, &compileFailed);
+    if (result)
+        *result = program ? KOVRA_OK : compileFailed ? KOVRA_E_SHADER : KOVRA_E_DEVICE;
+    return program;
 }
 
 int CRenderHelper::Initialize(std::string &error)
 {
+    std::lock_guard<std::mutex> lock(m_copyMutex);
     if (m_copy)
         return KOVRA_OK;
-    m_copy = CreateProgram(kCopyPixelShader, 1, 0, error);
-    return m_copy ? KOVRA_OK : KOVRA_E_SHADER;
+    int result = KOVRA_E_SHADER;
+    m_copy = CreateProgram(kCopyPixelShader, 1, 0, error, &result);
+    return m_copy ? KOVRA_OK : result;
 }
 
 int CRenderHelper::CheckPicture(const void *pixels, int stride, int width, int height,

@@ -3,6 +3,7 @@
 #include "RenderDevice.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace kovra {
@@ -17,15 +18,17 @@ public:
 
     explicit CRenderHelper(renderdevice::RenderDevice &device);
 
-    // Compiles the copy program; a Result code with the message in error.
+    // Compiles the copy program once; a Result code with the message in error. Pipelines
+    // being set up on several threads may call it at once.
     int Initialize(std::string &error);
     renderdevice::RenderDevice &Device() { return m_device; }
 
     static std::string VertexShader();
-    std::unique_ptr<renderdevice::RenderProgram> CreateProgram(const std::string &pixelSource,
-                                                               int textureCount,
-                                                               size_t constantSize,
-                                                               std::string &error);
+    // A null program sets result (when given) to KOVRA_E_SHADER for a shader that did not
+    // compile, KOVRA_E_DEVICE for a device that failed or is lost.
+    std::unique_ptr<renderdevice::RenderProgram>
+    CreateProgram(const std::string &pixelSource, int textureCount, size_t constantSize,
+                  std::string &error, int *result = nullptr);
     // Copies src into dst of the same size through the copy pixel shader.
     int Copy(renderdevice::RenderTexture &src, renderdevice::RenderTexture &dst,
              std::string &error);
@@ -39,6 +42,7 @@ public:
 
 private:
     renderdevice::RenderDevice &m_device;
+    std::mutex m_copyMutex;
     std::unique_ptr<renderdevice::RenderProgram> m_copy;
 };
 

@@ -1,11 +1,16 @@
 // Frames per second of each filter at 1920 x 1080 through a pipeline (upload,
 // filter, read-back) beside the tests' single-threaded CPU reference, one line
-// per filter with the ratio.
+// per filter with the ratio. Then the longest frame on one pipeline of a manager
+// while another thread creates pipelines or loads a LUT into that pipeline,
+// against the median frame of the same run:
+//   frame-wait <case> worst <ms> normal <ms> ratio <r>x
 //
 // plugin_bench [seconds per measurement, default 2]
 #include "CFilterPipeline.h"
+#include "CPipelineManager.h"
 #include "CRenderHelper.h"
 #include "FilterReference.h"
+#include "FrameWaits.h"
 #include "RenderDevice.h"
 #include "kovra/KovraApi.h"
 
@@ -161,5 +166,30 @@ int main(int argc, char **argv)
                     "max difference %d\n",
                     c.name, gpu, cpu, gpu / cpu, difference);
     }
-    return 0;
+
+    char folder[] = "/tmp/plugin_bench_XXXXXX";
+    if (!mkdtemp(folder))
+    {
+        std::fprintf(stderr, "plugin_bench: cannot make a folder for the cube files\n");
+        return 1;
+    }
+    auto *manager = new kovra::CPipelineManager();
+    FrameWaits waits(*manager, w, h, folder);
+    int result = 0;
+    for (const std::string &name : FrameWaits::cases())
+    {
+        const FrameWaits::Result r = waits.run(name);
+        if (!r.error.empty())
+        {
+            std::fprintf(stderr, "plugin_bench: %s: %s\n", name.c_str(), r.error.c_str());
+            result = 1;
+            continue;
+        }
+        std::printf("%s\n", r.line().c_str());
+    }
+    manager->Release();
+    for (const char *file : {"frame_waits_small.cube", "frame_waits_big.cube"})
+        unlink((std::string(folder) + "/" + file).c_str());
+    rmdir(folder);
+    return result;
 }

@@ -12,6 +12,8 @@ namespace renderdevice {
 namespace {
 
 const char *kValidationLayer = "VK_LAYER_KHRONOS_validation";
+// Staging room for a volume's upload.
+constexpr size_t kVolumeStagingBytes = 8u << 20;
 std::atomic<int> g_validationErrors{0};
 std::mutex g_faultMutex;
 FaultHook g_faultHook;
@@ -526,7 +528,26 @@ bool RenderDevice::transfer(RenderTexture &texture, VkBuffer buffer, bool toImag
     return false;
 }
 
-// A failed object is destroyed only after the device's lock is released: its
+bool RenderDevice::transferSlices(RenderTexture &volume, VkBuffer buffer, int first, int count,
+                                  std::string &error)
+{
+    if (!begin(error))
+        return false;
+    barrier(volume, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+    VkBufferImageCopy copy{};
+    copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    copy.imageOffset = {0, 0, first};
+    copy.imageExtent = {uint32_t(volume.m_width), uint32_t(volume.m_height), uint32_t(count)};
+    vkCmdCopyBufferToImage(m_commands, buffer, volume.m_image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                           1, &copy);
+    if (first + count == volume.m_depth)
+        barrier(volume, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+    return submit(error);
+}
+
+// Objects are created without the device's lock (Vulkan lets threads create
+// objects on one device at once); the lock covers the command buffer and the
+// queue. A failed object is destroyed only after the lock is released: its
 // destructor takes that lock. So each object is made before the lock is taken.
 std::unique_ptr<RenderTexture> RenderDevice::createTexture(int width, int height,
                                                            std::string &error)
@@ -540,7 +561,6 @@ std::unique_ptr<RenderTexture> RenderDevice::createTexture(int width, int height
     texture->m_width = width;
     texture->m_height = height;
     texture->m_format = VK_FORMAT_R8G8B8A8_UNORM;
-    std::lock_guard<std::mutex> lock(m_mutex);
     if (!usable(error) ||
         !makeImage(*texture,
                    VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
@@ -561,19 +581,30 @@ std::unique_ptr<RenderTexture> RenderDevice::createVolume(int size, const float 
     std::unique_ptr<RenderTexture> texture(new RenderTexture(*this));
     texture->m_width = texture->m_height = texture->m_depth = size;
     texture->m_format = VK_FORMAT_R32G32B32A32_SFLOAT;
-    std::lock_guard<std::mutex> lock(m_mutex);
     if (!usable(error) ||
         !makeImage(*texture, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, error))
         return nullptr;
-    const VkDeviceSize bytes = VkDeviceSize(size) * size * size * 4 * sizeof(float);
+    // A large volume goes up a few slices at a time, each part its own submission: the
+    // lock is let go in between, so draws of other threads are not held up for the whole
+    // table, and the staging buffer stays small.
+    const size_t sliceFloats = size_t(size) * size * 4;
+    const int slices =
+        std::max(1, std::min(size, int(kVolumeStagingBytes / (sliceFloats * sizeof(float)))));
     VkBuffer staging = VK_NULL_HANDLE;
     VkDeviceMemory stagingMemory = VK_NULL_HANDLE;
     void *mapped = nullptr;
-    if (!createBuffer(bytes, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, staging, stagingMemory, &mapped,
-                      error))
+    if (!createBuffer(VkDeviceSize(slices) * sliceFloats * sizeof(float),
+                      VK_BUFFER_USAGE_TRANSFER_SRC_BIT, staging, stagingMemory, &mapped, error))
         return nullptr;
-    std::memcpy(mapped, rgba, static_cast<size_t>(bytes));
-    const bool ok = transfer(*texture, staging, true, error);
+    bool ok = true;
+    for (int first = 0; ok && first < size; first += slices)
+    {
+        const int count = std::min(slices, size - first);
+        std::memcpy(mapped, rgba + size_t(first) * sliceFloats,
+                    size_t(count) * sliceFloats * sizeof(float));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ok = usable(error) && transferSlices(*texture, staging, first, count, error);
+    }
     vkDestroyBuffer(m_device, staging, nullptr);
     vkFreeMemory(m_device, stagingMemory, nullptr);
     if (!ok)
@@ -657,8 +688,10 @@ bool RenderDevice::download(RenderTexture &texture, uint8_t *pixels, int stride,
 }
 
 std::unique_ptr<RenderProgram> RenderDevice::createProgram(const ProgramDesc &desc,
-                                                           std::string &error)
+                                                           std::string &error, bool *compileFailed)
 {
+    if (compileFailed)
+        *compileFailed = true;
     if (desc.textureCount < 0 || desc.textureCount > 8)
     {
         error = "too many textures for a program";
@@ -671,12 +704,14 @@ std::unique_ptr<RenderProgram> RenderDevice::createProgram(const ProgramDesc &de
     if (!ShaderCompiler::compile(ShaderCompiler::Stage::Pixel, desc.pixelSource, desc.pixelEntry,
                                  ps, error))
         return nullptr;
+    // From here on a failure is the device's.
+    if (compileFailed)
+        *compileFailed = false;
 
     std::unique_ptr<RenderProgram> program(new RenderProgram(*this));
     program->m_pixelSource = desc.pixelSource;
     program->m_textureCount = desc.textureCount;
     program->m_constantSize = desc.constantSize;
-    std::lock_guard<std::mutex> lock(m_mutex);
     if (!usable(error))
         return nullptr;
 

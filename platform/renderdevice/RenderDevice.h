@@ -60,7 +60,9 @@ public:
     bool upload(RenderTexture &texture, const uint8_t *pixels, int stride, std::string &error);
     bool download(RenderTexture &texture, uint8_t *pixels, int stride, std::string &error);
 
-    std::unique_ptr<RenderProgram> createProgram(const ProgramDesc &desc, std::string &error);
+    // compileFailed, when given, tells a shader that did not compile from a device failure.
+    std::unique_ptr<RenderProgram> createProgram(const ProgramDesc &desc, std::string &error,
+                                                 bool *compileFailed = nullptr);
     // Draws the quad with program into target; inputs bind to t0.. in order.
     bool draw(RenderProgram &program, const std::vector<RenderTexture *> &inputs,
               RenderTexture &target, const void *constants, std::string &error);
@@ -87,6 +89,10 @@ private:
     bool makeImage(RenderTexture &texture, VkImageUsageFlags usage, std::string &error);
     // Copies between a staging buffer and the texture, leaving it ready to sample.
     bool transfer(RenderTexture &texture, VkBuffer buffer, bool toImage, std::string &error);
+    // Copies count slices of a volume from the buffer to slices first.., leaving the
+    // volume ready to sample after its last slice.
+    bool transferSlices(RenderTexture &volume, VkBuffer buffer, int first, int count,
+                        std::string &error);
     bool begin(std::string &error);
     bool submit(std::string &error);
     void barrier(RenderTexture &texture, VkImageLayout to);

@@ -6,8 +6,12 @@
 // kovra_host <libkovra.so> --process <width> <height> <stride>
 //   hands that picture to a pipeline and to its blur filter alone, prints each
 //   result with its message, then checks that a small picture still goes through.
+// kovra_host <libkovra.so> --frame-waits <folder> <case> <width> <height>
+//   times frames on one pipeline while another thread works beside it (see
+//   FrameWaits) and prints the "frame-wait ..." line and the frame counts.
 #include "kovra/KovraApi.h"
 
+#include "FrameWaits.h"
 #include "KovraTestSupport.h"
 
 #include <dlfcn.h>
@@ -110,12 +114,34 @@ int processOne(const char *path, int width, int height, int stride)
     return 0;
 }
 
+int frameWaits(const char *path, const char *folder, const char *name, int width, int height)
+{
+    void *library = nullptr;
+    PFN_CoPipelineManager entry = loadEntry(path, &library);
+    if (!entry)
+        return fail("no CoPipelineManager in", path);
+    kovra::IPipelineManager *manager = nullptr;
+    if (entry(&manager) != kovra::KOVRA_OK || !manager)
+        return fail("CoPipelineManager failed");
+    const FrameWaits::Result r = FrameWaits(*manager, width, height, folder).run(name);
+    const int left = manager->GetPipelineCount();
+    manager->Release();
+    dlclose(library);
+    if (!r.error.empty())
+        return fail(name, r.error.c_str());
+    std::printf("%s\nframes beside it %d, wrong %d, pipelines left %d\n", r.line().c_str(),
+                r.frames, r.wrongFrames, left);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc == 6 && std::strcmp(argv[2], "--process") == 0)
         return processOne(argv[1], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+    if (argc == 7 && std::strcmp(argv[2], "--frame-waits") == 0)
+        return frameWaits(argv[1], argv[3], argv[4], std::atoi(argv[5]), std::atoi(argv[6]));
     if (argc < 4)
         return fail("usage: kovra_host <libkovra.so> <output folder> <cube file> [--size=WxH] "
                     "[name=value]...");

@@ -9,6 +9,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -115,6 +116,7 @@ private slots:
     void lostDeviceIsMarked();
     void managerFaults_data();
     void managerFaults();
+    void deviceLostBesideCreation();
     void cleanupTestCase();
 
 private:
@@ -395,26 +397,39 @@ void TestRenderDevice::managerFaults_data()
     QTest::addColumn<int>("minBytes");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
+    QTest::addColumn<int>("code");
     const int refused = int(VK_ERROR_OUT_OF_DEVICE_MEMORY);
     const int failing = int(VK_ERROR_OUT_OF_HOST_MEMORY);
     const int lost = int(VK_ERROR_DEVICE_LOST);
     // A 1080p frame needs allocations just over 8 MB (8,294,400 bytes); 720p ones stay below.
+    // A device that failed or was lost is the device's error, whichever call met it.
+    const int device = kovra::KOVRA_E_DEVICE;
+    // A 1080p frame needs allocations just over 8 MB (8,294,400 bytes); 720p ones stay below.
     QTest::newRow("Process, 1080p, allocations over 8 MB refused")
-        << "Process" << FaultPoint::ImageMemory << refused << 8000000 << 1920 << 1080;
+        << "Process" << FaultPoint::ImageMemory << refused << 8000000 << 1920 << 1080 << device;
     QTest::newRow("Process, 1080p, staging over 8 MB refused")
-        << "Process" << FaultPoint::BufferMemory << refused << 8000000 << 1920 << 1080;
+        << "Process" << FaultPoint::BufferMemory << refused << 8000000 << 1920 << 1080 << device;
     QTest::newRow("Process, submission failing")
-        << "Process" << FaultPoint::Submit << failing << 0 << 320 << 180;
+        << "Process" << FaultPoint::Submit << failing << 0 << 320 << 180 << device;
     QTest::newRow("Process, device lost")
-        << "Process" << FaultPoint::Submit << lost << 0 << 320 << 180;
+        << "Process" << FaultPoint::Submit << lost << 0 << 320 << 180 << device;
+    QTest::newRow("Process, device lost allocating")
+        << "Process" << FaultPoint::BufferMemory << lost << 0 << 320 << 180 << device;
     QTest::newRow("a filter alone, device lost")
-        << "Filter" << FaultPoint::Submit << lost << 0 << 320 << 180;
+        << "Filter" << FaultPoint::Submit << lost << 0 << 320 << 180 << device;
     QTest::newRow("CreatePipeline, submission failing")
-        << "CreatePipeline" << FaultPoint::Submit << failing << 0 << 320 << 180;
+        << "CreatePipeline" << FaultPoint::Submit << failing << 0 << 320 << 180 << device;
     QTest::newRow("CreatePipeline, device lost")
-        << "CreatePipeline" << FaultPoint::Submit << lost << 0 << 320 << 180;
+        << "CreatePipeline" << FaultPoint::Submit << lost << 0 << 320 << 180 << device;
+    // The first allocations of a new pipeline are its programs' constant buffers.
+    QTest::newRow("CreatePipeline, device lost allocating")
+        << "CreatePipeline" << FaultPoint::BufferMemory << lost << 0 << 320 << 180 << device;
+    QTest::newRow("CreatePipeline, buffer memory refused")
+        << "CreatePipeline" << FaultPoint::BufferMemory << refused << 0 << 320 << 180 << device;
     QTest::newRow("LoadLut, submission failing")
-        << "LoadLut" << FaultPoint::Submit << failing << 0 << 320 << 180;
+        << "LoadLut" << FaultPoint::Submit << failing << 0 << 320 << 180 << device;
+    QTest::newRow("LoadLut, device lost")
+        << "LoadLut" << FaultPoint::Submit << lost << 0 << 320 << 180 << device;
 }
 
 void TestRenderDevice::managerFaults()
@@ -425,6 +440,7 @@ void TestRenderDevice::managerFaults()
     QFETCH(int, minBytes);
     QFETCH(int, width);
     QFETCH(int, height);
+    QFETCH(int, code);
 
     TestEnv env;
     // Swaps red and blue.
@@ -474,7 +490,7 @@ void TestRenderDevice::managerFaults()
 
     InjectedFault fault(point, VkResult(result), VkDeviceSize(minBytes));
     const int failed = within(1000, qPrintable(call), run);
-    QVERIFY2(failed < 0, qPrintable(QString::number(failed)));
+    QVERIFY2(failed == code, qPrintable(QStringLiteral("%1: %2").arg(failed).arg(lastError())));
     QVERIFY2(lastError().contains(QStringLiteral("VkResult %1").arg(result)),
              qPrintable(lastError()));
 
@@ -491,6 +507,86 @@ void TestRenderDevice::managerFaults()
     {
         QCOMPARE(second->Process(input.data(), w * 4, w, h, out.data(), w * 4),
                  int(kovra::KOVRA_OK));
+        QVERIFY(out == input);
+    }
+}
+
+// Pipelines are created on one thread while frames run on another and the device
+// is lost again and again under both: every call says KOVRA_OK or the device's
+// error (never a shader error for a lost device), and once the device stays
+// whole every pipeline works on a new one.
+void TestRenderDevice::deviceLostBesideCreation()
+{
+    const int w = 320, h = 180;
+    const std::vector<uint8_t> input = distinctPicture(w, h);
+    std::vector<uint8_t> expected(input.size()), out(input.size());
+    auto *manager = new kovra::CPipelineManager();
+    auto release = qScopeGuard([manager] { manager->Release(); });
+    kovra::IFilterPipeline *pipeline = nullptr;
+    QCOMPARE(manager->CreatePipeline(&pipeline), int(kovra::KOVRA_OK));
+    QVERIFY(pipeline->SetParameter("blur_strength", 21.f) >= 0);
+    QCOMPARE(pipeline->Process(input.data(), w * 4, w, h, expected.data(), w * 4),
+             int(kovra::KOVRA_OK));
+
+    // Three submissions of the process lose the device, whichever thread makes them.
+    auto submissions = std::make_shared<std::atomic<int>>(0);
+    RenderDevice::setFaultHook([submissions](FaultPoint at, VkDeviceSize) {
+        if (at != FaultPoint::Submit)
+            return VK_SUCCESS;
+        const int n = ++*submissions;
+        return n == 15 || n == 60 || n == 120 ? VK_ERROR_DEVICE_LOST : VK_SUCCESS;
+    });
+    auto lift = qScopeGuard([] { RenderDevice::setFaultHook(nullptr); });
+    constexpr int kCreations = 12;
+    std::vector<int> created;
+    std::vector<std::string> createErrors;
+    std::atomic<bool> done{false};
+    std::thread creator([&] {
+        for (int i = 0; i < kCreations; ++i)
+        {
+            kovra::IFilterPipeline *p = nullptr;
+            created.push_back(manager->CreatePipeline(&p));
+            createErrors.push_back(manager->GetLastError());
+        }
+        done = true;
+    });
+    std::vector<int> frames;
+    QStringList frameErrors;
+    while (!done)
+    {
+        frames.push_back(pipeline->Process(input.data(), w * 4, w, h, out.data(), w * 4));
+        frameErrors << QString::fromUtf8(pipeline->GetLastError());
+    }
+    creator.join();
+    lift.dismiss();
+    RenderDevice::setFaultHook(nullptr);
+    const auto okCount = [](const std::vector<int> &results) {
+        return int(std::count(results.begin(), results.end(), int(kovra::KOVRA_OK)));
+    };
+    qInfo("%d submissions; frames: %d, %d drawn; creations: %d, %d made", submissions->load(),
+          int(frames.size()), okCount(frames), kCreations, okCount(created));
+
+    int made = 0;
+    for (int i = 0; i < kCreations; ++i)
+    {
+        QVERIFY2(created[size_t(i)] == kovra::KOVRA_OK ||
+                     created[size_t(i)] == kovra::KOVRA_E_DEVICE,
+                 qPrintable(QStringLiteral("CreatePipeline %1: %2")
+                                .arg(created[size_t(i)])
+                                .arg(QString::fromStdString(createErrors[size_t(i)]))));
+        made += created[size_t(i)] == kovra::KOVRA_OK;
+    }
+    for (size_t i = 0; i < frames.size(); ++i)
+        QVERIFY2(
+            frames[i] == kovra::KOVRA_OK || frames[i] == kovra::KOVRA_E_DEVICE,
+            qPrintable(QStringLiteral("Process %1: %2").arg(frames[i]).arg(frameErrors[int(i)])));
+    QCOMPARE(manager->GetPipelineCount(), 1 + made);
+    QCOMPARE(pipeline->Process(input.data(), w * 4, w, h, out.data(), w * 4), int(kovra::KOVRA_OK));
+    QVERIFY(out == expected);
+    for (int i = 1; i < manager->GetPipelineCount(); ++i)
+    {
+        kovra::IFilterPipeline *p = manager->GetPipeline(i);
+        QCOMPARE(p->Process(input.data(), w * 4, w, h, out.data(), w * 4), int(kovra::KOVRA_OK));
         QVERIFY(out == input);
     }
 }

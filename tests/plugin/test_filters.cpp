@@ -306,6 +306,18 @@ void TestFilters::hdrLut()
     out = run(m_hdr, picture);
     QVERIFY(FilterReference::maxDifference(out, FilterReference::hdr(picture, grade, &swap)) <= 1);
 
+    // A LUT over 8 MB goes onto the device in parts (64 + 26 slices of 90): every part
+    // lands where it belongs.
+    const auto curve = FilterReference::curveLut(90);
+    QCOMPARE(m_hdr.LoadCustomLut(
+                 env.writeFile(QStringLiteral("work/curve.cube"),
+                               QByteArray::fromStdString(FilterReference::cubeText(curve)))
+                     .toStdWString()),
+             int(KOVRA_OK));
+    const Picture noise = FilterReference::noise(64, 64, 3);
+    out = run(m_hdr, noise);
+    QVERIFY(FilterReference::maxDifference(out, FilterReference::hdr(noise, grade, &curve)) <= 1);
+
     // lut_level 0 ignores the LUT.
     m_hdr.ResetParameters();
     setValue(m_hdr, "lut_level", 0.f);

@@ -57,6 +57,8 @@ private slots:
     void hostRun();
     void badSizes_data();
     void badSizes();
+    void frameWaits_data();
+    void frameWaits();
     void onlyOneExport();
     void needsNoQt();
 };
@@ -165,6 +167,57 @@ void TestHost::badSizes()
                  qPrintable(output));
     }
     QVERIFY2(output.contains(QStringLiteral("2 x 2 after: 0")), qPrintable(output));
+}
+
+void TestHost::frameWaits_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("20 pipelines created beside") << QStringLiteral("create-pipelines");
+    QTest::newRow("64^3 LUT loaded into the same pipeline") << QStringLiteral("load-lut");
+}
+
+// A host draws 1080p frames on one pipeline while another of its threads creates
+// pipelines on the same manager or loads a LUT into the same pipeline: no frame
+// takes over three times the median frame of the same run. Work done under a lock
+// the frame needs is a fixed wait of many frames; noise on a loaded machine is
+// random, so a run is measured up to three times and one clean run passes.
+void TestHost::frameWaits()
+{
+    QFETCH(QString, name);
+    TestEnv env;
+    constexpr double kBound = 3.0;
+    const QRegularExpression line(
+        QStringLiteral("frame-wait (\\S+) worst ([0-9.]+) normal ([0-9.]+) ratio ([0-9.]+)x\n"
+                       "frames beside it (\\d+), wrong (\\d+), pipelines left (\\d+)"));
+    double ratio = 0.0;
+    int frames = 0;
+    QString output;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        int exitCode = 0;
+        output = run(QStringLiteral(KOVRA_HOST_PATH),
+                     {library(), QStringLiteral("--frame-waits"), env.workDir(), name,
+                      QStringLiteral("1920"), QStringLiteral("1080")},
+                     &exitCode);
+        qInfo("%s", qPrintable(output.trimmed()));
+        QVERIFY2(exitCode == 0, qPrintable(output));
+        const QRegularExpressionMatch m = line.match(output);
+        QVERIFY2(m.hasMatch(), qPrintable(output));
+        QCOMPARE(m.captured(1), name);
+        // Frames drawn meanwhile use what was there before (the LUT already selected),
+        // and the host released every pipeline it made.
+        QCOMPARE(m.captured(6).toInt(), 0);
+        QCOMPARE(m.captured(7).toInt(), 0);
+        const double worst = m.captured(2).toDouble();
+        const double normal = m.captured(3).toDouble();
+        QVERIFY2(normal > 0.0, qPrintable(output));
+        ratio = worst / normal;
+        frames = m.captured(5).toInt();
+        if (ratio <= kBound)
+            break;
+    }
+    QVERIFY2(ratio <= kBound, qPrintable(output));
+    QVERIFY2(frames >= 2, "the work beside the frames ended before two frames ran");
 }
 
 void TestHost::onlyOneExport()
