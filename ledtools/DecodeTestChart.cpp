@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QJsonObject>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace {
@@ -478,12 +479,29 @@ void DecodeTestChart::onGradientColRemoved(int index, QColor)
 void DecodeTestChart::OnProduceSaveClicked()
 {
     const drawTestChart *chart = drawTestChart::instance();
-    const QString path = QFileDialog::getSaveFileName(
-        this, tr("选择图像"), suggestedFileName(chart->mode, chart->width, chart->height),
-        tr("Images (*.png *.bmp *.jpg)"));
+    const QString proposed =
+        suggestedFileName(chart->mode, chart->width, chart->height) + QStringLiteral(".png");
+    QFileDialog dialog(this, tr("选择图像"), proposed, tr("Images (*.png *.bmp *.jpg)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without a suffix gets the chosen filter's first one, before the
+    // dialog asks about replacing an existing file.
+    dialog.setDefaultSuffix(defaultSuffix(dialog.selectedNameFilter()));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog](const QString &filter) { dialog.setDefaultSuffix(defaultSuffix(filter)); });
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString path = dialog.selectedFiles().value(0);
     if (path.isEmpty())
         return;
     ui->widget_Priview->save(path);
+}
+
+QString DecodeTestChart::defaultSuffix(const QString &nameFilter)
+{
+    // "Images (*.png *.bmp *.jpg)" gives "png".
+    static const QRegularExpression firstPattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch match = firstPattern.match(nameFilter);
+    return match.hasMatch() ? match.captured(1) : QStringLiteral("png");
 }
 
 void DecodeTestChart::onSigIsLogin(bool login)

@@ -13,7 +13,9 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -374,9 +376,10 @@ private slots:
         const QString path = env->path("chart.png");
         answer<QFileDialog>([path](QFileDialog *d) {
             QCOMPARE(d->windowTitle(), QString("选择图像"));
-            QVERIFY(d->selectedFiles().value(0).endsWith("棋盘格320X180"));
+            const bool proposed = d->selectedFiles().value(0).endsWith("棋盘格320X180.png");
             d->selectFile(path);
             static_cast<QDialog *>(d)->accept();
+            QVERIFY(proposed);
         });
         LedTestWidgets::child<QToolButton>(page, "toolButton_Produce")->click();
         QImage saved(path);
@@ -388,6 +391,59 @@ private slots:
         answer<QFileDialog>([](QFileDialog *d) { d->reject(); });
         LedTestWidgets::child<QToolButton>(page, "toolButton_Produce")->click();
         QCOMPARE(messages.count(), 1);
+    }
+
+    // The proposed name saves as it stands; a name typed without a suffix gets one.
+    void proposedAndTypedNamesSave_data()
+    {
+        QTest::addColumn<QString>("typed"); // empty: accept the proposal
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("proposed") << QString() << "棋盘格320X180.png" << QByteArray("png");
+        QTest::newRow("typed without suffix") << "typed"
+                                              << "typed.png" << QByteArray("png");
+        QTest::newRow("typed png") << "typed2.png"
+                                   << "typed2.png" << QByteArray("png");
+        QTest::newRow("typed bmp") << "typed.bmp"
+                                   << "typed.bmp" << QByteArray("bmp");
+        QTest::newRow("typed jpg") << "typed.jpg"
+                                   << "typed.jpg" << QByteArray("jpeg");
+    }
+    void proposedAndTypedNamesSave()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, format);
+        chart()->width = 320;
+        chart()->height = 180;
+        chart()->mode = 1;
+        MessageCatcher messages;
+        DecodeTestChart page;
+        page.resize(900, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QApplication::processEvents();
+
+        const QString folder = env->path("saves/" + QString(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(folder));
+        QString proposed;
+        answer<QFileDialog>([&](QFileDialog *d) {
+            auto *name = d->findChild<QLineEdit *>("fileNameEdit");
+            QVERIFY(name);
+            proposed = name->text();
+            d->setDirectory(folder);
+            if (!typed.isEmpty())
+                name->setText(typed);
+            static_cast<QDialog *>(d)->accept();
+        });
+        LedTestWidgets::child<QToolButton>(page, "toolButton_Produce")->click();
+        QCOMPARE(proposed, QString("棋盘格320X180.png"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{file});
+        QImageReader reader(folder + "/" + file);
+        QCOMPARE(reader.format(), format);
+        QCOMPARE(reader.read().size(), QSize(320, 180));
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QString("保存成功！"));
     }
 
     void logoImport()
