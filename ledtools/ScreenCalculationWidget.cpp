@@ -175,9 +175,13 @@ void ScreenCalculationWidget::onEditingFinished()
     ui->lineEdit_20->setText(QString::number(8 * r.backFrames));
     ui->lineEdit_21->setText(QString::number(2 * r.backFrames));
 
-    ui->widget->setPlanParams(clampToInt(in.cardCapacity), ui->spinBox_MaxWid->value(),
+    ui->widget->setPlanParams(in.cardCapacity, ui->spinBox_MaxWid->value(),
                               ui->spinBox_MaxHei->value(), clampToInt(r.columns),
                               clampToInt(r.rows), in.boxPixels);
+    // A plan that makes no card sends nothing; the list says why instead of
+    // keeping the cards of the previous plan.
+    if (!ui->widget->layout().valid)
+        OnSendCardInfosChanged({ui->widget->layout().reason});
 
     if (m_constructed)
         countUsage(ui->comboBox_type->currentIndex(), in.boxPixels, in.width, in.height,
@@ -215,7 +219,7 @@ void ScreenCalculationWidget::onSpinboxMaxHeiChange(int h)
         ui->lineEdit_SendWid->setText(QString::number(selectedCardCapacity() / h));
 }
 
-void ScreenCalculationWidget::OnSendCardChanged(int num)
+void ScreenCalculationWidget::OnSendCardChanged(qint64 num)
 {
     ui->lineEdit_card->setText(QString::number(num));
 }
