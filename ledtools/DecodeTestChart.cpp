@@ -1,5 +1,7 @@
 #include "DecodeTestChart.h"
 
+#include "CLocaleSpinBox.h"
+#include "CLocaleValidators.h"
 #include "DecodeOperator.h"
 #include "QSubItem.h"
 #include "drawTestChart.h"
@@ -26,6 +28,14 @@ QPixmap modePicture(const char *path)
 DecodeTestChart::DecodeTestChart(QWidget *parent) : QWidget(parent), ui(new Ui::DecodeTestChart)
 {
     ui->setupUi(this);
+    // Spin boxes that read as typed in the C locale, in the form's places.
+    for (QSpinBox **box :
+         {&ui->spinBox_PixWidth, &ui->spinBox_PixHeight, &ui->spinBox_Column, &ui->spinBox_Row,
+          &ui->spinBox_NumberSize, &ui->spinBox_BoderPix, &ui->spinBox_Radius,
+          &ui->spinBox_OutlinePix, &ui->spinBox_diagonal, &ui->spinBox_LogoScale, &ui->spinBoxLogoA,
+          &ui->spinBox_LogoX, &ui->spinBox_LogoY, &ui->spinBox_LetterSize, &ui->spinBox_curSize,
+          &ui->spinBox_ScreenSize})
+        *box = CLocaleValidators::replace(*box);
     drawTestChart *chart = drawTestChart::instance();
 
     DecodeOperator *op = DecodeOperator::instance();

@@ -3,7 +3,8 @@
 #include <QDoubleValidator>
 
 // Accepts only values strictly between bottom and top with at most the given
-// decimals; never answers Intermediate for a value out of range.
+// decimals. Anything else is Intermediate, so a typed character is never dropped:
+// the field keeps the text and the page refuses it (CLocaleValidators::guard).
 class MyDoubleValidator : public QDoubleValidator
 {
 public:

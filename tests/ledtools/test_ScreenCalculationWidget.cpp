@@ -361,7 +361,7 @@ private slots:
             for (QString typed : {QString("12,5"), QString("1.000"), QString("1 000")})
             {
                 int pos = 0;
-                QCOMPARE(v->validate(typed, pos), QValidator::Invalid);
+                QCOMPARE(v->validate(typed, pos), QValidator::Intermediate); // kept, refused
             }
             QString typed("12.5");
             int pos = 0;
@@ -382,12 +382,18 @@ private slots:
     {
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("height");
-        QTest::newRow("-12 x 5") << "-12" << "5";
-        QTest::newRow("12 x -5") << "12" << "-5";
-        QTest::newRow("-12 x -5") << "-12" << "-5";
-        QTest::newRow("1e30 x 1e30") << "1e30" << "1e30";
-        QTest::newRow("inf x 5") << "inf" << "5";
-        QTest::newRow("nan x 5") << "nan" << "5";
+        QTest::newRow("-12 x 5") << "-12"
+                                 << "5";
+        QTest::newRow("12 x -5") << "12"
+                                 << "-5";
+        QTest::newRow("-12 x -5") << "-12"
+                                  << "-5";
+        QTest::newRow("1e30 x 1e30") << "1e30"
+                                     << "1e30";
+        QTest::newRow("inf x 5") << "inf"
+                                 << "5";
+        QTest::newRow("nan x 5") << "nan"
+                                 << "5";
     }
     void unusableCustomSizesAreRefused()
     {

@@ -1,0 +1,32 @@
+#include "CLocaleSpinBox.h"
+
+#include "CLocaleValidators.h"
+
+#include <QLineEdit>
+
+CLocaleSpinBox::CLocaleSpinBox(QWidget *parent) : QSpinBox(parent)
+{
+    setLocale(CLocaleValidators::locale());
+    connect(lineEdit(), &QLineEdit::textChanged, this, &CLocaleSpinBox::updateMark);
+}
+
+QValidator::State CLocaleSpinBox::validate(QString &input, int &pos) const
+{
+    QString number = input;
+    if (!prefix().isEmpty() && number.startsWith(prefix()))
+        number.remove(0, prefix().size());
+    if (!suffix().isEmpty() && number.endsWith(suffix()))
+        number.chop(suffix().size());
+    if (!CLocaleValidators::isPlainNumber(number, 0))
+        return QValidator::Intermediate;
+    const QValidator::State state = QSpinBox::validate(input, pos);
+    return state == QValidator::Invalid ? QValidator::Intermediate : state;
+}
+
+void CLocaleSpinBox::updateMark()
+{
+    QString text = lineEdit()->text();
+    int pos = 0;
+    CLocaleValidators::mark(this, validate(text, pos) != QValidator::Acceptable,
+                            CLocaleValidators::hint(minimum(), maximum(), true));
+}
