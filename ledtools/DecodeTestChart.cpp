@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#include <algorithm>
+
 namespace {
 
 QPixmap modePicture(const char *path)
@@ -37,6 +39,8 @@ DecodeTestChart::DecodeTestChart(QWidget *parent) : QWidget(parent), ui(new Ui::
           &ui->spinBox_ScreenSize})
         *box = CLocaleValidators::replace(*box);
     drawTestChart *chart = drawTestChart::instance();
+    // The custom text (a web address when logged out) takes the row's free width.
+    ui->hl_custom->setStretchFactor(ui->lineEdit_curName, 1);
 
     DecodeOperator *op = DecodeOperator::instance();
     connect(op, &DecodeOperator::sigIsLogin, this, &DecodeTestChart::onSigIsLogin);
@@ -105,7 +109,7 @@ void DecodeTestChart::loadControls()
     ui->spinBox_LogoX->setValue(chart->logoX);
     ui->spinBox_LogoY->setValue(chart->logoY);
     ui->spinBox_LogoScale->setValue(chart->logoScale);
-    ui->lineEdit_curName->setText(chart->customText);
+    showCustomText(chart->customText);
     ui->spinBox_curSize->setValue(chart->customSize);
     ui->checkBox_LogoHide->setChecked(chart->logoVisible);
     ui->lineEdit_LogoLetter->setText(chart->letterText);
@@ -521,8 +525,19 @@ void DecodeTestChart::onSigIsLogin(bool login)
         login
             ? DecodeOperator::instance()->accountInfo().value(QStringLiteral("company")).toString()
             : webAddress();
-    ui->lineEdit_curName->setText(chart->customText);
+    showCustomText(chart->customText);
     Update();
+}
+
+void DecodeTestChart::showCustomText(const QString &text)
+{
+    // Wide enough for a web address or a company name (within reason), and a text
+    // longer than that shows from its start.
+    QLineEdit *field = ui->lineEdit_curName;
+    field->setText(text);
+    field->setCursorPosition(0);
+    const int needed = field->fontMetrics().horizontalAdvance(text) + 24;
+    field->setMinimumWidth(std::min(needed, 400));
 }
 
 void DecodeTestChart::OnNumberColorClicked()

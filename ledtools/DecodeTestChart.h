@@ -84,6 +84,7 @@ private:
     void loadControls();
     void connectControls();
     void addGradientSwatch(const QColor &color);
+    void showCustomText(const QString &text);
     void chooseColor(QColor &field, QToolButton *button);
     static void showColor(QToolButton *button, const QColor &color);
 

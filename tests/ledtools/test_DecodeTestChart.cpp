@@ -23,6 +23,8 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
@@ -357,6 +359,29 @@ private slots:
         QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_curName")->text(),
                  QString("https://vantrel.test"));
         QCOMPARE(chart()->customText, QString("https://vantrel.test"));
+    }
+
+    // The maker's web address stands whole in the custom-text field, from its start.
+    void customTextIsShownWhole()
+    {
+        DecodeOperator *op = DecodeOperator::instance();
+        op->setLoginState(false);
+        op->settings()->setValue("Services/WebSiteUrl", "https://www.vantrel-example.com");
+        DecodeTestChart page;
+        page.resize(1280, 768);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *field = LedTestWidgets::child<QLineEdit>(page, "lineEdit_curName");
+        QCOMPARE(field->text(), QString("https://www.vantrel-example.com"));
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        const QRect inner =
+            field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+        const int needed = field->fontMetrics().horizontalAdvance(field->text());
+        QVERIFY2(needed <= inner.width() - 4,
+                 qPrintable(QString("text %1 px, field %2 px").arg(needed).arg(inner.width())));
+        QCOMPARE(field->cursorPosition(), 0);
+        op->settings()->setValue("Services/WebSiteUrl", "https://vantrel.test");
     }
 
     void savingWritesTheLastPainting()
