@@ -204,8 +204,11 @@ private slots:
         QVERIFY(translator.load(":/src/Resources/qm/vantrelassist_en.qm"));
         QCoreApplication::installTranslator(&translator);
         const Plan p = plan(1310720, 1920, 1200, 20, 10, QSize(128, 128));
+        const Plan narrow = plan(1310720, 100, 1200, 20, 10, QSize(128, 128));
         QCoreApplication::removeTranslator(&translator);
         QCOMPARE(p.lines().first(), QString("Card1:10X5"));
+        QCOMPARE(narrow.reason, QString("The cabinet is 128 pixels wide, more than the largest "
+                                        "card width of 100 pixels"));
     }
 
     void noPlan_data()

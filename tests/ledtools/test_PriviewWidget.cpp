@@ -364,6 +364,16 @@ private slots:
         QCoreApplication::removeTranslator(&translator);
         QCOMPARE(catcher.last().title, QString("Save!"));
         QCOMPARE(catcher.last().text, QString("Sucess!"));
+
+        QCoreApplication::installTranslator(&translator);
+        chart->width = 16385;
+        chart->height = 16384;
+        w.grab();
+        w.save(env->path("en-huge.png"));
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(catcher.last().text,
+                 QString("Saving failed: the test chart of 16385×16384 is over the limit: at most "
+                         "268435456 pixels"));
     }
 };
 

@@ -241,7 +241,7 @@ private slots:
         auto *res = LedTestWidgets::child<QLineEdit>(page, "lineEdit_projector_res_w");
         type(res, "1,920");
         QVERIFY(res->property("invalidNumber").toBool());
-        QVERIFY(!res->toolTip().isEmpty());
+        QCOMPARE(res->toolTip(), QString("请输入1到10000之间的整数，不加千位分隔符"));
         type(res, "1920");
         QVERIFY(!res->property("invalidNumber").toBool());
         QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_5")->text(), QString("3"));
