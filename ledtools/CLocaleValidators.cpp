@@ -49,11 +49,6 @@ template <typename Box> void takePlace(QWidget *old, Box *fresh)
     delete old;
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("CLocaleValidators", text);
-}
-
 } // namespace
 
 QLocale CLocaleValidators::locale()
@@ -149,8 +144,12 @@ QString CLocaleValidators::hint(double bottom, double top, bool integer)
 {
     const QString from = QString::number(bottom, 'g', 16);
     const QString to = QString::number(top, 'g', 16);
-    return integer ? tr("请输入%1到%2之间的整数，不加千位分隔符").arg(from, to)
-                   : tr("请输入%1到%2之间的数字，小数点用“.”，不加千位分隔符").arg(from, to);
+    return integer ? QCoreApplication::translate("CLocaleValidators",
+                                                 "请输入%1到%2之间的整数，不加千位分隔符")
+                         .arg(from, to)
+                   : QCoreApplication::translate(
+                         "CLocaleValidators", "请输入%1到%2之间的数字，小数点用“.”，不加千位分隔符")
+                         .arg(from, to);
 }
 
 CLocaleSpinBox *CLocaleValidators::replace(QSpinBox *box)

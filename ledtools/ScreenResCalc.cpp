@@ -91,6 +91,9 @@ void ScreenResCalc::OnWayChanged(QString)
 
 void ScreenResCalc::OnAIClicked()
 {
+    if (CLocaleValidators::isRefused(ui->lineEdit_5) ||
+        CLocaleValidators::isRefused(ui->lineEdit_6))
+        return; // a refused screen size picks no output count
     const int index = WindowResCalculation::pointToPointIndex(ui->lineEdit_5->text().toFloat(),
                                                               ui->lineEdit_6->text().toFloat());
     if (index >= 0)

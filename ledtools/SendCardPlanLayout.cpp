@@ -12,11 +12,6 @@ qint64 ceilDiv(qint64 a, qint64 b)
     return a / b + (a % b != 0 ? 1 : 0);
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DecodeShowSendCardPlan", text);
-}
-
 } // namespace
 
 QList<QString> SendCardPlanLayout::lines() const
@@ -65,12 +60,18 @@ SendCardPlanLayout SendCardPlanLayout::compute(qint64 cardCapacity, int cardMaxW
     const int bh = boxPixelSize.height();
     if (bw < 1 || bh < 1)
     {
-        plan.reason = tr("箱体像素为%1X%2，无法排布发送卡").arg(bw).arg(bh);
+        plan.reason =
+            QCoreApplication::translate("DecodeShowSendCardPlan", "箱体像素为%1X%2，无法排布发送卡")
+                .arg(bw)
+                .arg(bh);
         return plan;
     }
     if (columns < 1 || rows < 1)
     {
-        plan.reason = tr("屏幕没有箱体（%1X%2），无法排布发送卡").arg(columns).arg(rows);
+        plan.reason = QCoreApplication::translate("DecodeShowSendCardPlan",
+                                                  "屏幕没有箱体（%1X%2），无法排布发送卡")
+                          .arg(columns)
+                          .arg(rows);
         return plan;
     }
     if (paletteSize < 1)
@@ -83,12 +84,18 @@ SendCardPlanLayout SendCardPlanLayout::compute(qint64 cardCapacity, int cardMaxW
     const int B = cardMaxHeight / bh;
     if (A <= 0)
     {
-        plan.reason = tr("箱体宽%1像素，超过发送卡最大宽度%2像素").arg(bw).arg(cardMaxWidth);
+        plan.reason = QCoreApplication::translate("DecodeShowSendCardPlan",
+                                                  "箱体宽%1像素，超过发送卡最大宽度%2像素")
+                          .arg(bw)
+                          .arg(cardMaxWidth);
         return plan;
     }
     if (B <= 0)
     {
-        plan.reason = tr("箱体高%1像素，超过发送卡最大高度%2像素").arg(bh).arg(cardMaxHeight);
+        plan.reason = QCoreApplication::translate("DecodeShowSendCardPlan",
+                                                  "箱体高%1像素，超过发送卡最大高度%2像素")
+                          .arg(bh)
+                          .arg(cardMaxHeight);
         return plan;
     }
 
@@ -98,11 +105,13 @@ SendCardPlanLayout SendCardPlanLayout::compute(qint64 cardCapacity, int cardMaxW
     // r = K / l cabinets across one card; a card must hold at least one column of a block.
     if (K < l)
     {
-        plan.reason = tr("发送卡容量%1点带不动一列%2个箱体（每个%3X%4像素）")
-                          .arg(cardCapacity)
-                          .arg(l)
-                          .arg(bw)
-                          .arg(bh);
+        plan.reason =
+            QCoreApplication::translate("DecodeShowSendCardPlan",
+                                        "发送卡容量%1点带不动一列%2个箱体（每个%3X%4像素）")
+                .arg(cardCapacity)
+                .arg(l)
+                .arg(bw)
+                .arg(bh);
         return plan;
     }
 
@@ -137,7 +146,7 @@ SendCardPlanLayout SendCardPlanLayout::compute(qint64 cardCapacity, int cardMaxW
     if (!plan.detailed)
         return plan;
 
-    const QString word = tr("卡");
+    const QString word = QCoreApplication::translate("DecodeShowSendCardPlan", "卡");
     const int unit = kCabinetUnit;
     int counter = 0;
     for (int i = 0; i < n; ++i)
