@@ -12,12 +12,7 @@ CLocaleDoubleSpinBox::CLocaleDoubleSpinBox(QWidget *parent) : QDoubleSpinBox(par
 
 QValidator::State CLocaleDoubleSpinBox::validate(QString &input, int &pos) const
 {
-    QString number = input;
-    if (!prefix().isEmpty() && number.startsWith(prefix()))
-        number.remove(0, prefix().size());
-    if (!suffix().isEmpty() && number.endsWith(suffix()))
-        number.chop(suffix().size());
-    if (!CLocaleValidators::isPlainNumber(number, decimals()))
+    if (!CLocaleValidators::isPlainSpinText(input, prefix(), suffix(), decimals()))
         return QValidator::Intermediate;
     const QValidator::State state = QDoubleSpinBox::validate(input, pos);
     return state == QValidator::Invalid ? QValidator::Intermediate : state;

@@ -12,12 +12,7 @@ CLocaleSpinBox::CLocaleSpinBox(QWidget *parent) : QSpinBox(parent)
 
 QValidator::State CLocaleSpinBox::validate(QString &input, int &pos) const
 {
-    QString number = input;
-    if (!prefix().isEmpty() && number.startsWith(prefix()))
-        number.remove(0, prefix().size());
-    if (!suffix().isEmpty() && number.endsWith(suffix()))
-        number.chop(suffix().size());
-    if (!CLocaleValidators::isPlainNumber(number, 0))
+    if (!CLocaleValidators::isPlainSpinText(input, prefix(), suffix(), 0))
         return QValidator::Intermediate;
     const QValidator::State state = QSpinBox::validate(input, pos);
     return state == QValidator::Invalid ? QValidator::Intermediate : state;

@@ -97,6 +97,17 @@ bool CLocaleValidators::isPlainNumber(const QString &text, int decimals)
     return digits > 0 && fraction <= decimals;
 }
 
+bool CLocaleValidators::isPlainSpinText(const QString &text, const QString &prefix,
+                                        const QString &suffix, int decimals)
+{
+    QString number = text;
+    if (!prefix.isEmpty() && number.startsWith(prefix))
+        number.remove(0, prefix.size());
+    if (!suffix.isEmpty() && number.endsWith(suffix))
+        number.chop(suffix.size());
+    return isPlainNumber(number, decimals);
+}
+
 void CLocaleValidators::guard(QLineEdit *edit, QValidator *validator)
 {
     edit->setValidator(validator);

@@ -30,6 +30,9 @@ public:
     // Optional sign, digits and, when decimals > 0, one '.' followed by at most that
     // many digits.
     static bool isPlainNumber(const QString &text, int decimals);
+    // The same for a spin box's text, between its prefix and suffix.
+    static bool isPlainSpinText(const QString &text, const QString &prefix, const QString &suffix,
+                                int decimals);
 
     // Gives the field its validator and marks a refused text while it stands.
     static void guard(QLineEdit *edit, QValidator *validator);

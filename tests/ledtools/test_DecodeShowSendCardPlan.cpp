@@ -27,6 +27,38 @@ Plan plan(int capacity, int maxW, int maxH, int columns, int rows, QSize box)
     return Plan::compute(capacity, maxW, maxH, columns, rows, box, 21);
 }
 
+// The figures of one plan as the data tables give them.
+struct Figures
+{
+    int capacity;
+    int maxW;
+    int maxH;
+    int columns;
+    int rows;
+    QSize box;
+
+    static Figures fetch()
+    {
+        QFETCH(int, capacity);
+        QFETCH(int, maxW);
+        QFETCH(int, maxH);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(QSize, box);
+        return {capacity, maxW, maxH, columns, rows, box};
+    }
+};
+
+void addFigureColumns()
+{
+    QTest::addColumn<int>("capacity");
+    QTest::addColumn<int>("maxW");
+    QTest::addColumn<int>("maxH");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QSize>("box");
+}
+
 int count(const QImage &img, const std::function<bool(QRgb)> &pred, const QRect &area)
 {
     int n = 0;
@@ -97,12 +129,7 @@ private slots:
 
     void plans_data()
     {
-        QTest::addColumn<int>("capacity");
-        QTest::addColumn<int>("maxW");
-        QTest::addColumn<int>("maxH");
-        QTest::addColumn<int>("columns");
-        QTest::addColumn<int>("rows");
-        QTest::addColumn<QSize>("box");
+        addFigureColumns();
         QTest::addColumn<bool>("capacityLimited");
         QTest::addColumn<QStringList>("lines");
 
@@ -126,12 +153,10 @@ private slots:
 
     void plans()
     {
-        QFETCH(int, capacity);
-        QFETCH(int, maxW);
-        QFETCH(int, maxH);
-        QFETCH(int, columns);
-        QFETCH(int, rows);
-        QFETCH(QSize, box);
+        const Figures fig = Figures::fetch();
+        const int capacity = fig.capacity, maxW = fig.maxW, maxH = fig.maxH;
+        const int columns = fig.columns, rows = fig.rows;
+        const QSize box = fig.box;
         QFETCH(bool, capacityLimited);
         QFETCH(QStringList, lines);
         const Plan p = plan(capacity, maxW, maxH, columns, rows, box);
@@ -213,12 +238,7 @@ private slots:
 
     void noPlan_data()
     {
-        QTest::addColumn<int>("capacity");
-        QTest::addColumn<int>("maxW");
-        QTest::addColumn<int>("maxH");
-        QTest::addColumn<int>("columns");
-        QTest::addColumn<int>("rows");
-        QTest::addColumn<QSize>("box");
+        addFigureColumns();
         QTest::newRow("cabinet wider than a card")
             << 1310720 << 100 << 1200 << 20 << 10 << QSize(128, 128);
         QTest::newRow("cabinet higher than a card")
@@ -235,12 +255,10 @@ private slots:
 
     void noPlan()
     {
-        QFETCH(int, capacity);
-        QFETCH(int, maxW);
-        QFETCH(int, maxH);
-        QFETCH(int, columns);
-        QFETCH(int, rows);
-        QFETCH(QSize, box);
+        const Figures fig = Figures::fetch();
+        const int capacity = fig.capacity, maxW = fig.maxW, maxH = fig.maxH;
+        const int columns = fig.columns, rows = fig.rows;
+        const QSize box = fig.box;
         QVERIFY(!plan(capacity, maxW, maxH, columns, rows, box).valid);
 
         DecodeShowSendCardPlan w;
@@ -283,12 +301,7 @@ private slots:
     // count wrap, and counts beyond 32 bits are given in full.
     void exactCounts_data()
     {
-        QTest::addColumn<int>("capacity");
-        QTest::addColumn<int>("maxW");
-        QTest::addColumn<int>("maxH");
-        QTest::addColumn<int>("columns");
-        QTest::addColumn<int>("rows");
-        QTest::addColumn<QSize>("box");
+        addFigureColumns();
         QTest::addColumn<qint64>("cards");
         // 16777219 is no float: it rounds to 16777220, the card width A.
         QTest::newRow("capacity 16777219, one cabinet")
@@ -303,12 +316,10 @@ private slots:
     }
     void exactCounts()
     {
-        QFETCH(int, capacity);
-        QFETCH(int, maxW);
-        QFETCH(int, maxH);
-        QFETCH(int, columns);
-        QFETCH(int, rows);
-        QFETCH(QSize, box);
+        const Figures fig = Figures::fetch();
+        const int capacity = fig.capacity, maxW = fig.maxW, maxH = fig.maxH;
+        const int columns = fig.columns, rows = fig.rows;
+        const QSize box = fig.box;
         QFETCH(qint64, cards);
         const Plan p = plan(capacity, maxW, maxH, columns, rows, box);
         QVERIFY(p.valid);

@@ -72,6 +72,15 @@ private:
             static_cast<QDialog *>(d)->accept();
         });
     }
+    // Shows the page and lets the preview paint once.
+    static bool showPainted(QWidget &page)
+    {
+        page.resize(900, 600);
+        page.show();
+        const bool exposed = QTest::qWaitForWindowExposed(&page);
+        QApplication::processEvents();
+        return exposed;
+    }
     static QString style(const QColor &c)
     {
         return QStringLiteral("background-color: rgb(%1, %2, %3);")
@@ -391,10 +400,7 @@ private slots:
         chart()->mode = 1;
         MessageCatcher messages;
         DecodeTestChart page;
-        page.resize(900, 600);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QApplication::processEvents();
+        QVERIFY(showPainted(page));
         QVERIFY(
             !LedTestWidgets::child<PriviewWidget>(page, "widget_Priview")->lastPixmap().isNull());
 
@@ -444,10 +450,7 @@ private slots:
         chart()->mode = 1;
         MessageCatcher messages;
         DecodeTestChart page;
-        page.resize(900, 600);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QApplication::processEvents();
+        QVERIFY(showPainted(page));
 
         const QString folder = env->path("saves/" + QString(QTest::currentDataTag()));
         QVERIFY(QDir().mkpath(folder));
