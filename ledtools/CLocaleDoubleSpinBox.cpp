@@ -8,6 +8,10 @@ CLocaleDoubleSpinBox::CLocaleDoubleSpinBox(QWidget *parent) : QDoubleSpinBox(par
 {
     setLocale(CLocaleValidators::locale());
     connect(lineEdit(), &QLineEdit::textChanged, this, &CLocaleDoubleSpinBox::updateMark);
+    // The box rewrites its text with the line edit's signals blocked.
+    connect(this, &QAbstractSpinBox::editingFinished, this, &CLocaleDoubleSpinBox::updateMark);
+    connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &CLocaleDoubleSpinBox::updateMark);
 }
 
 QValidator::State CLocaleDoubleSpinBox::validate(QString &input, int &pos) const
@@ -17,6 +21,9 @@ QValidator::State CLocaleDoubleSpinBox::validate(QString &input, int &pos) const
     const QValidator::State state = QDoubleSpinBox::validate(input, pos);
     return state == QValidator::Invalid ? QValidator::Intermediate : state;
 }
+
+void CLocaleDoubleSpinBox::fixup(QString &) const
+{}
 
 void CLocaleDoubleSpinBox::updateMark()
 {

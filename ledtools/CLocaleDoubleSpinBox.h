@@ -14,6 +14,9 @@ public:
     explicit CLocaleDoubleSpinBox(QWidget *parent = nullptr);
 
     QValidator::State validate(QString &input, int &pos) const override;
+    // Leaves a refused text as it is: the base would drop group separators from it
+    // and take the number that is left.
+    void fixup(QString &input) const override;
 
 private:
     void updateMark();

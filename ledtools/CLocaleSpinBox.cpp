@@ -8,6 +8,9 @@ CLocaleSpinBox::CLocaleSpinBox(QWidget *parent) : QSpinBox(parent)
 {
     setLocale(CLocaleValidators::locale());
     connect(lineEdit(), &QLineEdit::textChanged, this, &CLocaleSpinBox::updateMark);
+    // The box rewrites its text with the line edit's signals blocked.
+    connect(this, &QAbstractSpinBox::editingFinished, this, &CLocaleSpinBox::updateMark);
+    connect(this, QOverload<int>::of(&QSpinBox::valueChanged), this, &CLocaleSpinBox::updateMark);
 }
 
 QValidator::State CLocaleSpinBox::validate(QString &input, int &pos) const
@@ -17,6 +20,9 @@ QValidator::State CLocaleSpinBox::validate(QString &input, int &pos) const
     const QValidator::State state = QSpinBox::validate(input, pos);
     return state == QValidator::Invalid ? QValidator::Intermediate : state;
 }
+
+void CLocaleSpinBox::fixup(QString &) const
+{}
 
 void CLocaleSpinBox::updateMark()
 {

@@ -16,6 +16,7 @@ namespace {
 const char *const kRefused = "invalidNumber";
 const char *const kPlainStyle = "plainStyleSheet";
 const char *const kPlainTip = "plainToolTip";
+const char *const kSettled = "settledText";
 
 template <typename Box> void copySettings(const Box *from, Box *to)
 {
@@ -32,7 +33,9 @@ template <typename Box> void copySettings(const Box *from, Box *to)
     to->setEnabled(from->isEnabled());
     to->setAlignment(from->alignment());
     to->setButtonSymbols(from->buttonSymbols());
-    to->setKeyboardTracking(from->keyboardTracking());
+    // Typed numbers count when finished (Enter, leaving the box); a refused text
+    // then goes back to the value it holds, and no half-typed number is computed.
+    to->setKeyboardTracking(false);
     to->setWrapping(from->wrapping());
     to->setReadOnly(from->isReadOnly());
     to->setFocusPolicy(from->focusPolicy());
@@ -118,10 +121,27 @@ void CLocaleValidators::guard(QLineEdit *edit, QValidator *validator)
         tip = hint(v->bottom(), v->top(), false);
     else if (const auto *v = qobject_cast<const QIntValidator *>(validator))
         tip = hint(v->bottom(), v->top(), true);
-    auto update = [edit, tip] { mark(edit, isRefused(edit), tip); };
-    // The connection goes with the validator when a later one replaces it.
+    // The settled text is what the field held before the user's typing began (or
+    // when it was last finished with Enter or by leaving it): the page computes from
+    // it while a refused text stands, so its results stay as they were.
+    auto update = [edit, tip] {
+        const bool refused = isRefused(edit);
+        if (!refused && !edit->isModified())
+            edit->setProperty(kSettled, edit->text());
+        mark(edit, refused, tip);
+    };
+    // The connections go with the validator when a later one replaces it.
     QObject::connect(edit, &QLineEdit::textChanged, validator, update);
+    QObject::connect(edit, &QLineEdit::editingFinished, validator,
+                     [edit] { edit->setProperty(kSettled, edit->text()); });
+    if (!edit->property(kSettled).isValid() || !isRefused(edit))
+        edit->setProperty(kSettled, isRefused(edit) ? QString() : edit->text());
     update();
+}
+
+QString CLocaleValidators::effectiveText(const QLineEdit *edit)
+{
+    return isRefused(edit) ? edit->property(kSettled).toString() : edit->text();
 }
 
 bool CLocaleValidators::isRefused(const QLineEdit *edit)

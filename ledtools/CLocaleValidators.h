@@ -38,6 +38,9 @@ public:
     static void guard(QLineEdit *edit, QValidator *validator);
     // A text the field's validator does not accept; an empty field is not refused.
     static bool isRefused(const QLineEdit *edit);
+    // The text to compute from: the field's own, or while it is refused the text it
+    // held before the user began typing.
+    static QString effectiveText(const QLineEdit *edit);
     static void mark(QWidget *field, bool refused, const QString &hint);
     static QString hint(double bottom, double top, bool integer);
 

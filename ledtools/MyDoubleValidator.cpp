@@ -4,6 +4,9 @@ MyDoubleValidator::MyDoubleValidator(double bottom, double top, int decimals, QO
     : QDoubleValidator(bottom, top, decimals, parent)
 {}
 
+void MyDoubleValidator::fixup(QString &) const
+{}
+
 QValidator::State MyDoubleValidator::validate(QString &input, int &) const
 {
     if (input.isEmpty())

@@ -11,4 +11,6 @@ public:
     MyDoubleValidator(double bottom, double top, int decimals, QObject *parent);
 
     State validate(QString &input, int &pos) const override;
+    // Leaves a refused text as typed: the base would rewrite it by the system locale.
+    void fixup(QString &input) const override;
 };

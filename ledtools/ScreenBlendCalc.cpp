@@ -31,15 +31,12 @@ void ScreenBlendCalc::onTextChanged(QString)
 
 void ScreenBlendCalc::onEditingFinished()
 {
-    // A refused input is marked in its field; the results stay as they were.
-    for (const QLineEdit *input : {ui->lineEdit_screen_w, ui->lineEdit_screen_h,
-                                   ui->lineEdit_projector_res_w, ui->lineEdit_projector_res_h})
-        if (CLocaleValidators::isRefused(input))
-            return;
-    const float a = ui->lineEdit_screen_w->text().toFloat();
-    const float b = ui->lineEdit_screen_h->text().toFloat();
-    const int e = int(ui->lineEdit_projector_res_w->text().toFloat());
-    const int f = int(ui->lineEdit_projector_res_h->text().toFloat());
+    // A refused input is marked in its field and counts with the text it held
+    // before, so the results stay as they were.
+    const float a = CLocaleValidators::effectiveText(ui->lineEdit_screen_w).toFloat();
+    const float b = CLocaleValidators::effectiveText(ui->lineEdit_screen_h).toFloat();
+    const int e = int(CLocaleValidators::effectiveText(ui->lineEdit_projector_res_w).toFloat());
+    const int f = int(CLocaleValidators::effectiveText(ui->lineEdit_projector_res_h).toFloat());
     const BlendCalculation::Result r = BlendCalculation::compute(a, b, e, f);
     if (!r.valid)
         return;

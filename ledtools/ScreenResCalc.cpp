@@ -54,15 +54,13 @@ void ScreenResCalc::onTextChanged(QString)
 
 void ScreenResCalc::onEditingFinished()
 {
-    // A refused input is marked in its field; the results stay as they were.
-    for (const QLineEdit *input : {ui->lineEdit_3, ui->lineEdit_4, ui->lineEdit_5, ui->lineEdit_6,
-                                   ui->lineEdit_7, ui->lineEdit_8})
-        if (CLocaleValidators::isRefused(input))
-            return;
+    // A refused input is marked in its field and counts with the text it held
+    // before, so the results stay as they were.
+    auto text = [](const QLineEdit *input) { return CLocaleValidators::effectiveText(input); };
     const WindowResCalculation::Result r = WindowResCalculation::compute(
-        ui->lineEdit_3->text().toInt(), ui->lineEdit_4->text().toInt(),
-        ui->lineEdit_5->text().toFloat(), ui->lineEdit_6->text().toFloat(),
-        ui->lineEdit_7->text().toFloat(), ui->lineEdit_8->text().toFloat());
+        text(ui->lineEdit_3).toInt(), text(ui->lineEdit_4).toInt(), text(ui->lineEdit_5).toFloat(),
+        text(ui->lineEdit_6).toFloat(), text(ui->lineEdit_7).toFloat(),
+        text(ui->lineEdit_8).toFloat());
     if (!r.valid)
         return;
     ui->lineEdit_9->setText(QString::number(r.width));

@@ -170,7 +170,8 @@ private slots:
         QCOMPARE(edit(page, "lineEdit_5")->text(), QString("4"));
     }
 
-    // What the validators do not accept stays as typed, marked, and is not computed.
+    // What the validators do not accept stays as typed, marked, and counts with the
+    // text the field held before the typing began.
     void typingFollowsTheValidators()
     {
         ScreenBlendCalc page;
@@ -185,21 +186,23 @@ private slots:
         QTest::keyClicks(w, "12.34");
         QCOMPARE(w->text(), QString("12.34"));
         QVERIFY(w->property("invalidNumber").toBool());
+        QCOMPARE(outputs(page), before);
         QTest::keyClick(w, Qt::Key_Backspace);
         QVERIFY(!w->property("invalidNumber").toBool());
         QCOMPARE(edit(page, "lineEdit_1")->text(),
                  QString::number(BlendCalculation::compute(12.3f, 4, 1920, 1200).totalWidth));
+        QTest::keyClick(w, Qt::Key_Return); // 12.3 is now the field's figure
+        const QStringList at12 = outputs(page);
+        QTest::keyClicks(w, "4");
+        QCOMPARE(outputs(page), at12);
+
         QLineEdit *res = edit(page, "lineEdit_projector_res_w");
-        const QStringList shown = outputs(page);
         res->clear();
         QTest::keyClicks(res, "123456");
         QCOMPARE(res->text(), QString("123456"));
         QVERIFY(!res->hasAcceptableInput());
         QVERIFY(res->property("invalidNumber").toBool());
-        QVERIFY(outputs(page) != shown); // 12345 was still a resolution
-        const QStringList at12345 = outputs(page);
-        QTest::keyClick(res, Qt::Key_Backspace);
-        QCOMPARE(outputs(page), at12345);
+        QCOMPARE(outputs(page), at12); // 1920, as before the typing
     }
 
     void englishTexts()

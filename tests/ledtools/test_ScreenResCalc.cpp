@@ -217,7 +217,7 @@ private slots:
         QTest::keyClicks(edit(page, 7), "7.5");
         QCOMPARE(edit(page, 7)->text(), QString("7.5"));
         QVERIFY(edit(page, 7)->property("invalidNumber").toBool());
-        QCOMPARE(result(page), QString("1612x1080")); // from the 7 typed before the point
+        QCOMPARE(result(page), QString("1152x1080")); // from the 5 the field held before
         edit(page, 7)->setText("75");
         QCOMPARE(edit(page, 5)->validator()->parent(), edit(page, 5));
 

@@ -184,33 +184,21 @@ private slots:
                 std::unique_ptr<QWidget> w = makePage(kind);
                 w->show();
                 QWidget *f = LedTestWidgets::child<QWidget>(*w, qPrintable(field));
-                // The page recalculates as keys are typed: what it shows while a
-                // refused text stands is what it showed for the last accepted one.
-                type(f, QString());
                 calculate(kind, *w);
-                QStringList shownBefore = results(*w);
-                double valueBefore = isSpinBox(f) ? f->property("value").toDouble() : 0.0;
-                for (const QChar ch : typed)
-                {
-                    QTest::keyClicks(f, QString(ch));
-                    calculate(kind, *w);
-                    if (!f->property("invalidNumber").toBool())
-                    {
-                        shownBefore = results(*w);
-                        if (isSpinBox(f))
-                            valueBefore = f->property("value").toDouble();
-                    }
-                }
-                const QStringList after = results(*w);
+                const QStringList before = results(*w);
+                const double valueBefore = isSpinBox(f) ? f->property("value").toDouble() : 0.0;
+                type(f, typed);
                 const QString shown = fieldText(f);
+                const bool refused = f->property("invalidNumber").toBool();
+                QTest::keyClick(f, Qt::Key_Return); // done typing
+                calculate(kind, *w);
+                const QStringList after = results(*w);
                 QVERIFY2(shown.contains(typed),
                          qPrintable(where + ": the field shows \"" + shown + "\""));
-
-                if (f->property("invalidNumber").toBool())
+                if (refused)
                 {
-                    // Refused: shown as such, nothing computed from it.
-                    QVERIFY2(after == shownBefore,
-                             qPrintable(where + ": refused, yet results changed"));
+                    // Refused: shown as such, and the results are those from before.
+                    QVERIFY2(after == before, qPrintable(where + ": refused, yet results changed"));
                     if (isSpinBox(f))
                         QCOMPARE(f->property("value").toDouble(), valueBefore);
                     continue;
@@ -241,6 +229,7 @@ private slots:
         auto *res = LedTestWidgets::child<QLineEdit>(page, "lineEdit_projector_res_w");
         type(res, "1,920");
         QVERIFY(res->property("invalidNumber").toBool());
+        QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_5")->text(), QString("3"));
         QCOMPARE(res->toolTip(), QString("请输入1到10000之间的整数，不加千位分隔符"));
         type(res, "1920");
         QVERIFY(!res->property("invalidNumber").toBool());
@@ -249,12 +238,17 @@ private slots:
         ScreenCalculationWidget led;
         led.show();
         auto *power = LedTestWidgets::child<QDoubleSpinBox>(led, "doubleSpinBox_AVGPower");
-        type(power, "1,5"); // "1" stands until the comma
+        type(power, "1,5");
         QVERIFY(power->property("invalidNumber").toBool());
-        QCOMPARE(power->value(), 1.0);
-        QCOMPARE(LedTestWidgets::child<QLineEdit>(led, "lineEdit_16")->text(), QString("60"));
+        QCOMPARE(power->value(), 0.6);
+        QCOMPARE(LedTestWidgets::child<QLineEdit>(led, "lineEdit_16")->text(), QString("36"));
+        QTest::keyClick(power, Qt::Key_Return); // back to the value it holds
+        QVERIFY(!power->property("invalidNumber").toBool());
+        QCOMPARE(power->text(), QString("0.60"));
         type(power, "1.5");
         QVERIFY(!power->property("invalidNumber").toBool());
+        QCOMPARE(power->value(), 0.6); // counts when finished
+        QTest::keyClick(power, Qt::Key_Return);
         QCOMPARE(power->value(), 1.5);
         QCOMPARE(LedTestWidgets::child<QLineEdit>(led, "lineEdit_16")->text(), QString("90"));
     }
