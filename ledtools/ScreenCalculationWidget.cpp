@@ -326,22 +326,24 @@ void ScreenCalculationWidget::showProduct(const DecodeLedData &d)
 
 void ScreenCalculationWidget::AddScreen()
 {
+    // A refused field is saved with the figure it counts with.
+    auto text = [](const QLineEdit *field) { return CLocaleValidators::effectiveText(field); };
     auto *item =
-        new QListWidgetItem(ui->comboBox_type->currentText() + tr("屏") + ui->lineEdit_w->text() +
-                            QStringLiteral("X") + ui->lineEdit_h->text());
+        new QListWidgetItem(ui->comboBox_type->currentText() + tr("屏") + text(ui->lineEdit_w) +
+                            QStringLiteral("X") + text(ui->lineEdit_h));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     ScreenRecord record;
     record.screenType = ui->comboBox_type->currentIndex();
-    record.width = ui->lineEdit_w->text().toFloat();
-    record.height = ui->lineEdit_h->text().toFloat();
+    record.width = text(ui->lineEdit_w).toFloat();
+    record.height = text(ui->lineEdit_h).toFloat();
     record.boxType = ui->comboBox_boxtype->currentIndex();
-    record.customBoxSize = QSizeF(ui->lineEdit_custom_boxType_x->text().toInt(),
-                                  ui->lineEdit_custom_boxType_y->text().toInt());
-    record.customPitch = ui->lineEdit_custom_pixelSpacing->text().toDouble();
-    record.customWidth = ui->lineEdit_custom_screen_w->text().toDouble();
-    record.customHeight = ui->lineEdit_custom_screen_h->text().toDouble();
+    record.customBoxSize = QSizeF(text(ui->lineEdit_custom_boxType_x).toInt(),
+                                  text(ui->lineEdit_custom_boxType_y).toInt());
+    record.customPitch = text(ui->lineEdit_custom_pixelSpacing).toDouble();
+    record.customWidth = text(ui->lineEdit_custom_screen_w).toDouble();
+    record.customHeight = text(ui->lineEdit_custom_screen_h).toDouble();
     record.customArea = ui->lineEdit_custom_screen_area->text().toDouble();
-    record.customCapacity = ui->lineEdit_custom_SelFS->text().toLongLong();
+    record.customCapacity = text(ui->lineEdit_custom_SelFS).toLongLong();
     screens.insert(item, record);
     ui->listWidget_scrnames->addItem(item);
 }

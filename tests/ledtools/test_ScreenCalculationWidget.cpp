@@ -566,6 +566,22 @@ private slots:
         QCOMPARE(list->item(0)->text(), QString("P3.91屏12X5"));
     }
 
+    // A screen saved while a size is refused keeps the size the page counts with.
+    void savedScreenTakesNoRefusedSize()
+    {
+        ScreenCalculationWidget page;
+        auto *w = LedTestWidgets::child<QLineEdit>(page, "lineEdit_w");
+        w->selectAll();
+        QTest::keyClicks(w, "12,5");
+        QCOMPARE(w->text(), QString("12,5"));
+        QVERIFY(w->property("invalidNumber").toBool());
+        LedTestWidgets::child<QPushButton>(page, "pushButton_save")->click();
+        auto *list = LedTestWidgets::child<QListWidget>(page, "listWidget_scrnames");
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), QString("P3.91屏12X5"));
+        QCOMPARE(page.savedScreens().value(list->item(0)).width, 12.0);
+    }
+
     void deleteWithoutCurrentRowDoesNothing()
     {
         ScreenCalculationWidget page;
