@@ -1,5 +1,6 @@
 #include "DecodeShowSendCardPlan.h"
 
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
@@ -28,7 +29,7 @@ DecodeShowSendCardPlan::DecodeShowSendCardPlan(QWidget *parent) : QWidget(parent
         colors.append(QColor(QLatin1String(name)));
 }
 
-void DecodeShowSendCardPlan::setPlanParams(int capacity, int maxWidth, int maxHeight,
+void DecodeShowSendCardPlan::setPlanParams(qint64 capacity, int maxWidth, int maxHeight,
                                            int columnCount, int rowCount, const QSize &boxSize)
 {
     cardCapacity = capacity;
@@ -57,7 +58,13 @@ void DecodeShowSendCardPlan::paintPlan(QPainter &painter)
     painter.drawRect(rect());
 
     if (!plan.valid)
+    {
+        // No card is drawn; the reason is written where the plan would be.
+        painter.setPen(QColor(60, 60, 60));
+        painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                         plan.reason);
         return;
+    }
 
     const qint64 planW = qint64(columns) * SendCardPlanLayout::kCabinetUnit;
     const qint64 planH = qint64(rows) * SendCardPlanLayout::kCabinetUnit;
@@ -67,8 +74,8 @@ void DecodeShowSendCardPlan::paintPlan(QPainter &painter)
         fittedFor = size();
         fittedAt = QPoint(int((width() - planW * s) / 2), int((height() - planH * s) / 2));
         if (plan.detailed)
-            fitted = renderDetailed().scaled(width(), int(planH * s), Qt::KeepAspectRatio,
-                                             Qt::SmoothTransformation);
+            fitted = renderDetailed(s).scaled(width(), int(planH * s), Qt::KeepAspectRatio,
+                                              Qt::SmoothTransformation);
         else
             fitted = QPixmap::fromImage(
                 renderOverview(QSize(std::max(1, int(planW * s)), std::max(1, int(planH * s)))));
@@ -83,7 +90,7 @@ void DecodeShowSendCardPlan::paintPlan(QPainter &painter)
     painter.drawPixmap(0, 0, fitted);
 }
 
-QPixmap DecodeShowSendCardPlan::renderDetailed() const
+QPixmap DecodeShowSendCardPlan::renderDetailed(double shownScale) const
 {
     const int unit = SendCardPlanLayout::kCabinetUnit;
     const qint64 planW = qint64(columns) * unit;
@@ -97,8 +104,17 @@ QPixmap DecodeShowSendCardPlan::renderDetailed() const
                          : double(std::min(kMaxPictureSide, widgetSide)) / double(side);
     QPixmap picture(std::max(1, int(planW * f)), std::max(1, int(planH * f)));
     picture.fill(Qt::transparent);
-
     QPainter pp(&picture);
+    paintDetailed(pp, f, shownScale);
+    pp.end();
+    return picture;
+}
+
+void DecodeShowSendCardPlan::paintDetailed(QPainter &pp, double f, double shownScale) const
+{
+    const int unit = SendCardPlanLayout::kCabinetUnit;
+    const qint64 planW = qint64(columns) * unit;
+    const qint64 planH = qint64(rows) * unit;
     pp.setRenderHint(QPainter::Antialiasing);
     pp.scale(f, f);
     pp.setPen(QPen(Qt::black, 1));
@@ -108,14 +124,38 @@ QPixmap DecodeShowSendCardPlan::renderDetailed() const
     QFont font = pp.font();
     font.setPixelSize(std::max(1, plan.fullRowHeight * unit));
     pp.setFont(font);
+    const QFontMetricsF metrics(font);
     for (const SendCardPlanLayout::Card &card : plan.cards)
     {
         pp.setBrush(colors.at(card.colorIndex));
         pp.drawRect(card.rect);
-        pp.drawText(card.textPos, QString::number(card.number));
+        const QString number = QString::number(card.number);
+        const QRectF glyphs = metrics.tightBoundingRect(number);
+        QPointF at = card.textPos;
+        const double top = at.y() + glyphs.top();
+        const double bottom = at.y() + glyphs.bottom();
+        if (glyphs.height() > card.rect.height())
+        {
+            // Taller than its card: drawn smaller, centred in the card.
+            QFont smaller = font;
+            const double k = 0.8 * card.rect.height() / glyphs.height();
+            smaller.setPixelSize(std::max(1, int(font.pixelSize() * k)));
+            const QRectF g = QFontMetricsF(smaller).tightBoundingRect(number);
+            pp.setFont(smaller);
+            pp.drawText(QPointF(at.x(), card.rect.center().y() + 0.5 - g.center().y()), number);
+            pp.setFont(font);
+            continue;
+        }
+        // A number the plain position would cut at the card's top or bottom is centred.
+        if (top < card.rect.top() || bottom > card.rect.top() + card.rect.height())
+            at.setY(card.rect.top() + card.rect.height() / 2.0 - glyphs.center().y());
+        pp.drawText(at, number);
     }
 
-    // The cabinet grid over the cards: one line per cabinet column and row.
+    // The cabinet grid over the cards: one line per cabinet column and row, where
+    // the lines stand apart as shown; closer lines would only cover the cards.
+    if (unit * shownScale < kMinOverviewLineGap)
+        return;
     QPen gridPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     pp.setPen(gridPen);
     pp.setBrush(Qt::NoBrush);
@@ -126,8 +166,6 @@ QPixmap DecodeShowSendCardPlan::renderDetailed() const
     for (int w = 0; w <= rows; ++w)
         lines.append(QLineF(0, double(w) * unit, double(planW), double(w) * unit));
     pp.drawLines(lines);
-    pp.end();
-    return picture;
 }
 
 QImage DecodeShowSendCardPlan::renderOverview(const QSize &target) const
@@ -136,7 +174,7 @@ QImage DecodeShowSendCardPlan::renderOverview(const QSize &target) const
     // falls in, so the work grows with the picture, not with the cards.
     QImage image(target, QImage::Format_RGB32);
     const int unit = SendCardPlanLayout::kCabinetUnit;
-    const double sx = double(columns) / target.width();  // cabinets per pixel
+    const double sx = double(columns) / target.width(); // cabinets per pixel
     const double sy = double(rows) / target.height();
     const int palette = colors.size();
 

@@ -22,18 +22,21 @@ class DecodeShowSendCardPlan : public QWidget
 public:
     explicit DecodeShowSendCardPlan(QWidget *parent = nullptr);
 
-    void setPlanParams(int cardCapacity, int cardMaxWidth, int cardMaxHeight, int columns, int rows,
-                       const QSize &boxPixelSize);
+    void setPlanParams(qint64 cardCapacity, int cardMaxWidth, int cardMaxHeight, int columns,
+                       int rows, const QSize &boxPixelSize);
 
     const QList<QColor> &palette() const { return colors; }
-    int currentSendCardNum() const { return sendCardNum; }
+    qint64 currentSendCardNum() const { return sendCardNum; }
     QList<QString> currentSendCardInfos() const { return sendCardInfos; }
 
     // The plan of the stored figures, computed when they were set.
     const SendCardPlanLayout &layout() const { return plan; }
+    // Draws the detailed plan at f picture pixels per plan unit, as it is shown at
+    // shownScale widget pixels per plan unit.
+    void paintDetailed(QPainter &painter, double f, double shownScale) const;
 
 signals:
-    void sendCardNumChanged(int num);
+    void sendCardNumChanged(qint64 num);
     void sendCardInfosChanged(QList<QString> list);
 
 protected:
@@ -41,17 +44,17 @@ protected:
 
 private:
     void paintPlan(QPainter &painter);
-    QPixmap renderDetailed() const;
+    QPixmap renderDetailed(double shownScale) const;
     QImage renderOverview(const QSize &target) const;
 
-    int cardCapacity = 0;
+    qint64 cardCapacity = 0;
     int cardMaxWidth = 0;
     int cardMaxHeight = 0;
     int columns = 0;
     int rows = 0;
     QSize boxPixelSize;
     QList<QColor> colors;
-    int sendCardNum = 0;
+    qint64 sendCardNum = 0;
     QList<QString> sendCardInfos;
     SendCardPlanLayout plan;
     // The plan as last drawn, fitted to the widget; redrawn when the figures or the size change.

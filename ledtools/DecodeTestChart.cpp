@@ -1,5 +1,7 @@
 #include "DecodeTestChart.h"
 
+#include "CLocaleSpinBox.h"
+#include "CLocaleValidators.h"
 #include "DecodeOperator.h"
 #include "QSubItem.h"
 #include "drawTestChart.h"
@@ -10,7 +12,10 @@
 #include <QFileDialog>
 #include <QJsonObject>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QSettings>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,7 +30,17 @@ QPixmap modePicture(const char *path)
 DecodeTestChart::DecodeTestChart(QWidget *parent) : QWidget(parent), ui(new Ui::DecodeTestChart)
 {
     ui->setupUi(this);
+    // Spin boxes that read as typed in the C locale, in the form's places.
+    for (QSpinBox **box :
+         {&ui->spinBox_PixWidth, &ui->spinBox_PixHeight, &ui->spinBox_Column, &ui->spinBox_Row,
+          &ui->spinBox_NumberSize, &ui->spinBox_BoderPix, &ui->spinBox_Radius,
+          &ui->spinBox_OutlinePix, &ui->spinBox_diagonal, &ui->spinBox_LogoScale, &ui->spinBoxLogoA,
+          &ui->spinBox_LogoX, &ui->spinBox_LogoY, &ui->spinBox_LetterSize, &ui->spinBox_curSize,
+          &ui->spinBox_ScreenSize})
+        *box = CLocaleValidators::replace(*box);
     drawTestChart *chart = drawTestChart::instance();
+    // The custom text (a web address when logged out) takes the row's free width.
+    ui->hl_custom->setStretchFactor(ui->lineEdit_curName, 1);
 
     DecodeOperator *op = DecodeOperator::instance();
     connect(op, &DecodeOperator::sigIsLogin, this, &DecodeTestChart::onSigIsLogin);
@@ -94,7 +109,7 @@ void DecodeTestChart::loadControls()
     ui->spinBox_LogoX->setValue(chart->logoX);
     ui->spinBox_LogoY->setValue(chart->logoY);
     ui->spinBox_LogoScale->setValue(chart->logoScale);
-    ui->lineEdit_curName->setText(chart->customText);
+    showCustomText(chart->customText);
     ui->spinBox_curSize->setValue(chart->customSize);
     ui->checkBox_LogoHide->setChecked(chart->logoVisible);
     ui->lineEdit_LogoLetter->setText(chart->letterText);
@@ -478,12 +493,29 @@ void DecodeTestChart::onGradientColRemoved(int index, QColor)
 void DecodeTestChart::OnProduceSaveClicked()
 {
     const drawTestChart *chart = drawTestChart::instance();
-    const QString path = QFileDialog::getSaveFileName(
-        this, tr("选择图像"), suggestedFileName(chart->mode, chart->width, chart->height),
-        tr("Images (*.png *.bmp *.jpg)"));
+    const QString proposed =
+        suggestedFileName(chart->mode, chart->width, chart->height) + QStringLiteral(".png");
+    QFileDialog dialog(this, tr("选择图像"), proposed, tr("Images (*.png *.bmp *.jpg)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without a suffix gets the chosen filter's first one, before the
+    // dialog asks about replacing an existing file.
+    dialog.setDefaultSuffix(defaultSuffix(dialog.selectedNameFilter()));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog](const QString &filter) { dialog.setDefaultSuffix(defaultSuffix(filter)); });
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString path = dialog.selectedFiles().value(0);
     if (path.isEmpty())
         return;
     ui->widget_Priview->save(path);
+}
+
+QString DecodeTestChart::defaultSuffix(const QString &nameFilter)
+{
+    // "Images (*.png *.bmp *.jpg)" gives "png".
+    static const QRegularExpression firstPattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch match = firstPattern.match(nameFilter);
+    return match.hasMatch() ? match.captured(1) : QStringLiteral("png");
 }
 
 void DecodeTestChart::onSigIsLogin(bool login)
@@ -493,8 +525,19 @@ void DecodeTestChart::onSigIsLogin(bool login)
         login
             ? DecodeOperator::instance()->accountInfo().value(QStringLiteral("company")).toString()
             : webAddress();
-    ui->lineEdit_curName->setText(chart->customText);
+    showCustomText(chart->customText);
     Update();
+}
+
+void DecodeTestChart::showCustomText(const QString &text)
+{
+    // Wide enough for a web address or a company name (within reason), and a text
+    // longer than that shows from its start.
+    QLineEdit *field = ui->lineEdit_curName;
+    field->setText(text);
+    field->setCursorPosition(0);
+    const int needed = field->fontMetrics().horizontalAdvance(text) + 24;
+    field->setMinimumWidth(std::min(needed, 400));
 }
 
 void DecodeTestChart::OnNumberColorClicked()

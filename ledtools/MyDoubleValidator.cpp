@@ -4,6 +4,9 @@ MyDoubleValidator::MyDoubleValidator(double bottom, double top, int decimals, QO
     : QDoubleValidator(bottom, top, decimals, parent)
 {}
 
+void MyDoubleValidator::fixup(QString &) const
+{}
+
 QValidator::State MyDoubleValidator::validate(QString &input, int &) const
 {
     if (input.isEmpty())
@@ -11,11 +14,11 @@ QValidator::State MyDoubleValidator::validate(QString &input, int &) const
     bool ok = false;
     const double value = input.toDouble(&ok);
     if (!ok)
-        return Invalid;
+        return Intermediate;
     const int dot = input.indexOf(QLatin1Char('.'));
     if (dot > 0 && input.size() - dot - 1 > decimals())
-        return Invalid;
+        return Intermediate;
     if (value > bottom() && value < top())
         return Acceptable;
-    return Invalid;
+    return Intermediate;
 }

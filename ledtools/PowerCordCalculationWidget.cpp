@@ -1,5 +1,7 @@
 #include "PowerCordCalculationWidget.h"
 
+#include "CLocaleNumberValidator.h"
+#include "CLocaleValidators.h"
 #include "DecodeOperator.h"
 #include "PowerCordCalculation.h"
 #include "VtMessageBox.h"
@@ -31,6 +33,7 @@ PowerCordCalculationWidget::PowerCordCalculationWidget(QWidget *parent) : QFrame
 
     m_power = new QLineEdit(left);
     m_power->setObjectName(QStringLiteral("lineEdit_power"));
+    CLocaleValidators::guard(m_power, CLocaleValidators::decimal(0, 1e12, 6, m_power));
     addRow(0, tr("功率"), m_power, tr("千瓦"));
     m_current = new QLineEdit(left);
     m_current->setObjectName(QStringLiteral("lineEdit_current"));
@@ -103,7 +106,7 @@ void PowerCordCalculationWidget::loadCordTable()
 void PowerCordCalculationWidget::onCalToolButton()
 {
     const double power = m_power->text().toDouble();
-    if (!std::isfinite(power) || power < 0)
+    if (CLocaleValidators::isRefused(m_power) || !std::isfinite(power) || power < 0)
     {
         VtMessageBox::information(this, tr("提示"), tr("功率必须是不小于0的数字。"));
         return;

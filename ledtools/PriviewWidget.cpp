@@ -25,8 +25,18 @@ void PriviewWidget::paintEvent(QPaintEvent *)
     drawTestChart *chart = drawTestChart::instance();
     chart->render();
     m_pixmap = QPixmap::fromImage(chart->image());
+    m_problem = chart->renderProblem;
     if (m_pixmap.isNull())
+    {
+        // A chart too large to draw says so where it would be shown.
+        if (!m_problem.isEmpty())
+        {
+            painter.setPen(QColor(60, 60, 60));
+            painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                             m_problem);
+        }
         return;
+    }
 
     const double w = m_pixmap.width();
     const double h = m_pixmap.height();
@@ -45,7 +55,7 @@ void PriviewWidget::save(const QString &path)
         VtMessageBox::warning(this, tr("提示"), tr("保存失败：%1").arg(reason));
     };
     if (m_pixmap.isNull())
-        return fail(tr("还没有测试图"));
+        return fail(m_problem.isEmpty() ? tr("还没有测试图") : m_problem);
     if (!formats.contains(suffix))
         return fail(tr("不支持的文件格式"));
 

@@ -20,4 +20,5 @@ protected:
 
 private:
     QPixmap m_pixmap;
+    QString m_problem; // why the last paint has no chart
 };

@@ -1,10 +1,10 @@
 #include "ScreenBlendCalc.h"
 
 #include "BlendCalculation.h"
+#include "CLocaleNumberValidator.h"
+#include "CLocaleValidators.h"
 #include "MyDoubleValidator.h"
 #include "ui_ScreenBlendCalc.h"
-
-#include <QIntValidator>
 
 ScreenBlendCalc::ScreenBlendCalc(QWidget *parent) : QWidget(parent), ui(new Ui::ScreenBlendCalc)
 {
@@ -12,14 +12,10 @@ ScreenBlendCalc::ScreenBlendCalc(QWidget *parent) : QWidget(parent), ui(new Ui::
     for (QLineEdit *input : {ui->lineEdit_screen_w, ui->lineEdit_screen_h,
                              ui->lineEdit_projector_res_w, ui->lineEdit_projector_res_h})
         connect(input, &QLineEdit::textChanged, this, &ScreenBlendCalc::onTextChanged);
-    ui->lineEdit_screen_w->setValidator(
-        new MyDoubleValidator(0.5, 10000, 1, ui->lineEdit_screen_w));
-    ui->lineEdit_screen_h->setValidator(
-        new MyDoubleValidator(0.5, 10000, 1, ui->lineEdit_screen_h));
-    ui->lineEdit_projector_res_w->setValidator(
-        new QIntValidator(1, 10000, ui->lineEdit_projector_res_w));
-    ui->lineEdit_projector_res_h->setValidator(
-        new QIntValidator(1, 10000, ui->lineEdit_projector_res_h));
+    for (QLineEdit *size : {ui->lineEdit_screen_w, ui->lineEdit_screen_h})
+        CLocaleValidators::guard(size, new MyDoubleValidator(0.5, 10000, 1, size));
+    for (QLineEdit *resolution : {ui->lineEdit_projector_res_w, ui->lineEdit_projector_res_h})
+        CLocaleValidators::guard(resolution, CLocaleValidators::integer(1, 10000, resolution));
     onEditingFinished();
 }
 
@@ -35,10 +31,12 @@ void ScreenBlendCalc::onTextChanged(QString)
 
 void ScreenBlendCalc::onEditingFinished()
 {
-    const float a = ui->lineEdit_screen_w->text().toFloat();
-    const float b = ui->lineEdit_screen_h->text().toFloat();
-    const int e = int(ui->lineEdit_projector_res_w->text().toFloat());
-    const int f = int(ui->lineEdit_projector_res_h->text().toFloat());
+    // A refused input is marked in its field and counts with the text it held
+    // before, so the results stay as they were.
+    const float a = CLocaleValidators::effectiveText(ui->lineEdit_screen_w).toFloat();
+    const float b = CLocaleValidators::effectiveText(ui->lineEdit_screen_h).toFloat();
+    const int e = int(CLocaleValidators::effectiveText(ui->lineEdit_projector_res_w).toFloat());
+    const int f = int(CLocaleValidators::effectiveText(ui->lineEdit_projector_res_h).toFloat());
     const BlendCalculation::Result r = BlendCalculation::compute(a, b, e, f);
     if (!r.valid)
         return;

@@ -1,5 +1,8 @@
 #include "ScreenCalculationWidget.h"
 
+#include "CLocaleDoubleSpinBox.h"
+#include "CLocaleNumberValidator.h"
+#include "CLocaleSpinBox.h"
 #include "CLocaleValidators.h"
 
 #include "DecodeLEDImport.h"
@@ -11,7 +14,8 @@
 #include "VtRegisterLoginManager.h"
 #include "ui_ScreenCalculationWidget.h"
 
-#include <QDoubleValidator>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
 
 #include <algorithm>
 #include <limits>
@@ -30,6 +34,11 @@ ScreenCalculationWidget::ScreenCalculationWidget(QWidget *parent)
     : QWidget(parent), ui(new Ui::ScreenCalculationWidget)
 {
     ui->setupUi(this);
+    // Spin boxes that read as typed in the C locale, in the form's places.
+    ui->spinBox_MaxWid = CLocaleValidators::replace(ui->spinBox_MaxWid);
+    ui->spinBox_MaxHei = CLocaleValidators::replace(ui->spinBox_MaxHei);
+    ui->spinBox_screensperpower = CLocaleValidators::replace(ui->spinBox_screensperpower);
+    ui->doubleSpinBox_AVGPower = CLocaleValidators::replace(ui->doubleSpinBox_AVGPower);
     ui->comboBox_type->setCurrentIndex(0);
     ui->stackedWidget->setCurrentIndex(1);
     ui->comboBox_corp->setCurrentIndex(0);
@@ -88,11 +97,17 @@ ScreenCalculationWidget::ScreenCalculationWidget(QWidget *parent)
                         {QStringLiteral("A-291"), QStringLiteral("P2.976")}};
 
     for (QLineEdit *size : {ui->lineEdit_w, ui->lineEdit_h})
-    {
-        auto *validator = CLocaleValidators::decimal(0, 1000, 1, size);
-        validator->setNotation(QDoubleValidator::StandardNotation);
-        size->setValidator(validator);
-    }
+        CLocaleValidators::guard(size, CLocaleValidators::decimal(0, 1000, 1, size));
+    CLocaleValidators::guard(
+        ui->lineEdit_custom_pixelSpacing,
+        CLocaleValidators::decimal(0, 1000, 3, ui->lineEdit_custom_pixelSpacing));
+    for (QLineEdit *box : {ui->lineEdit_custom_boxType_x, ui->lineEdit_custom_boxType_y})
+        CLocaleValidators::guard(box, CLocaleValidators::decimal(0, 100000, 1, box));
+    for (QLineEdit *size : {ui->lineEdit_custom_screen_w, ui->lineEdit_custom_screen_h})
+        CLocaleValidators::guard(size, CLocaleValidators::decimal(0, 100000, 2, size));
+    CLocaleValidators::guard(ui->lineEdit_custom_SelFS,
+                             CLocaleValidators::integer(1, std::numeric_limits<qint64>::max(),
+                                                        ui->lineEdit_custom_SelFS));
     for (QWidget *hidden : std::initializer_list<QWidget *>{
              ui->label_19, ui->lineEdit_19, ui->label_u19, ui->label_20, ui->lineEdit_20,
              ui->label_u20, ui->label_21, ui->lineEdit_21, ui->label_u21, ui->label_33,
@@ -125,14 +140,24 @@ qint64 ScreenCalculationWidget::selectedCardCapacity() const
 void ScreenCalculationWidget::onEditingFinished()
 {
     const bool custom = isCustomMode();
+    const QLineEdit *widthEdit = custom ? ui->lineEdit_custom_screen_w : ui->lineEdit_w;
+    const QLineEdit *heightEdit = custom ? ui->lineEdit_custom_screen_h : ui->lineEdit_h;
     LedScreenCalculation::Inputs in;
-    in.width = (custom ? ui->lineEdit_custom_screen_w : ui->lineEdit_w)->text().toFloat();
-    in.height = (custom ? ui->lineEdit_custom_screen_h : ui->lineEdit_h)->text().toFloat();
-    if (!LedScreenCalculation::isUsableSize(in.width, in.height))
+    in.width = widthEdit->text().toFloat();
+    in.height = heightEdit->text().toFloat();
+    if (CLocaleValidators::isRefused(widthEdit) || CLocaleValidators::isRefused(heightEdit) ||
+        !LedScreenCalculation::isUsableSize(in.width, in.height))
     {
         VtMessageBox::information(this, tr("提示"), tr("输入尺寸不规范，计算会有错误。"));
         return;
     }
+    // A refused custom figure is marked in its field; the results stay as they were.
+    if (custom)
+        for (const QLineEdit *figure :
+             {ui->lineEdit_custom_pixelSpacing, ui->lineEdit_custom_boxType_x,
+              ui->lineEdit_custom_boxType_y, ui->lineEdit_custom_SelFS})
+            if (CLocaleValidators::isRefused(figure))
+                return;
     if (custom)
     {
         in.boxWidth = ui->lineEdit_custom_boxType_x->text().toDouble() / 100;
@@ -175,9 +200,13 @@ void ScreenCalculationWidget::onEditingFinished()
     ui->lineEdit_20->setText(QString::number(8 * r.backFrames));
     ui->lineEdit_21->setText(QString::number(2 * r.backFrames));
 
-    ui->widget->setPlanParams(clampToInt(in.cardCapacity), ui->spinBox_MaxWid->value(),
+    ui->widget->setPlanParams(in.cardCapacity, ui->spinBox_MaxWid->value(),
                               ui->spinBox_MaxHei->value(), clampToInt(r.columns),
                               clampToInt(r.rows), in.boxPixels);
+    // A plan that makes no card sends nothing; the list says why instead of
+    // keeping the cards of the previous plan.
+    if (!ui->widget->layout().valid)
+        OnSendCardInfosChanged({ui->widget->layout().reason});
 
     if (m_constructed)
         countUsage(ui->comboBox_type->currentIndex(), in.boxPixels, in.width, in.height,
@@ -215,7 +244,7 @@ void ScreenCalculationWidget::onSpinboxMaxHeiChange(int h)
         ui->lineEdit_SendWid->setText(QString::number(selectedCardCapacity() / h));
 }
 
-void ScreenCalculationWidget::OnSendCardChanged(int num)
+void ScreenCalculationWidget::OnSendCardChanged(qint64 num)
 {
     ui->lineEdit_card->setText(QString::number(num));
 }
@@ -297,22 +326,24 @@ void ScreenCalculationWidget::showProduct(const DecodeLedData &d)
 
 void ScreenCalculationWidget::AddScreen()
 {
+    // A refused field is saved with the figure it counts with.
+    auto text = [](const QLineEdit *field) { return CLocaleValidators::effectiveText(field); };
     auto *item =
-        new QListWidgetItem(ui->comboBox_type->currentText() + tr("屏") + ui->lineEdit_w->text() +
-                            QStringLiteral("X") + ui->lineEdit_h->text());
+        new QListWidgetItem(ui->comboBox_type->currentText() + tr("屏") + text(ui->lineEdit_w) +
+                            QStringLiteral("X") + text(ui->lineEdit_h));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     ScreenRecord record;
     record.screenType = ui->comboBox_type->currentIndex();
-    record.width = ui->lineEdit_w->text().toFloat();
-    record.height = ui->lineEdit_h->text().toFloat();
+    record.width = text(ui->lineEdit_w).toFloat();
+    record.height = text(ui->lineEdit_h).toFloat();
     record.boxType = ui->comboBox_boxtype->currentIndex();
-    record.customBoxSize = QSizeF(ui->lineEdit_custom_boxType_x->text().toInt(),
-                                  ui->lineEdit_custom_boxType_y->text().toInt());
-    record.customPitch = ui->lineEdit_custom_pixelSpacing->text().toDouble();
-    record.customWidth = ui->lineEdit_custom_screen_w->text().toDouble();
-    record.customHeight = ui->lineEdit_custom_screen_h->text().toDouble();
+    record.customBoxSize = QSizeF(text(ui->lineEdit_custom_boxType_x).toInt(),
+                                  text(ui->lineEdit_custom_boxType_y).toInt());
+    record.customPitch = text(ui->lineEdit_custom_pixelSpacing).toDouble();
+    record.customWidth = text(ui->lineEdit_custom_screen_w).toDouble();
+    record.customHeight = text(ui->lineEdit_custom_screen_h).toDouble();
     record.customArea = ui->lineEdit_custom_screen_area->text().toDouble();
-    record.customCapacity = ui->lineEdit_custom_SelFS->text().toLongLong();
+    record.customCapacity = text(ui->lineEdit_custom_SelFS).toLongLong();
     screens.insert(item, record);
     ui->listWidget_scrnames->addItem(item);
 }

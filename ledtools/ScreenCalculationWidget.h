@@ -41,7 +41,7 @@ public slots:
     void onBoxtypeChanged(QString);
     void onSpinboxChange(int);
     void ImportData();
-    void OnSendCardChanged(int num);
+    void OnSendCardChanged(qint64 num);
     void onAvePowerSpinboxChange(double val);
     void OnSendCardInfosChanged(QList<QString> list);
     void onSpinboxMaxWidChange(int);

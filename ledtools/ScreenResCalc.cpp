@@ -1,12 +1,11 @@
 #include "ScreenResCalc.h"
 
+#include "CLocaleNumberValidator.h"
 #include "CLocaleValidators.h"
 #include "WindowResCalculation.h"
 #include "ui_ScreenResCalc.h"
 
 #include <QButtonGroup>
-#include <QDoubleValidator>
-#include <QIntValidator>
 
 #include <cmath>
 
@@ -16,8 +15,8 @@ ScreenResCalc::ScreenResCalc(QWidget *parent) : QWidget(parent), ui(new Ui::Scre
     for (QLineEdit *input : {ui->lineEdit_3, ui->lineEdit_4, ui->lineEdit_5, ui->lineEdit_6,
                              ui->lineEdit_7, ui->lineEdit_8})
         connect(input, &QLineEdit::textChanged, this, &ScreenResCalc::onTextChanged);
-    ui->lineEdit_3->setValidator(CLocaleValidators::integer(1, 100000, ui->lineEdit_3));
-    ui->lineEdit_4->setValidator(CLocaleValidators::integer(1, 100000, ui->lineEdit_4));
+    for (QLineEdit *output : {ui->lineEdit_3, ui->lineEdit_4})
+        CLocaleValidators::guard(output, CLocaleValidators::integer(1, 100000, output));
     setSizeValidators(true);
 
     m_modes = new QButtonGroup(this);
@@ -41,9 +40,9 @@ void ScreenResCalc::setSizeValidators(bool realSize)
     {
         const QValidator *old = field->validator();
         if (realSize)
-            field->setValidator(CLocaleValidators::decimal(0.5, 1000, 1, field));
+            CLocaleValidators::guard(field, CLocaleValidators::decimal(0.5, 1000, 1, field));
         else
-            field->setValidator(CLocaleValidators::integer(1, 100000, field));
+            CLocaleValidators::guard(field, CLocaleValidators::integer(1, 100000, field));
         delete old;
     }
 }
@@ -55,10 +54,13 @@ void ScreenResCalc::onTextChanged(QString)
 
 void ScreenResCalc::onEditingFinished()
 {
+    // A refused input is marked in its field and counts with the text it held
+    // before, so the results stay as they were.
+    auto text = [](const QLineEdit *input) { return CLocaleValidators::effectiveText(input); };
     const WindowResCalculation::Result r = WindowResCalculation::compute(
-        ui->lineEdit_3->text().toInt(), ui->lineEdit_4->text().toInt(),
-        ui->lineEdit_5->text().toFloat(), ui->lineEdit_6->text().toFloat(),
-        ui->lineEdit_7->text().toFloat(), ui->lineEdit_8->text().toFloat());
+        text(ui->lineEdit_3).toInt(), text(ui->lineEdit_4).toInt(), text(ui->lineEdit_5).toFloat(),
+        text(ui->lineEdit_6).toFloat(), text(ui->lineEdit_7).toFloat(),
+        text(ui->lineEdit_8).toFloat());
     if (!r.valid)
         return;
     ui->lineEdit_9->setText(QString::number(r.width));
@@ -87,6 +89,9 @@ void ScreenResCalc::OnWayChanged(QString)
 
 void ScreenResCalc::OnAIClicked()
 {
+    if (CLocaleValidators::isRefused(ui->lineEdit_5) ||
+        CLocaleValidators::isRefused(ui->lineEdit_6))
+        return; // a refused screen size picks no output count
     const int index = WindowResCalculation::pointToPointIndex(ui->lineEdit_5->text().toFloat(),
                                                               ui->lineEdit_6->text().toFloat());
     if (index >= 0)

@@ -3,16 +3,13 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
-// Divides in single precision and rounds a remaining fraction up.
-int ceilDiv(float a, float b)
+// a / b rounded up, for a >= 0 and b > 0.
+qint64 ceilDiv(qint64 a, qint64 b)
 {
-    const float q = a / b;
-    const int whole = static_cast<int>(q);
-    return q > static_cast<float>(whole) ? whole + 1 : whole;
+    return a / b + (a % b != 0 ? 1 : 0);
 }
 
 } // namespace
@@ -54,59 +51,98 @@ int SendCardPlanLayout::cardRowsAt(int i) const
     return i == cardRows - 1 ? rows - (cardRows - 1) * fullRowHeight : fullRowHeight;
 }
 
-SendCardPlanLayout SendCardPlanLayout::compute(int cardCapacity, int cardMaxWidth,
+SendCardPlanLayout SendCardPlanLayout::compute(qint64 cardCapacity, int cardMaxWidth,
                                                int cardMaxHeight, int columns, int rows,
                                                const QSize &boxPixelSize, int paletteSize)
 {
     SendCardPlanLayout plan;
     const int bw = boxPixelSize.width();
     const int bh = boxPixelSize.height();
-    if (bw < 1 || bh < 1 || columns < 1 || rows < 1 || paletteSize < 1)
+    if (bw < 1 || bh < 1)
+    {
+        plan.reason =
+            QCoreApplication::translate("DecodeShowSendCardPlan", "箱体像素为%1X%2，无法排布发送卡")
+                .arg(bw)
+                .arg(bh);
+        return plan;
+    }
+    if (columns < 1 || rows < 1)
+    {
+        plan.reason = QCoreApplication::translate("DecodeShowSendCardPlan",
+                                                  "屏幕没有箱体（%1X%2），无法排布发送卡")
+                          .arg(columns)
+                          .arg(rows);
+        return plan;
+    }
+    if (paletteSize < 1)
         return plan;
 
-    const qint64 k64 = static_cast<qint64>(cardCapacity) / (static_cast<qint64>(bw) * bh);
-    const int K = static_cast<int>(k64);
+    // Every figure is a whole number: the Part's float quotients are compared and
+    // rounded here exactly, so no rounding can make a divisor 0 or a count wrap.
+    const qint64 K = std::max<qint64>(0, cardCapacity) / (qint64(bw) * bh);
     const int A = cardMaxWidth / bw;
     const int B = cardMaxHeight / bh;
-    if (A <= 0 || B <= 0)
+    if (A <= 0)
+    {
+        plan.reason = QCoreApplication::translate("DecodeShowSendCardPlan",
+                                                  "箱体宽%1像素，超过发送卡最大宽度%2像素")
+                          .arg(bw)
+                          .arg(cardMaxWidth);
         return plan;
+    }
+    if (B <= 0)
+    {
+        plan.reason = QCoreApplication::translate("DecodeShowSendCardPlan",
+                                                  "箱体高%1像素，超过发送卡最大高度%2像素")
+                          .arg(bh)
+                          .arg(cardMaxHeight);
+        return plan;
+    }
 
     // The first h with rows / h <= B.
     const int h = rows / (B + 1) + 1;
     const int l = rows / h;
-    const float r = static_cast<float>(K) / static_cast<float>(l);
-    if (!(r >= 1.0f))
+    // r = K / l cabinets across one card; a card must hold at least one column of a block.
+    if (K < l)
+    {
+        plan.reason =
+            QCoreApplication::translate("DecodeShowSendCardPlan",
+                                        "发送卡容量%1点带不动一列%2个箱体（每个%3X%4像素）")
+                .arg(cardCapacity)
+                .arg(l)
+                .arg(bw)
+                .arg(bh);
         return plan;
+    }
 
-    int u = 0;
-    int n = 0;
-    int full = 0;
-    plan.capacityLimited = static_cast<float>(A) > r;
+    qint64 u = 0;
+    qint64 n = 0;
+    qint64 full = 0;
+    plan.capacityLimited = qint64(A) * l > K; // A > r
     if (plan.capacityLimited)
     {
-        u = ceilDiv(static_cast<float>(columns), r);
-        n = ceilDiv(static_cast<float>(rows), static_cast<float>(l));
+        u = ceilDiv(qint64(columns) * l, K); // ceil(columns / r)
+        n = ceilDiv(rows, l);
         full = l;
     }
     else
     {
-        u = ceilDiv(static_cast<float>(columns), static_cast<float>(A));
-        const int k = K / A;
-        n = ceilDiv(static_cast<float>(rows), static_cast<float>(k));
-        full = ceilDiv(static_cast<float>(rows), static_cast<float>(n));
+        u = ceilDiv(columns, A);
+        const qint64 k = K / A; // at least l, so at least 1
+        n = ceilDiv(rows, k);
+        full = ceilDiv(rows, n);
     }
-    const int m = ceilDiv(static_cast<float>(columns), static_cast<float>(u));
+    const qint64 m = ceilDiv(columns, u);
 
     plan.valid = true;
     plan.columns = columns;
     plan.rows = rows;
-    plan.cardColumns = u;
-    plan.cardRows = n;
-    plan.columnWidth = m;
-    plan.fullRowHeight = full;
-    const qint64 total = qint64(n) * u;
-    plan.sendCardNum = int(std::min<qint64>(total, std::numeric_limits<int>::max()));
-    plan.detailed = total <= kMaxDetailedCards;
+    plan.cardColumns = int(u); // u <= columns and n <= rows
+    plan.cardRows = int(n);
+    plan.columnWidth = int(m);
+    plan.fullRowHeight = int(full);
+    plan.sendCardNum = n * u;
+    plan.detailed = plan.sendCardNum <= kMaxDetailedCards;
     if (!plan.detailed)
         return plan;
 
@@ -120,8 +156,8 @@ SendCardPlanLayout SendCardPlanLayout::compute(int cardCapacity, int cardMaxWidt
         {
             const int cardColumnsHere = plan.cardColumnsAt(j);
             Card card;
-            card.rect =
-                QRect(j * m * unit, i * full * unit, cardColumnsHere * unit, cardRowsHere * unit);
+            card.rect = QRect(int(j * m * unit), int(i * full * unit), cardColumnsHere * unit,
+                              cardRowsHere * unit);
             card.number = counter + 1;
             card.colorIndex = plan.capacityLimited ? counter : (card.number - 1) % paletteSize;
             const int x = card.rect.x();
@@ -131,7 +167,7 @@ SendCardPlanLayout SendCardPlanLayout::compute(int cardCapacity, int cardMaxWidt
                     QPoint(x, static_cast<int>(static_cast<float>(y) +
                                                static_cast<float>(full * unit) / 2.0f + 200.0f));
             else
-                card.textPos = QPoint(x, y + full * unit / 2 + 200);
+                card.textPos = QPoint(x, int(y + full * unit / 2 + 200));
             card.columns = cardColumnsHere;
             card.rows = cardRowsHere;
             card.line = QStringLiteral("%1%2:%3")

@@ -32,6 +32,7 @@ public:
     // rows, a cabinet larger than a card, or a card that holds less than one
     // column of a block).
     bool valid = false;
+    QString reason; // why no plan could be made
     bool capacityLimited = false;
     bool detailed = false; // cards holds every card
     int columns = 0;       // cabinets across the screen
@@ -40,7 +41,7 @@ public:
     int cardRows = 0;      // n
     int columnWidth = 0;   // m, cabinets across a full card column
     int fullRowHeight = 0; // cabinets down a full card row
-    int sendCardNum = 0;
+    qint64 sendCardNum = 0;
     QList<Card> cards;
 
     // One line per card, or one summary line for a plan above the detail limit.
@@ -51,7 +52,7 @@ public:
     int cardColumnsAt(int j) const;
     int cardRowsAt(int i) const;
 
-    static SendCardPlanLayout compute(int cardCapacity, int cardMaxWidth, int cardMaxHeight,
+    static SendCardPlanLayout compute(qint64 cardCapacity, int cardMaxWidth, int cardMaxHeight,
                                       int columns, int rows, const QSize &boxPixelSize,
                                       int paletteSize);
 };

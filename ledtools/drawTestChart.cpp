@@ -169,20 +169,44 @@ void drawTestChart::paintCell(QPainter &painter, const QPoint &o, double cw, dou
     }
 }
 
+QString drawTestChart::sizeProblem(int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return QString();
+    const qint64 budget = pixelBudget();
+    if (qint64(w) * qint64(h) > budget)
+        return tr("测试图%1×%2超出上限：最多%3像素").arg(w).arg(h).arg(budget);
+    if (w > kMaxWidth)
+        return tr("测试图%1×%2超出上限：宽度最多%3像素").arg(w).arg(h).arg(kMaxWidth);
+    return QString();
+}
+
 void drawTestChart::render()
 {
     const int w = width;
     const int h = height;
     lastRendering = QPixmap();
-    if (w <= 0 || h <= 0 || qint64(w) * qint64(h) > pixelBudget())
+    renderProblem = sizeProblem(w, h);
+    if (w <= 0 || h <= 0 || !renderProblem.isEmpty())
         return;
     QPixmap picture(w, h);
-    if (picture.isNull())
+    if (!picture.isNull())
+        picture.fill(Qt::transparent);
+    if (picture.isNull() || picture.paintEngine() == nullptr)
+    {
+        renderProblem = tr("测试图%1×%2无法绘制：内存不足").arg(w).arg(h);
         return;
-    picture.fill(Qt::transparent);
+    }
     lastRendering = picture;
 
     QPainter painter(&lastRendering);
+    if (!painter.isActive())
+    {
+        painter.end();
+        lastRendering = QPixmap();
+        renderProblem = tr("测试图%1×%2无法绘制：内存不足").arg(w).arg(h);
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QPen borderPen(borderColor, borderWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);

@@ -27,6 +27,11 @@ public:
     // empty image. Read from the setting "TestChart/MaxPixels".
     static qint64 pixelBudget();
     static constexpr qint64 kDefaultPixelBudget = 268435456;
+    // Widest picture of 32-bit pixels the painting library makes.
+    static constexpr int kMaxWidth = 67108863;
+    // Why a chart of this size is not rendered; empty when it can be (a size of 0
+    // is no chart at all and has no reason either).
+    static QString sizeProblem(int width, int height);
 
     // Cell rules, usable without painting. Rows and columns count from 1.
     static QStringList cellLabels(int numberMode, int row, int column, int rowCount,
@@ -82,6 +87,8 @@ public:
     int numberMode = 5;
     QList<QColor> gradientColors;
     QPixmap lastRendering;
+    // Why the last rendering is empty although the chart has a size.
+    QString renderProblem;
 
 private:
     drawTestChart();

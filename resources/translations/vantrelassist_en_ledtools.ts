@@ -137,6 +137,26 @@
         <source>共%1张卡（%2列×%3行），每张最大%4X%5</source>
         <translation>%1 cards (%2 columns × %3 rows), each at most %4X%5</translation>
     </message>
+    <message>
+        <source>箱体像素为%1X%2，无法排布发送卡</source>
+        <translation>The cabinet is %1X%2 pixels: no sending card plan can be made</translation>
+    </message>
+    <message>
+        <source>屏幕没有箱体（%1X%2），无法排布发送卡</source>
+        <translation>The screen has no cabinets (%1X%2): no sending card plan can be made</translation>
+    </message>
+    <message>
+        <source>箱体宽%1像素，超过发送卡最大宽度%2像素</source>
+        <translation>The cabinet is %1 pixels wide, more than the largest card width of %2 pixels</translation>
+    </message>
+    <message>
+        <source>箱体高%1像素，超过发送卡最大高度%2像素</source>
+        <translation>The cabinet is %1 pixels high, more than the largest card height of %2 pixels</translation>
+    </message>
+    <message>
+        <source>发送卡容量%1点带不动一列%2个箱体（每个%3X%4像素）</source>
+        <translation>A card of %1 pixels cannot drive one column of %2 cabinets of %3X%4 pixels</translation>
+    </message>
 </context>
 <context>
     <name>drawTestChart</name>
@@ -155,6 +175,18 @@
     <message>
         <source>箱体个数：%1个</source>
         <translation>Number of boxes:%1</translation>
+    </message>
+    <message>
+        <source>测试图%1×%2超出上限：最多%3像素</source>
+        <translation>the test chart of %1×%2 is over the limit: at most %3 pixels</translation>
+    </message>
+    <message>
+        <source>测试图%1×%2超出上限：宽度最多%3像素</source>
+        <translation>the test chart of %1×%2 is over the limit: at most %3 pixels wide</translation>
+    </message>
+    <message>
+        <source>测试图%1×%2无法绘制：内存不足</source>
+        <translation>the test chart of %1×%2 cannot be drawn: not enough memory</translation>
     </message>
 </context>
 <context>
@@ -923,6 +955,17 @@
     <message>
         <source>DecodeTestChart</source>
         <translation>DecodeTestChart</translation>
+    </message>
+</context>
+<context>
+    <name>CLocaleValidators</name>
+    <message>
+        <source>请输入%1到%2之间的整数，不加千位分隔符</source>
+        <translation>Enter a whole number from %1 to %2, without thousands separators</translation>
+    </message>
+    <message>
+        <source>请输入%1到%2之间的数字，小数点用“.”，不加千位分隔符</source>
+        <translation>Enter a number from %1 to %2, with &quot;.&quot; as the decimal point and without thousands separators</translation>
     </message>
 </context>
 </TS>

@@ -1,3 +1,4 @@
+#include "CountingPaintDevice.h"
 #include "DecodeShowSendCardPlan.h"
 #include "SendCardPlanLayout.h"
 
@@ -6,11 +7,16 @@
 #include <QFile>
 #include <QProcess>
 #include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <sys/resource.h>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -21,6 +27,38 @@ Plan plan(int capacity, int maxW, int maxH, int columns, int rows, QSize box)
     return Plan::compute(capacity, maxW, maxH, columns, rows, box, 21);
 }
 
+// The figures of one plan as the data tables give them.
+struct Figures
+{
+    int capacity;
+    int maxW;
+    int maxH;
+    int columns;
+    int rows;
+    QSize box;
+
+    static Figures fetch()
+    {
+        QFETCH(int, capacity);
+        QFETCH(int, maxW);
+        QFETCH(int, maxH);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(QSize, box);
+        return {capacity, maxW, maxH, columns, rows, box};
+    }
+};
+
+void addFigureColumns()
+{
+    QTest::addColumn<int>("capacity");
+    QTest::addColumn<int>("maxW");
+    QTest::addColumn<int>("maxH");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QSize>("box");
+}
+
 int count(const QImage &img, const std::function<bool(QRgb)> &pred, const QRect &area)
 {
     int n = 0;
@@ -29,7 +67,6 @@ int count(const QImage &img, const std::function<bool(QRgb)> &pred, const QRect 
             n += pred(img.pixel(x, y)) ? 1 : 0;
     return n;
 }
-
 
 // Paints a plan of 1310720-pixel cards of at most 1920 x 1200 and checks what it
 // reports; 0 when all is as expected.
@@ -43,8 +80,7 @@ int paintLargePlan(int columns, int rows, int box, int cards)
     const QImage img = w.grab().toImage();
     if (num.count() != 1 || num.at(0).at(0).toInt() != cards)
     {
-        qWarning("card count %d, expected %d", num.isEmpty() ? -1 : num.at(0).at(0).toInt(),
-                 cards);
+        qWarning("card count %d, expected %d", num.isEmpty() ? -1 : num.at(0).at(0).toInt(), cards);
         return 1;
     }
     const QList<QString> lines = infos.at(0).at(0).value<QList<QString>>();
@@ -93,12 +129,7 @@ private slots:
 
     void plans_data()
     {
-        QTest::addColumn<int>("capacity");
-        QTest::addColumn<int>("maxW");
-        QTest::addColumn<int>("maxH");
-        QTest::addColumn<int>("columns");
-        QTest::addColumn<int>("rows");
-        QTest::addColumn<QSize>("box");
+        addFigureColumns();
         QTest::addColumn<bool>("capacityLimited");
         QTest::addColumn<QStringList>("lines");
 
@@ -122,12 +153,10 @@ private slots:
 
     void plans()
     {
-        QFETCH(int, capacity);
-        QFETCH(int, maxW);
-        QFETCH(int, maxH);
-        QFETCH(int, columns);
-        QFETCH(int, rows);
-        QFETCH(QSize, box);
+        const Figures fig = Figures::fetch();
+        const int capacity = fig.capacity, maxW = fig.maxW, maxH = fig.maxH;
+        const int columns = fig.columns, rows = fig.rows;
+        const QSize box = fig.box;
         QFETCH(bool, capacityLimited);
         QFETCH(QStringList, lines);
         const Plan p = plan(capacity, maxW, maxH, columns, rows, box);
@@ -200,18 +229,16 @@ private slots:
         QVERIFY(translator.load(":/src/Resources/qm/vantrelassist_en.qm"));
         QCoreApplication::installTranslator(&translator);
         const Plan p = plan(1310720, 1920, 1200, 20, 10, QSize(128, 128));
+        const Plan narrow = plan(1310720, 100, 1200, 20, 10, QSize(128, 128));
         QCoreApplication::removeTranslator(&translator);
         QCOMPARE(p.lines().first(), QString("Card1:10X5"));
+        QCOMPARE(narrow.reason, QString("The cabinet is 128 pixels wide, more than the largest "
+                                        "card width of 100 pixels"));
     }
 
     void noPlan_data()
     {
-        QTest::addColumn<int>("capacity");
-        QTest::addColumn<int>("maxW");
-        QTest::addColumn<int>("maxH");
-        QTest::addColumn<int>("columns");
-        QTest::addColumn<int>("rows");
-        QTest::addColumn<QSize>("box");
+        addFigureColumns();
         QTest::newRow("cabinet wider than a card")
             << 1310720 << 100 << 1200 << 20 << 10 << QSize(128, 128);
         QTest::newRow("cabinet higher than a card")
@@ -228,12 +255,10 @@ private slots:
 
     void noPlan()
     {
-        QFETCH(int, capacity);
-        QFETCH(int, maxW);
-        QFETCH(int, maxH);
-        QFETCH(int, columns);
-        QFETCH(int, rows);
-        QFETCH(QSize, box);
+        const Figures fig = Figures::fetch();
+        const int capacity = fig.capacity, maxW = fig.maxW, maxH = fig.maxH;
+        const int columns = fig.columns, rows = fig.rows;
+        const QSize box = fig.box;
         QVERIFY(!plan(capacity, maxW, maxH, columns, rows, box).valid);
 
         DecodeShowSendCardPlan w;
@@ -244,10 +269,169 @@ private slots:
         const QImage img = w.grab().toImage();
         QCOMPARE(num.count(), 0);
         QCOMPARE(infos.count(), 0);
+        // No card is drawn; the reason is written on the grey.
         const QRect inner = img.rect().adjusted(2, 2, -2, -2);
         QCOMPARE(count(
-                     img, [](QRgb c) { return c != qRgb(215, 215, 215); }, inner),
+                     img,
+                     [](QRgb c) {
+                         return std::max({qRed(c), qGreen(c), qBlue(c)}) -
+                                    std::min({qRed(c), qGreen(c), qBlue(c)}) >
+                                8;
+                     },
+                     inner),
                  0);
+        QVERIFY(count(
+                    img, [](QRgb c) { return qGray(c) < 120; }, inner) > 20);
+        const QString reason = plan(capacity, maxW, maxH, columns, rows, box).reason;
+        QVERIFY(!reason.isEmpty());
+        CountingPaintDevice device(QSize(300, 200));
+        {
+            QPainter painter(&device);
+            w.render(&painter);
+        }
+        QStringList drawn;
+        for (const CountingPaintDevice::Text &t : device.texts)
+            drawn << t.text;
+        const QRegularExpression space("\\s");
+        QVERIFY2(drawn.join(QString()).remove(space).contains(QString(reason).remove(space)),
+                 qPrintable(drawn.join('|')));
+    }
+
+    // Counts come from whole numbers: no float rounding makes a divisor 0 or a
+    // count wrap, and counts beyond 32 bits are given in full.
+    void exactCounts_data()
+    {
+        addFigureColumns();
+        QTest::addColumn<qint64>("cards");
+        // 16777219 is no float: it rounds to 16777220, the card width A.
+        QTest::newRow("capacity 16777219, one cabinet")
+            << 16777219 << 16777220 << 1000000000 << 1 << 1 << QSize(1, 1) << qint64(1);
+        QTest::newRow("capacity 16777219, 16777220 columns")
+            << 16777219 << 16777220 << 1000000000 << 16777220 << 1 << QSize(1, 1) << qint64(2);
+        QTest::newRow("capacity 16777219, 3 rows")
+            << 16777219 << 16777220 << 1 << 5 << 3 << QSize(1, 1) << qint64(3);
+        // One card per cabinet column, nine cabinets high: 149477 x 16357 cards.
+        QTest::newRow("149477 x 147212 of 492 x 511") << 2359296 << 983 << 1280 << 149477 << 147212
+                                                      << QSize(492, 511) << qint64(2444995289LL);
+    }
+    void exactCounts()
+    {
+        const Figures fig = Figures::fetch();
+        const int capacity = fig.capacity, maxW = fig.maxW, maxH = fig.maxH;
+        const int columns = fig.columns, rows = fig.rows;
+        const QSize box = fig.box;
+        QFETCH(qint64, cards);
+        const Plan p = plan(capacity, maxW, maxH, columns, rows, box);
+        QVERIFY(p.valid);
+        QCOMPARE(qint64(p.sendCardNum), cards);
+        QCOMPARE(qint64(p.cardColumns) * p.cardRows, cards);
+        QVERIFY(p.cardColumns <= columns && p.cardRows <= rows);
+        QVERIFY(p.columnWidth >= 1 && p.fullRowHeight >= 1);
+
+        DecodeShowSendCardPlan w;
+        w.resize(400, 300);
+        QSignalSpy num(&w, &DecodeShowSendCardPlan::sendCardNumChanged);
+        QSignalSpy infos(&w, &DecodeShowSendCardPlan::sendCardInfosChanged);
+        w.setPlanParams(capacity, maxW, maxH, columns, rows, box);
+        w.grab();
+        QCOMPARE(num.count(), 1);
+        QCOMPARE(num.at(0).at(0).toLongLong(), cards);
+        const QList<QString> lines = infos.at(0).at(0).value<QList<QString>>();
+        if (cards > SendCardPlanLayout::kMaxDetailedCards)
+        {
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines.first().contains(QString::number(cards)), qPrintable(lines.first()));
+        }
+        else
+        {
+            QCOMPARE(qint64(lines.size()), cards);
+        }
+    }
+
+    // A detailed plan of many small cabinets draws no more than its picture shows:
+    // grid lines closer than a few pixels are left to the card fills.
+    void detailedPaintIsBoundedByThePicture_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("10^4 x 10^4 of 1 px") << 10000 << 10000;
+        QTest::newRow("10^6 x 10^6 of 1 px") << 1000000 << 1000000;
+        QTest::newRow("10^6 x 10 of 1 px") << 1000000 << 10;
+    }
+    void detailedPaintIsBoundedByThePicture()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        const QSize shown(800, 500);
+        DecodeShowSendCardPlan w;
+        w.resize(shown);
+        w.setPlanParams(std::numeric_limits<int>::max(), 1000000000, 1000000000, columns, rows,
+                        QSize(1, 1));
+        const SendCardPlanLayout &p = w.layout();
+        QVERIFY(p.valid);
+        QVERIFY(p.detailed);
+        const double s =
+            std::min(shown.width() / (columns * 100.0), shown.height() / (rows * 100.0));
+        CountingPaintDevice device(
+            QSize(int(std::ceil(columns * 100.0 * s)), int(std::ceil(rows * 100.0 * s))));
+        {
+            QPainter painter(&device);
+            w.paintDetailed(painter, s, s);
+        }
+        const qint64 bound = 3 * p.cards.size() + (shown.width() + shown.height()) / 2 + 16;
+        QVERIFY2(
+            device.primitives() <= bound,
+            qPrintable(QString("%1 primitives, bound %2").arg(device.primitives()).arg(bound)));
+        QCOMPARE(device.texts.size(), p.cards.size());
+    }
+
+    // Card numbers are drawn inside their own card, not cut at the plan's top or
+    // spilling into the card below.
+    void numbersStayInsideTheirCards_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<int>("maxW");
+        QTest::addColumn<int>("maxH");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("box");
+        QTest::newRow("calculator defaults") << 2359296 << 2560 << 1280 << 24 << 10 << 128;
+        QTest::newRow("example") << 1310720 << 1920 << 1200 << 20 << 10 << 128;
+        QTest::newRow("one-cabinet cards") << 10000 << 5000 << 100 << 5 << 5 << 100;
+        QTest::newRow("tall cards") << 2359296 << 128 << 100000 << 4 << 60 << 128;
+    }
+    void numbersStayInsideTheirCards()
+    {
+        QFETCH(int, capacity);
+        QFETCH(int, maxW);
+        QFETCH(int, maxH);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(int, box);
+        DecodeShowSendCardPlan w;
+        w.resize(600, 400);
+        w.setPlanParams(capacity, maxW, maxH, columns, rows, QSize(box, box));
+        const SendCardPlanLayout &p = w.layout();
+        QVERIFY(p.detailed);
+        CountingPaintDevice device(QSize(columns * 100, rows * 100));
+        {
+            QPainter painter(&device);
+            w.paintDetailed(painter, 1.0, 1.0);
+        }
+        QCOMPARE(device.texts.size(), p.cards.size());
+        for (int i = 0; i < p.cards.size(); ++i)
+        {
+            const QRectF card(p.cards.at(i).rect);
+            const QRectF glyphs = device.texts.at(i).glyphs;
+            QCOMPARE(device.texts.at(i).text, QString::number(p.cards.at(i).number));
+            QVERIFY2(glyphs.top() >= card.top() && glyphs.bottom() <= card.bottom() + 1,
+                     qPrintable(QString("card %1 at %2..%3, number at %4..%5")
+                                    .arg(i + 1)
+                                    .arg(card.top())
+                                    .arg(card.bottom())
+                                    .arg(glyphs.top())
+                                    .arg(glyphs.bottom())));
+        }
     }
 
     void paintEmitsThePlan()

@@ -13,7 +13,9 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,8 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
@@ -67,6 +71,15 @@ private:
             d->selectFile(path);
             static_cast<QDialog *>(d)->accept();
         });
+    }
+    // Shows the page and lets the preview paint once.
+    static bool showPainted(QWidget &page)
+    {
+        page.resize(900, 600);
+        page.show();
+        const bool exposed = QTest::qWaitForWindowExposed(&page);
+        QApplication::processEvents();
+        return exposed;
     }
     static QString style(const QColor &c)
     {
@@ -357,6 +370,29 @@ private slots:
         QCOMPARE(chart()->customText, QString("https://vantrel.test"));
     }
 
+    // The maker's web address stands whole in the custom-text field, from its start.
+    void customTextIsShownWhole()
+    {
+        DecodeOperator *op = DecodeOperator::instance();
+        op->setLoginState(false);
+        op->settings()->setValue("Services/WebSiteUrl", "https://www.vantrel-example.com");
+        DecodeTestChart page;
+        page.resize(1280, 768);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *field = LedTestWidgets::child<QLineEdit>(page, "lineEdit_curName");
+        QCOMPARE(field->text(), QString("https://www.vantrel-example.com"));
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        const QRect inner =
+            field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+        const int needed = field->fontMetrics().horizontalAdvance(field->text());
+        QVERIFY2(needed <= inner.width() - 4,
+                 qPrintable(QString("text %1 px, field %2 px").arg(needed).arg(inner.width())));
+        QCOMPARE(field->cursorPosition(), 0);
+        op->settings()->setValue("Services/WebSiteUrl", "https://vantrel.test");
+    }
+
     void savingWritesTheLastPainting()
     {
         chart()->width = 320;
@@ -364,19 +400,17 @@ private slots:
         chart()->mode = 1;
         MessageCatcher messages;
         DecodeTestChart page;
-        page.resize(900, 600);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QApplication::processEvents();
+        QVERIFY(showPainted(page));
         QVERIFY(
             !LedTestWidgets::child<PriviewWidget>(page, "widget_Priview")->lastPixmap().isNull());
 
         const QString path = env->path("chart.png");
         answer<QFileDialog>([path](QFileDialog *d) {
             QCOMPARE(d->windowTitle(), QString("选择图像"));
-            QVERIFY(d->selectedFiles().value(0).endsWith("棋盘格320X180"));
+            const bool proposed = d->selectedFiles().value(0).endsWith("棋盘格320X180.png");
             d->selectFile(path);
             static_cast<QDialog *>(d)->accept();
+            QVERIFY(proposed);
         });
         LedTestWidgets::child<QToolButton>(page, "toolButton_Produce")->click();
         QImage saved(path);
@@ -388,6 +422,56 @@ private slots:
         answer<QFileDialog>([](QFileDialog *d) { d->reject(); });
         LedTestWidgets::child<QToolButton>(page, "toolButton_Produce")->click();
         QCOMPARE(messages.count(), 1);
+    }
+
+    // The proposed name saves as it stands; a name typed without a suffix gets one.
+    void proposedAndTypedNamesSave_data()
+    {
+        QTest::addColumn<QString>("typed"); // empty: accept the proposal
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("proposed") << QString() << "棋盘格320X180.png" << QByteArray("png");
+        QTest::newRow("typed without suffix") << "typed"
+                                              << "typed.png" << QByteArray("png");
+        QTest::newRow("typed png") << "typed2.png"
+                                   << "typed2.png" << QByteArray("png");
+        QTest::newRow("typed bmp") << "typed.bmp"
+                                   << "typed.bmp" << QByteArray("bmp");
+        QTest::newRow("typed jpg") << "typed.jpg"
+                                   << "typed.jpg" << QByteArray("jpeg");
+    }
+    void proposedAndTypedNamesSave()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, format);
+        chart()->width = 320;
+        chart()->height = 180;
+        chart()->mode = 1;
+        MessageCatcher messages;
+        DecodeTestChart page;
+        QVERIFY(showPainted(page));
+
+        const QString folder = env->path("saves/" + QString(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(folder));
+        QString proposed;
+        answer<QFileDialog>([&](QFileDialog *d) {
+            auto *name = d->findChild<QLineEdit *>("fileNameEdit");
+            QVERIFY(name);
+            proposed = name->text();
+            d->setDirectory(folder);
+            if (!typed.isEmpty())
+                name->setText(typed);
+            static_cast<QDialog *>(d)->accept();
+        });
+        LedTestWidgets::child<QToolButton>(page, "toolButton_Produce")->click();
+        QCOMPARE(proposed, QString("棋盘格320X180.png"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{file});
+        QImageReader reader(folder + "/" + file);
+        QCOMPARE(reader.format(), format);
+        QCOMPARE(reader.read().size(), QSize(320, 180));
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QString("保存成功！"));
     }
 
     void logoImport()

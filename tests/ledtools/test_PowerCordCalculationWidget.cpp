@@ -142,11 +142,18 @@ private slots:
         QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_section")->text(),
                  QString("3.97225"));
 
-        // A decimal comma is no number.
+        // A decimal comma is no number: refused, not read as 0.
+        MessageCatcher messages;
         LedTestWidgets::child<QLineEdit>(page, "lineEdit_power")->setText("2,5");
+        QVERIFY(LedTestWidgets::child<QLineEdit>(page, "lineEdit_power")
+                    ->property("invalidNumber")
+                    .toBool());
         LedTestWidgets::child<QToolButton>(page, "toolButton_cal")->click();
-        QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_current")->text(), QString("0"));
-        QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_section")->text(), QString("0"));
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_current")->text(),
+                 QString("19.8613"));
+        QCOMPARE(LedTestWidgets::child<QLineEdit>(page, "lineEdit_section")->text(),
+                 QString("3.97225"));
     }
 
     void negativePowerIsRefused_data()
@@ -155,6 +162,8 @@ private slots:
         QTest::newRow("negative") << "-10";
         QTest::newRow("inf") << "inf";
         QTest::newRow("nan") << "nan";
+        QTest::newRow("decimal comma") << "2,5";
+        QTest::newRow("hex") << "0x10";
     }
     void negativePowerIsRefused()
     {

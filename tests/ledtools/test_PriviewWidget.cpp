@@ -1,3 +1,4 @@
+#include "CountingPaintDevice.h"
 #include "DecodeOperator.h"
 #include "FileSizeLimit.h"
 #include "MessageCatcher.h"
@@ -10,12 +11,21 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
+
+QStringList g_messages;
+
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    g_messages << text;
+}
 
 bool near(QRgb a, QRgb b, int tolerance)
 {
@@ -110,7 +120,6 @@ private slots:
         QTest::addColumn<int>("height");
         QTest::newRow("width 0") << 0 << 1080;
         QTest::newRow("height 0") << 1920 << 0;
-        QTest::newRow("over the budget") << 100000000 << 10000000;
     }
 
     void emptyChartShowsGreyOnly()
@@ -133,6 +142,54 @@ private slots:
         QVERIFY(!QFile::exists(path));
         QCOMPARE(catcher.count(), 1);
         QVERIFY(catcher.last().text.startsWith("保存失败："));
+    }
+
+    // A chart the renderer cannot draw says so, with its size and the limit, in the
+    // preview and when saved; the painter is never used on a picture it refuses.
+    void overLimitChartNamesItsSize_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("16385 x 16384") << 16385 << 16384;
+        QTest::newRow("10^8 x 2") << 100000000 << 2;
+        QTest::newRow("10^8 x 10^7") << 100000000 << 10000000;
+    }
+    void overLimitChartNamesItsSize()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        chart->width = width;
+        chart->height = height;
+        PriviewWidget w;
+        w.resize(300, 200);
+        g_messages.clear();
+        const QtMessageHandler old = qInstallMessageHandler(keepMessage);
+        w.grab();
+        CountingPaintDevice device(w.size());
+        {
+            QPainter painter(&device);
+            w.render(&painter);
+        }
+        qInstallMessageHandler(old);
+        QVERIFY(w.lastPixmap().isNull());
+        QVERIFY2(g_messages.filter("QPainter").isEmpty(), qPrintable(g_messages.join('\n')));
+        QString drawn;
+        for (const CountingPaintDevice::Text &t : device.texts)
+            drawn += t.text;
+        drawn.remove(QRegularExpression("\\s"));
+        QVERIFY2(drawn.contains(QString::number(width)) && drawn.contains(QString::number(height)),
+                 qPrintable(drawn));
+        QVERIFY2(drawn.contains("上限"), qPrintable(drawn));
+
+        MessageCatcher catcher;
+        const QString path = env->path("huge.png");
+        w.save(path);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(catcher.count(), 1);
+        const QString text = catcher.last().text;
+        QVERIFY2(text.startsWith("保存失败：") && text.contains(QString::number(width)) &&
+                     text.contains(QString::number(height)) && text.contains("上限"),
+                 qPrintable(text));
     }
 
     void savesAtFullSize_data()
@@ -307,6 +364,16 @@ private slots:
         QCoreApplication::removeTranslator(&translator);
         QCOMPARE(catcher.last().title, QString("Save!"));
         QCOMPARE(catcher.last().text, QString("Sucess!"));
+
+        QCoreApplication::installTranslator(&translator);
+        chart->width = 16385;
+        chart->height = 16384;
+        w.grab();
+        w.save(env->path("en-huge.png"));
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(catcher.last().text,
+                 QString("Saving failed: the test chart of 16385×16384 is over the limit: at most "
+                         "268435456 pixels"));
     }
 };
 

@@ -118,17 +118,17 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("state");
         QTest::newRow("empty") << "" << int(QValidator::Intermediate);
-        QTest::newRow("zero") << "0" << int(QValidator::Invalid);
-        QTest::newRow("bottom") << "0.5" << int(QValidator::Invalid);
-        QTest::newRow("top") << "10000" << int(QValidator::Invalid);
+        QTest::newRow("zero") << "0" << int(QValidator::Intermediate);
+        QTest::newRow("bottom") << "0.5" << int(QValidator::Intermediate);
+        QTest::newRow("top") << "10000" << int(QValidator::Intermediate);
         QTest::newRow("below top") << "9999.9" << int(QValidator::Acceptable);
-        QTest::newRow("two decimals") << "2.25" << int(QValidator::Invalid);
+        QTest::newRow("two decimals") << "2.25" << int(QValidator::Intermediate);
         QTest::newRow("leading dot") << ".75" << int(QValidator::Acceptable);
-        QTest::newRow("leading dot at bottom") << ".5" << int(QValidator::Invalid);
-        QTest::newRow("comma") << "2,5" << int(QValidator::Invalid);
-        QTest::newRow("letters") << "abc" << int(QValidator::Invalid);
+        QTest::newRow("leading dot at bottom") << ".5" << int(QValidator::Intermediate);
+        QTest::newRow("comma") << "2,5" << int(QValidator::Intermediate);
+        QTest::newRow("letters") << "abc" << int(QValidator::Intermediate);
         QTest::newRow("trailing dot") << "12." << int(QValidator::Acceptable);
-        QTest::newRow("negative") << "-3" << int(QValidator::Invalid);
+        QTest::newRow("negative") << "-3" << int(QValidator::Intermediate);
     }
     void validator()
     {
@@ -170,20 +170,39 @@ private slots:
         QCOMPARE(edit(page, "lineEdit_5")->text(), QString("4"));
     }
 
+    // What the validators do not accept stays as typed, marked, and counts with the
+    // text the field held before the typing began.
     void typingFollowsTheValidators()
     {
         ScreenBlendCalc page;
+        const QStringList before = outputs(page);
         QLineEdit *w = edit(page, "lineEdit_screen_w");
         w->clear();
         QTest::keyClicks(w, "0");
-        QCOMPARE(w->text(), QString()); // 0 is not above 0.5
+        QCOMPARE(w->text(), QString("0")); // 0 is not above 0.5
+        QVERIFY(w->property("invalidNumber").toBool());
+        QCOMPARE(outputs(page), before);
+        w->clear();
         QTest::keyClicks(w, "12.34");
-        QCOMPARE(w->text(), QString("12.3"));
+        QCOMPARE(w->text(), QString("12.34"));
+        QVERIFY(w->property("invalidNumber").toBool());
+        QCOMPARE(outputs(page), before);
+        QTest::keyClick(w, Qt::Key_Backspace);
+        QVERIFY(!w->property("invalidNumber").toBool());
+        QCOMPARE(edit(page, "lineEdit_1")->text(),
+                 QString::number(BlendCalculation::compute(12.3f, 4, 1920, 1200).totalWidth));
+        QTest::keyClick(w, Qt::Key_Return); // 12.3 is now the field's figure
+        const QStringList at12 = outputs(page);
+        QTest::keyClicks(w, "4");
+        QCOMPARE(outputs(page), at12);
+
         QLineEdit *res = edit(page, "lineEdit_projector_res_w");
         res->clear();
         QTest::keyClicks(res, "123456");
-        QCOMPARE(res->text(), QString("12345")); // five digits may stand while typing
+        QCOMPARE(res->text(), QString("123456"));
         QVERIFY(!res->hasAcceptableInput());
+        QVERIFY(res->property("invalidNumber").toBool());
+        QCOMPARE(outputs(page), at12); // 1920, as before the typing
     }
 
     void englishTexts()

@@ -361,7 +361,7 @@ private slots:
             for (QString typed : {QString("12,5"), QString("1.000"), QString("1 000")})
             {
                 int pos = 0;
-                QCOMPARE(v->validate(typed, pos), QValidator::Invalid);
+                QCOMPARE(v->validate(typed, pos), QValidator::Intermediate); // kept, refused
             }
             QString typed("12.5");
             int pos = 0;
@@ -382,12 +382,18 @@ private slots:
     {
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("height");
-        QTest::newRow("-12 x 5") << "-12" << "5";
-        QTest::newRow("12 x -5") << "12" << "-5";
-        QTest::newRow("-12 x -5") << "-12" << "-5";
-        QTest::newRow("1e30 x 1e30") << "1e30" << "1e30";
-        QTest::newRow("inf x 5") << "inf" << "5";
-        QTest::newRow("nan x 5") << "nan" << "5";
+        QTest::newRow("-12 x 5") << "-12"
+                                 << "5";
+        QTest::newRow("12 x -5") << "12"
+                                 << "-5";
+        QTest::newRow("-12 x -5") << "-12"
+                                  << "-5";
+        QTest::newRow("1e30 x 1e30") << "1e30"
+                                     << "1e30";
+        QTest::newRow("inf x 5") << "inf"
+                                 << "5";
+        QTest::newRow("nan x 5") << "nan"
+                                 << "5";
     }
     void unusableCustomSizesAreRefused()
     {
@@ -558,6 +564,22 @@ private slots:
         list->setCurrentRow(0);
         QCOMPARE(text(page, "lineEdit_w"), QString("12"));
         QCOMPARE(list->item(0)->text(), QString("P3.91屏12X5"));
+    }
+
+    // A screen saved while a size is refused keeps the size the page counts with.
+    void savedScreenTakesNoRefusedSize()
+    {
+        ScreenCalculationWidget page;
+        auto *w = LedTestWidgets::child<QLineEdit>(page, "lineEdit_w");
+        w->selectAll();
+        QTest::keyClicks(w, "12,5");
+        QCOMPARE(w->text(), QString("12,5"));
+        QVERIFY(w->property("invalidNumber").toBool());
+        LedTestWidgets::child<QPushButton>(page, "pushButton_save")->click();
+        auto *list = LedTestWidgets::child<QListWidget>(page, "listWidget_scrnames");
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), QString("P3.91屏12X5"));
+        QCOMPARE(page.savedScreens().value(list->item(0)).width, 12.0);
     }
 
     void deleteWithoutCurrentRowDoesNothing()

@@ -164,13 +164,14 @@ private slots:
         {
             QString comma("4,5");
             int pos = 0;
-            QCOMPARE(edit(page, n)->validator()->validate(comma, pos), QValidator::Invalid);
+            QCOMPARE(edit(page, n)->validator()->validate(comma, pos),
+                     QValidator::Intermediate); // kept as typed, refused
         }
         // The pixel mode's whole numbers take no group separators either.
         page.findChild<QRadioButton *>("radioButton_2")->click();
         QString grouped("1.000");
         int pos = 0;
-        QCOMPARE(edit(page, 7)->validator()->validate(grouped, pos), QValidator::Invalid);
+        QCOMPARE(edit(page, 7)->validator()->validate(grouped, pos), QValidator::Intermediate);
     }
 
     void pointToPointSetsTheServerWidth()
@@ -211,10 +212,13 @@ private slots:
         QCOMPARE(page.findChild<QLabel *>("label_window")->text(), QString("开窗像素："));
         for (const char *name : {"label_u5", "label_u6", "label_u7", "label_u8"})
             QCOMPARE(page.findChild<QLabel *>(name)->text(), QString("像素"));
-        // Integer validators now: a fraction cannot be typed.
+        // Integer validators now: a fraction stays as typed, refused.
         edit(page, 7)->clear();
         QTest::keyClicks(edit(page, 7), "7.5");
-        QCOMPARE(edit(page, 7)->text(), QString("75"));
+        QCOMPARE(edit(page, 7)->text(), QString("7.5"));
+        QVERIFY(edit(page, 7)->property("invalidNumber").toBool());
+        QCOMPARE(result(page), QString("1152x1080")); // from the 5 the field held before
+        edit(page, 7)->setText("75");
         QCOMPARE(edit(page, 5)->validator()->parent(), edit(page, 5));
 
         page.findChild<QRadioButton *>("radioButton")->click();
