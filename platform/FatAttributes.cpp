@@ -1,11 +1,9 @@
 #include "FatAttributes.h"
 
+#include "FileHandles.h"
 #include "NtfsAttributes.h"
 
-#include <QFile>
-
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <linux/types.h>
 #include <linux/msdos_fs.h>
@@ -13,11 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-int openNoFollow(const QString &localPath)
-{
-    return ::open(QFile::encodeName(localPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-}
 
 // The driver does not know the FAT ioctls at all (as opposed to refusing one).
 bool notOffered(int error)
@@ -29,7 +22,27 @@ bool notOffered(int error)
 
 bool FatAttributes::read(const QString &localPath, quint32 *attributes)
 {
-    const int fd = openNoFollow(localPath);
+    const int pathFd = FileHandles::openPath(localPath);
+    if (pathFd < 0)
+        return false;
+    const bool ok = readOpened(pathFd, localPath, attributes);
+    ::close(pathFd);
+    return ok;
+}
+
+bool FatAttributes::write(const QString &localPath, quint32 attributes)
+{
+    const int pathFd = FileHandles::openPath(localPath);
+    if (pathFd < 0)
+        return false;
+    const bool ok = writeOpened(pathFd, localPath, attributes);
+    ::close(pathFd);
+    return ok;
+}
+
+bool FatAttributes::readOpened(int pathFd, const QString &, quint32 *attributes)
+{
+    const int fd = FileHandles::reopenForReading(pathFd);
     if (fd < 0)
         return false;
     quint32 value = 0;
@@ -42,9 +55,9 @@ bool FatAttributes::read(const QString &localPath, quint32 *attributes)
     return ok;
 }
 
-bool FatAttributes::write(const QString &localPath, quint32 attributes)
+bool FatAttributes::writeOpened(int pathFd, const QString &, quint32 attributes)
 {
-    const int fd = openNoFollow(localPath);
+    const int fd = FileHandles::reopenForReading(pathFd);
     if (fd < 0)
         return false;
     struct stat st;

@@ -1,8 +1,13 @@
 #include "PeIconReader.h"
 
+#include "FileHandles.h"
+
 #include <QFile>
 #include <QList>
 #include <QtEndian>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,8 +21,17 @@ class PeResources
 public:
     explicit PeResources(const QString &localPath)
     {
-        QFile file(localPath);
-        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxImage)
+        // Only a regular file is opened, and never so that the open can block.
+        const int fd = FileHandles::openForReading(localPath);
+        QFile file;
+        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        {
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || file.size() > kMaxImage)
             return;
         m_data = file.readAll();
         m_valid = parseHeaders();

@@ -156,7 +156,14 @@ void TestLayers::listingIsSortedAndMarksLinks()
     for (const auto &entry : entries)
         names.append(entry.name + (entry.link ? "@" : "") +
                      ((entry.attributes & DosAttributes::Directory) ? "/" : ""));
-    QCOMPARE(names, QStringList({".hidden", "A.txt", "b.txt", "loop@", "Photos/"}));
+    // A backslash in a name is carried as its escape, so the name is listed
+    // and can be acted on like any other.
+    const QString backslashName = QStringLiteral("back") + QChar(0xDC5C) + "slash";
+    QCOMPARE(names, QStringList({".hidden", "A.txt", "b.txt", backslashName, "loop@", "Photos/"}));
+    QVERIFY(drives.deleteFile("E:\\" + backslashName));
+    QVERIFY(!QFileInfo::exists(root + "/back\\slash"));
+    QCOMPARE(drives.toDrivePath(root + "/Photos/x\\y.exe"),
+             QStringLiteral("E:\\Photos\\x") + QChar(0xDC5C) + "y.exe");
     QVERIFY(!drives.findFiles("E:\\loop\\", &entries));
     QVERIFY(!drives.findFiles("E:\\b.txt", &entries));
 }

@@ -3,7 +3,9 @@
 // mount. Every row prints where it ran.
 #include "COKDlg.h"
 #include "FatAttributes.h"
+#include "FileNameBytes.h"
 #include "FolderVirusScan.h"
+#include "NtfsAttributes.h"
 #include "PostScanRepairs.h"
 #include "RecordingScanView.h"
 #include "ScanFixture.h"
@@ -16,6 +18,14 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,9 +80,242 @@ QString resultText()
 
 const QString kNotChecked = QStringLiteral("扫描完成，1个磁盘无法读取文件属性");
 
+// What a user may have on a stick besides the virus.
+enum Awkward
+{
+    FifoAtRoot,
+    FifoInSubfolder,
+    DeepTree,
+    NotUtf8Names,
+    MountedOverSubfolder,
+    MountedOverRoot
+};
+
+const char *awkwardName(Awkward a)
+{
+    switch (a)
+    {
+    case FifoAtRoot:
+        return "pipe at the root";
+    case FifoInSubfolder:
+        return "pipe in a subfolder";
+    case DeepTree:
+        return "tree deeper than a path can name";
+    case NotUtf8Names:
+        return "names that are not UTF-8";
+    case MountedOverSubfolder:
+        return "volume mounted over a subfolder mid-scan";
+    case MountedOverRoot:
+        return "volume mounted over the root mid-scan";
+    }
+    return "";
+}
+
+// A folder below a root reached one name at a time, so that a tree deeper
+// than the path limit can be made and looked at. Names are raw bytes.
+class DirChain
+{
+public:
+    DirChain(const QByteArray &root, const QList<QByteArray> &names, bool create)
+    {
+        m_fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (const QByteArray &name : names)
+        {
+            if (m_fd < 0)
+                return;
+            if (create)
+                ::mkdirat(m_fd, name.constData(), 0755);
+            const int next =
+                ::openat(m_fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            ::close(m_fd);
+            m_fd = next;
+        }
+    }
+    ~DirChain()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int fd() const { return m_fd; }
+    bool exists(const QByteArray &name) const
+    {
+        struct stat st;
+        return m_fd >= 0 && ::fstatat(m_fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    bool isFifo(const QByteArray &name) const
+    {
+        struct stat st;
+        return m_fd >= 0 && ::fstatat(m_fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+               S_ISFIFO(st.st_mode);
+    }
+    bool write(const QByteArray &name, const QByteArray &content) const
+    {
+        const int fd =
+            ::openat(m_fd, name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        const bool ok = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+        ::close(fd);
+        return ok;
+    }
+    bool fifo(const QByteArray &name) const
+    {
+        return ::mkfifoat(m_fd, name.constData(), 0644) == 0;
+    }
+    // The NTFS driver's DOS bits of an entry (folders and files only).
+    bool ntfsBits(const QByteArray &name, quint32 *bits) const
+    {
+        const int fd = ::openat(m_fd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool ok = NtfsAttributes::readOpen(fd, bits);
+        ::close(fd);
+        return ok;
+    }
+    bool setNtfsBits(const QByteArray &name, quint32 bits) const
+    {
+        const int fd = ::openat(m_fd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool ok = NtfsAttributes::writeOpen(fd, bits);
+        ::close(fd);
+        return ok;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+QList<QByteArray> split(const QByteArray &relative)
+{
+    QList<QByteArray> parts = relative.split('/');
+    parts.removeAll(QByteArray());
+    return parts;
+}
+
+// Removes a tree one name at a time (Qt cannot name what lies past the path
+// limit or has names that are not UTF-8).
+void removeTreeAt(int dirFd)
+{
+    DIR *dir = ::fdopendir(dirFd);
+    if (!dir)
+    {
+        ::close(dirFd);
+        return;
+    }
+    QList<QByteArray> names;
+    while (dirent *entry = ::readdir(dir))
+    {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    for (const QByteArray &name : qAsConst(names))
+    {
+        const int child = ::openat(::dirfd(dir), name.constData(),
+                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child >= 0)
+        {
+            removeTreeAt(child);
+            ::unlinkat(::dirfd(dir), name.constData(), AT_REMOVEDIR);
+        }
+        else
+        {
+            ::unlinkat(::dirfd(dir), name.constData(), 0);
+        }
+    }
+    ::closedir(dir);
+}
+
+struct TreeRemover
+{
+    QByteArray root;
+    ~TreeRemover()
+    {
+        const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0)
+            removeTreeAt(fd);
+    }
+};
+
+// Opens every pipe of the list for writing, which lets a reader blocked in
+// its open go on; true when there was one.
+bool releasePipes(const QList<QByteArray> &pipes)
+{
+    bool released = false;
+    for (const QByteArray &pipe : pipes)
+    {
+        const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+        {
+            released = true;
+            ::close(fd);
+        }
+    }
+    return released;
+}
+
+// Runs work on a thread of its own; when it has not ended after the time,
+// the pipes are opened for writing until it does. False when it had to.
+bool endsOnItsOwn(const std::function<void()> &work, const QList<QByteArray> &pipes, int ms)
+{
+    std::atomic<bool> done{false};
+    std::thread worker([&]() {
+        work();
+        done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool onItsOwn = done;
+    while (!done)
+    {
+        releasePipes(pipes);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    worker.join();
+    return onItsOwn;
+}
+
+// A mount over a folder of the test, undone when the test ends.
+class OverMount
+{
+public:
+    ~OverMount()
+    {
+        for (int i = m_mounts.size() - 1; i >= 0; --i)
+            ::umount2(m_mounts.at(i).constData(), MNT_DETACH);
+    }
+    // A tmpfs at dir; false with the reason.
+    bool tmpfs(const QByteArray &dir, QString *why)
+    {
+        if (::mount("trakwash-test", dir.constData(), "tmpfs", 0, "size=4m") != 0)
+        {
+            *why = QStringLiteral("tmpfs refused: ") + QString::fromLocal8Bit(strerror(errno));
+            return false;
+        }
+        m_mounts.append(dir);
+        return true;
+    }
+    bool bind(const QByteArray &from, const QByteArray &to, QString *why)
+    {
+        if (::mount(from.constData(), to.constData(), nullptr, MS_BIND, nullptr) != 0)
+        {
+            *why = QStringLiteral("bind mount refused: ") + QString::fromLocal8Bit(strerror(errno));
+            return false;
+        }
+        m_mounts.append(to);
+        return true;
+    }
+
+private:
+    QList<QByteArray> m_mounts;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Case)
+Q_DECLARE_METATYPE(Awkward)
 Q_DECLARE_METATYPE(TestVolume::Kind)
 
 class TestVolumes : public QObject
@@ -82,6 +325,8 @@ class TestVolumes : public QObject
 private slots:
     void scanOfARemovableDrive_data();
     void scanOfARemovableDrive();
+    void awkwardEntries_data();
+    void awkwardEntries();
 };
 
 void TestVolumes::scanOfARemovableDrive_data()
@@ -283,6 +528,284 @@ void TestVolumes::scanOfARemovableDrive()
         QVERIFY(exists("Photos.lnk") || exists("Work.exe"));
     }
     QCOMPARE(ScanState::instance().running.load(), 0);
+}
+
+void TestVolumes::awkwardEntries_data()
+{
+    QTest::addColumn<TestVolume::Kind>("kind");
+    QTest::addColumn<Awkward>("scenario");
+    for (TestVolume::Kind kind : {TestVolume::Folder, TestVolume::Ntfs3g})
+    {
+        for (Awkward a : {FifoAtRoot, FifoInSubfolder, DeepTree, NotUtf8Names, MountedOverSubfolder,
+                          MountedOverRoot})
+        {
+            const QString tag =
+                QStringLiteral("%1 @ %2").arg(awkwardName(a), TestVolume::kindName(kind));
+            QTest::newRow(qPrintable(tag)) << kind << a;
+        }
+    }
+}
+
+// The scan over a removable drive that holds what the file system allows but
+// a virus cleaner may not expect. A pipe is opened by nothing (the folder
+// rows use the program's own attribute layer for it, which opens files); a
+// tree is judged at any depth; every name is judged as its bytes; a volume
+// mounted into the drive is never walked or cleaned.
+void TestVolumes::awkwardEntries()
+{
+    QFETCH(TestVolume::Kind, kind);
+    QFETCH(Awkward, scenario);
+    ScanFixture f;
+    TestVolume volume(kind);
+    QString why;
+    if (!volume.mount(f.env.path("e"), &why))
+        QSKIP(qPrintable(TestVolume::kindName(kind) + ": " + why));
+    const bool fifo = scenario == FifoAtRoot || scenario == FifoInSubfolder;
+    const bool ntfs = kind == TestVolume::Ntfs3g;
+    FatAttributes volumeAttributes;
+    DosAttributes *store =
+        (ntfs || fifo) ? static_cast<DosAttributes *>(&volumeAttributes) : &f.attributeStore;
+    const bool memory = store == &f.attributeStore;
+    f.drives.setAttributes(store);
+    QVERIFY(f.drives.map('E', volume.root(), VirtualDrives::Removable));
+    const QString rootText = QFileInfo(volume.root()).canonicalFilePath();
+    const QByteArray root = QFile::encodeName(rootText);
+    TreeRemover remover{root};
+    auto at = [&](const QByteArray &relative) {
+        QList<QByteArray> parts = split(relative);
+        const QByteArray leaf = parts.takeLast();
+        return qMakePair(parts, leaf);
+    };
+    auto localText = [&](const QByteArray &relative) {
+        return rootText + "/" + FileNameBytes::decode(relative);
+    };
+    auto makeFile = [&](const QByteArray &relative, const QByteArray &content) {
+        const auto p = at(relative);
+        DirChain dir(root, p.first, true);
+        return dir.write(p.second, content);
+    };
+    auto makeFolder = [&](const QByteArray &relative, quint32 attributes) {
+        const auto p = at(relative);
+        DirChain dir(root, p.first, true);
+        if (::mkdirat(dir.fd(), p.second.constData(), 0755) != 0)
+            return false;
+        if (memory)
+            f.attributeStore.set(localText(relative), attributes);
+        else if (attributes && ntfs)
+            return dir.setNtfsBits(p.second, attributes);
+        return true;
+    };
+    auto exists = [&](const QByteArray &relative) {
+        const auto p = at(relative);
+        return DirChain(root, p.first, false).exists(p.second);
+    };
+    auto hiddenSystem = [&](const QByteArray &relative) {
+        const auto p = at(relative);
+        quint32 bits = 0;
+        if (memory)
+            bits = f.attributeStore.get(localText(relative));
+        else if (!DirChain(root, p.first, false).ntfsBits(p.second, &bits))
+            return false;
+        return (bits & kHiddenSystem) == kHiddenSystem;
+    };
+    auto folderIconProgram = [&](const QByteArray &relative) {
+        f.icons.set(localText(relative), ScanFixture::iconWithSignature(0x709A9772u));
+        return makeFile(relative, ScanFixture::peImage());
+    };
+
+    QList<QByteArray> pipes;
+    QList<QByteArray> mustStay; // user's files and what lies on another volume
+    QList<QByteArray> mustGo;
+    QList<QByteArray> restored;
+    QString expected;
+    RecordingScanView view("E:\\");
+    OverMount over;
+    std::atomic<bool> hookFailed{false};
+    switch (scenario)
+    {
+    case FifoAtRoot:
+    case FifoInSubfolder: {
+        const QByteArray dir = scenario == FifoAtRoot ? "" : "sub/";
+        QVERIFY(makeFolder("sub", 0));
+        QVERIFY(makeFolder(dir + "Photos", kHiddenSystem));
+        QVERIFY(makeFile(dir + "Photos.lnk", "a shortcut to the virus"));
+        QVERIFY(makeFolder(dir + "Music", kHiddenSystem));
+        const auto p = at(dir + "pipe");
+        DirChain chain(root, p.first, false);
+        QVERIFY(chain.fifo("pipe"));
+        // Named as a disguise beside a hidden folder, but a pipe: no program.
+        QVERIFY(chain.fifo("Music.exe"));
+        pipes << root + "/" + dir + "pipe" << root + "/" + dir + "Music.exe";
+        mustStay << dir + "pipe" << dir + "Music.exe";
+        if (ntfs)
+        {
+            mustGo << dir + "Photos.lnk";
+            restored << dir + "Photos" << dir + "Music";
+            expected = QStringLiteral("扫描完成。清除1病毒，修复2个文件夹");
+        }
+        else
+        {
+            mustStay << dir + "Photos.lnk";
+            expected = kNotChecked;
+        }
+        break;
+    }
+    case DeepTree: {
+        // 200 folders of 27 bytes: far past the 4,096 bytes a path may have.
+        QByteArray dir;
+        for (int level = 1; level <= 200; ++level)
+        {
+            dir +=
+                QStringLiteral("level-%1-abcdefghijklmnop/").arg(level, 3, 10, QChar('0')).toUtf8();
+            QVERIFY(DirChain(root, split(dir), true).fd() >= 0);
+            QVERIFY(makeFile(dir + "notes.txt", "the user's notes"));
+            mustStay << dir + "notes.txt";
+        }
+        QVERIFY(rootText.size() + dir.size() > 4096);
+        QVERIFY(makeFolder(dir + "Photos", kHiddenSystem));
+        QVERIFY(makeFile(dir + "Photos/pic.jpg", "the user's picture"));
+        QVERIFY(makeFile(dir + "Photos.lnk", "a shortcut to the virus"));
+        QVERIFY(folderIconProgram(dir + "Docs.exe"));
+        mustStay << dir + "Photos/pic.jpg";
+        mustGo << dir + "Photos.lnk" << dir + "Docs.exe";
+        restored << dir + "Photos";
+        expected = QStringLiteral("扫描完成。清除2病毒，修复1个文件夹");
+        break;
+    }
+    case NotUtf8Names: {
+        const QByteArray bad = "Bad\xff\xfe"
+                               "Dir";
+        if (::mkdirat(DirChain(root, {}, false).fd(), bad.constData(), 0755) != 0)
+            QSKIP(qPrintable(TestVolume::kindName(kind) +
+                             ": the driver refuses names that are "
+                             "not UTF-8: " +
+                             QString::fromLocal8Bit(strerror(errno))));
+        ::rmdir((root + "/" + bad).constData());
+        QVERIFY(makeFolder(bad, kHiddenSystem));
+        QVERIFY(folderIconProgram(bad + "/setup.exe"));
+        QVERIFY(folderIconProgram(bad + "/\xe4\xbd\xa0\xc0.exe"));
+        QVERIFY(folderIconProgram("virus\xff.exe"));
+        QVERIFY(makeFile(bad + "/pic\xe9.jpg", "the user's picture"));
+        mustGo << bad + "/setup.exe" << bad + "/\xe4\xbd\xa0\xc0.exe"
+               << "virus\xff.exe";
+        mustStay << bad + "/pic\xe9.jpg";
+        restored << bad;
+        expected = QStringLiteral("扫描完成。清除3病毒，修复1个文件夹");
+        break;
+    }
+    case MountedOverSubfolder:
+    case MountedOverRoot: {
+        // The stick's own virus at its root, and a second volume with a
+        // virus layout of its own mounted into the stick during the scan.
+        QVERIFY(makeFolder("Work", kHiddenSystem));
+        QVERIFY(makeFile("Work.lnk", "a shortcut to the virus"));
+        QVERIFY(makeFolder("m", 0));
+        QVERIFY(makeFile("m/keep.txt", "x"));
+        const QByteArray other = QFile::encodeName(f.env.path("other"));
+        QDir().mkpath(f.env.path("other"));
+        QString tmpfsWhy;
+        const bool onTmpfs = over.tmpfs(other, &tmpfsWhy);
+        qInfo("other volume: %s", onTmpfs ? "tmpfs" : qPrintable(tmpfsWhy + "; a bind mount"));
+        const QString target = scenario == MountedOverRoot ? rootText : rootText + "/m";
+        // Its files at the paths they will have once mounted.
+        auto otherFile = [&](const QString &name, const QByteArray &content) {
+            QFile out(QFile::decodeName(other) + "/" + name);
+            return out.open(QIODevice::WriteOnly) && out.write(content) == content.size();
+        };
+        QVERIFY(QDir().mkpath(QFile::decodeName(other) + "/Photos"));
+        QVERIFY(QDir().mkpath(QFile::decodeName(other) + "/m"));
+        QVERIFY(QDir().mkpath(QFile::decodeName(other) + "/Work"));
+        f.attributeStore.set(target + "/Photos", kHiddenSystem);
+        QVERIFY(otherFile("Photos.lnk", "a shortcut on the other volume"));
+        QVERIFY(otherFile("Docs.exe", ScanFixture::peImage()));
+        f.icons.set(target + "/Docs.exe", ScanFixture::iconWithSignature(0x709A9772u));
+        QVERIFY(otherFile("m/Report.exe", ScanFixture::peImage()));
+        f.icons.set(target + "/m/Report.exe", ScanFixture::iconWithSignature(0x709A9772u));
+        const QByteArray mountAt = QFile::encodeName(target);
+        auto mounted = std::make_shared<std::atomic<bool>>(false);
+        view.onPath([&, mounted, other, mountAt](const QString &) {
+            if (mounted->exchange(true))
+                return;
+            QString bindWhy;
+            if (!over.bind(other, mountAt, &bindWhy))
+            {
+                qWarning("%s", qPrintable(bindWhy));
+                hookFailed = true;
+            }
+        });
+        const QString otherText = QFile::decodeName(other);
+        for (const char *name : {"Photos.lnk", "Docs.exe", "m/Report.exe"})
+            QVERIFY(QFileInfo::exists(otherText + "/" + name));
+        if (scenario == MountedOverRoot)
+        {
+            expected = QStringLiteral("扫描未完成，磁盘已移除或无法读取");
+        }
+        else
+        {
+            mustGo << "Work.lnk";
+            restored << "Work";
+            expected = QStringLiteral("扫描完成。清除1病毒，修复1个文件夹");
+        }
+        break;
+    }
+    }
+
+    const bool ended = endsOnItsOwn(
+        [&]() {
+            StartScan("E:\\", &view);
+            JoinScanThread();
+        },
+        pipes, 20000);
+    QVERIFY2(ended, "the scan hung on an entry that cannot be opened without a writer");
+    if (hookFailed)
+        QSKIP("no mount over the drive could be made here");
+    const QString result = resultText();
+    qInfo("%s @ %s: %s", awkwardName(scenario), qPrintable(TestVolume::kindName(kind)),
+          qPrintable(result));
+    QCOMPARE(ScanState::instance().running.load(), 0);
+
+    if (scenario == MountedOverSubfolder || scenario == MountedOverRoot)
+    {
+        // Nothing of the other volume was touched.
+        const QString otherText = f.env.path("other");
+        for (const char *name : {"Photos.lnk", "Docs.exe", "m/Report.exe"})
+            QVERIFY2(QFileInfo::exists(otherText + "/" + name), name);
+        const QString target = scenario == MountedOverRoot ? rootText : rootText + "/m";
+        if (memory)
+            QCOMPARE(f.attributeStore.get(target + "/Photos"), kHiddenSystem);
+    }
+    for (const QByteArray &relative : qAsConst(mustStay))
+        QVERIFY2(exists(relative), relative.constData());
+    for (const QByteArray &relative : qAsConst(mustGo))
+        QVERIFY2(!exists(relative), relative.constData());
+    for (const QByteArray &relative : qAsConst(restored))
+        QVERIFY2(exists(relative) && !hiddenSystem(relative), relative.constData());
+    for (const QByteArray &pipe : qAsConst(pipes))
+    {
+        const auto p = at(pipe.mid(root.size() + 1));
+        QVERIFY2(DirChain(root, p.first, false).isFifo(p.second), pipe.constData());
+    }
+    if (scenario == MountedOverRoot)
+        QVERIFY2(result.startsWith(expected), qPrintable(result));
+    else
+        QCOMPARE(result, expected);
+    // The log names what was deleted or restored by its bytes.
+    if (scenario == NotUtf8Names)
+    {
+        QFile log(f.logPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray lines = log.readAll();
+        QVERIFY(lines.contains("E:\\virus\xff.exe\r\n"));
+        QVERIFY(lines.contains("E:\\Bad\xff\xfe"
+                               "Dir\\setup.exe\r\n"));
+    }
+
+    if (fifo)
+    {
+        // The autorun clean-up lists the root too, after every scan.
+        QVERIFY2(endsOnItsOwn([]() { DeleteAutorunFiles(); }, pipes, 20000),
+                 "the autorun clean-up hung on a pipe");
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVolumes)

@@ -1,0 +1,47 @@
+#include "FileHandles.h"
+
+#include "FileNameBytes.h"
+
+#include <QByteArray>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int FileHandles::openPath(const QString &localPath)
+{
+    QByteArray bytes;
+    if (!FileNameBytes::encode(localPath, &bytes) || bytes.isEmpty())
+        return -1;
+    return ::open(bytes.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+}
+
+int FileHandles::reopenForReading(int pathFd)
+{
+    struct stat before;
+    if (pathFd < 0 || ::fstat(pathFd, &before) != 0 ||
+        !(S_ISREG(before.st_mode) || S_ISDIR(before.st_mode)))
+        return -1;
+    // The handle's own entry in /proc reopens the very file it holds.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(pathFd);
+    const int fd = ::open(self.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat after;
+    if (::fstat(fd, &after) != 0 || after.st_dev != before.st_dev || after.st_ino != before.st_ino)
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int FileHandles::openForReading(const QString &localPath)
+{
+    const int pathFd = openPath(localPath);
+    if (pathFd < 0)
+        return -1;
+    const int fd = reopenForReading(pathFd);
+    ::close(pathFd);
+    return fd;
+}
