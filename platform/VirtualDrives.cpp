@@ -192,6 +192,8 @@ void VirtualDrives::releaseLocked() const
             ::close(level.fd);
     }
     m_chain.clear();
+    m_chainPath.clear();
+    m_chainLocal.clear();
     m_chainLetter = QChar();
     m_chainMountKey = 0;
 }
@@ -237,6 +239,40 @@ int VirtualDrives::chainFd(int level) const
 VirtualDrives::Target VirtualDrives::resolve(const QString &drivePath, bool wholeIsFolder) const
 {
     Target target;
+    // An entry of the deepest open folder (or that folder itself) is reached
+    // without looking at the parts above it.
+    if (!m_chainPath.isEmpty() && drivePath.startsWith(m_chainPath) &&
+        (drivePath.size() == m_chainPath.size() ||
+         drivePath.at(m_chainPath.size()) == QLatin1Char('\\')))
+    {
+        QStringRef rest = drivePath.midRef(m_chainPath.size());
+        if (wholeIsFolder && rest.endsWith(QLatin1Char('\\')))
+            rest.chop(1);
+        if (rest.isEmpty() && wholeIsFolder)
+        {
+            target.name = ".";
+            target.local = m_chainLocal;
+        }
+        else if (!wholeIsFolder && rest.size() > 1 && rest.lastIndexOf(QLatin1Char('\\')) == 0)
+        {
+            const QStringRef part = rest.mid(1);
+            if (part == QLatin1String(".") || part == QLatin1String("..") ||
+                part.contains(QLatin1Char('/')))
+                return target;
+            target.name = FileNameBytes::encoded(part.toString());
+            if (target.name.isEmpty())
+                return target;
+            target.local = m_chainLocal + QLatin1Char('/') + part;
+        }
+        if (!target.name.isEmpty())
+        {
+            target.dirFd = chainFd(m_chain.size() - 1);
+            target.mountKey = m_chainMountKey;
+            target.status = target.dirFd >= 0 ? Target::Ok : Target::UnreadableParent;
+            return target;
+        }
+    }
+
     if (drivePath.size() < 2 || drivePath.at(1) != QLatin1Char(':'))
         return target;
     const QChar letter = drivePath.at(0).toUpper();
@@ -248,8 +284,9 @@ VirtualDrives::Target VirtualDrives::resolve(const QString &drivePath, bool whol
         return target;
 
     QList<QByteArray> folders;
+    const QStringList parts = rest.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     target.local = it->root;
-    for (const QString &part : rest.split(QLatin1Char('\\'), Qt::SkipEmptyParts))
+    for (const QString &part : parts)
     {
         if (part == QLatin1String(".") || part == QLatin1String("..") ||
             part.contains(QLatin1Char('/')))
@@ -284,6 +321,8 @@ VirtualDrives::Target VirtualDrives::resolve(const QString &drivePath, bool whol
         m_chain.append(Level{QByteArray(), fd});
     }
 
+    // Set again once the chain reaches the folder.
+    m_chainPath.clear();
     int common = 0;
     while (common < folders.size() && common + 1 < m_chain.size() &&
            m_chain.at(common + 1).name == folders.at(common))
@@ -325,6 +364,13 @@ VirtualDrives::Target VirtualDrives::resolve(const QString &drivePath, bool whol
         }
         m_chain.append(Level{folders.at(i), fd});
         parkLevels();
+    }
+    m_chainPath = QString(letter) + QLatin1Char(':');
+    m_chainLocal = it->root;
+    for (int i = 0; i < folders.size(); ++i)
+    {
+        m_chainPath += QLatin1Char('\\') + parts.at(i);
+        m_chainLocal += QLatin1Char('/') + parts.at(i);
     }
     target.dirFd = chainFd(m_chain.size() - 1);
     target.mountKey = m_chainMountKey;

@@ -155,4 +155,8 @@ private:
     mutable QChar m_chainLetter;
     mutable quint64 m_chainMountKey = 0;
     mutable QList<Level> m_chain;
+    // The drive path ("E:\\a\\b", "E:" for the root) and local path of the
+    // deepest folder of the chain.
+    mutable QString m_chainPath;
+    mutable QString m_chainLocal;
 };
