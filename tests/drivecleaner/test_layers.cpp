@@ -1,8 +1,11 @@
 #include "FatAttributes.h"
+#include "FileNameBytes.h"
 #include "MappedDriveProcesses.h"
 #include "MemoryDosAttributes.h"
+#include "NtfsAttributes.h"
 #include "PeFixture.h"
 #include "PeIconReader.h"
+#include "ScanFixture.h"
 #include "TestEnv.h"
 #include "TestVolume.h"
 #include "VirtualDrives.h"
@@ -14,6 +17,11 @@
 #include <QStandardPaths>
 #include <QtEndian>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 class TestLayers : public QObject
 {
@@ -29,6 +37,10 @@ private slots:
     void attributesOfAVolumeWithoutFatIoctls();
     void ntfsAttributesThroughTheDriversAttribute();
     void realProcessTableShowsOnlyImagesOnMappedDrives();
+    void fileNamesRoundTripAsBytes_data();
+    void fileNamesRoundTripAsBytes();
+    void textsThatNoNameCanHave();
+    void pipesAndDevicesAreNeverOpened();
 };
 
 void TestLayers::drivesMapFoldersButNeverTheRoot()
@@ -314,6 +326,116 @@ void TestLayers::realProcessTableShowsOnlyImagesOnMappedDrives()
     QVERIFY(!processes.imagePath(handle, &image));
     elsewhere.kill();
     elsewhere.waitForFinished();
+}
+
+void TestLayers::fileNamesRoundTripAsBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("ascii") << QByteArray("Photos.exe") << true;
+    QTest::newRow("chinese") << QByteArray("我的文档.lnk") << true;
+    QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x93\x81 folder") << true;
+    QTest::newRow("stray bytes") << QByteArray("Bad\xff\xfe"
+                                               "Dir")
+                                 << false;
+    QTest::newRow("latin-1") << QByteArray("caf\xe9.exe") << false;
+    QTest::newRow("cut sequence at the end") << QByteArray("x\xe4\xbd") << false;
+    QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf"
+                                                  "b")
+                                    << false;
+    QTest::newRow("encoded surrogate") << QByteArray("\xed\xb3\xbf") << false;
+    QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false;
+    QTest::newRow("backslash") << QByteArray("back\\slash") << false;
+    QTest::newRow("path") << QByteArray("/tmp/a\xff/b") << false;
+}
+
+void TestLayers::fileNamesRoundTripAsBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, utf8);
+    const QString text = FileNameBytes::decode(bytes);
+    QCOMPARE(FileNameBytes::encoded(text), bytes);
+    QVERIFY(!text.contains(QChar(QChar::ReplacementCharacter)));
+    if (utf8)
+        QCOMPARE(text, QString::fromUtf8(bytes));
+    // A drive path part never holds a separator of either kind.
+    QVERIFY(!text.contains('\\'));
+    if (!bytes.contains('/'))
+        QVERIFY(!text.contains('/'));
+}
+
+void TestLayers::textsThatNoNameCanHave()
+{
+    // Every two-byte name comes back as it was.
+    for (int a = 1; a < 256; ++a)
+    {
+        for (int b = 1; b < 256; ++b)
+        {
+            const QByteArray bytes{char(a), char(b)};
+            if (FileNameBytes::encoded(FileNameBytes::decode(bytes)) != bytes)
+                QFAIL(qPrintable(QString("not kept: %1").arg(QString(bytes.toHex()))));
+        }
+    }
+    QByteArray out;
+    QVERIFY(!FileNameBytes::encode(QString(QChar(0)), &out));
+    QVERIFY(!FileNameBytes::encode(QString(QChar(0xD800)), &out));
+    // Only escapes that decoding makes turn back into bytes: never a slash.
+    QVERIFY(!FileNameBytes::encode(QString(QChar(0xDC2F)), &out));
+    QVERIFY(!FileNameBytes::encode(QString(QChar(0xDC41)), &out));
+    QVERIFY(FileNameBytes::encode(QString(QChar(0xDCFF)), &out) && out == "\xff");
+}
+
+// A pipe without a writer blocks whoever opens it for reading; a device may
+// do anything when opened. No layer of the scan opens either.
+void TestLayers::pipesAndDevicesAreNeverOpened()
+{
+    TestEnv env;
+    const QString root = QFileInfo(env.path("e/.keep")).absolutePath();
+    QDir().mkpath(root);
+    const QByteArray pipe = QFile::encodeName(root + "/pipe.exe");
+    QVERIFY(::mkfifo(pipe.constData(), 0644) == 0);
+    QStringList names{"pipe.exe"};
+    if (::mknod(QFile::encodeName(root + "/null.exe").constData(), S_IFCHR | 0644, makedev(1, 3)) ==
+        0)
+        names << "null.exe";
+    else
+        qInfo("no device node made here (%s): the pipe alone", strerror(errno));
+    FatAttributes fat;
+    NtfsAttributes ntfs;
+    PeIconReader icons;
+    VirtualDrives drives;
+    drives.setAttributes(&fat);
+    QVERIFY(drives.map('E', root, VirtualDrives::Removable));
+    for (const QString &name : qAsConst(names))
+    {
+        const QString local = QFileInfo(root).canonicalFilePath() + "/" + name;
+        const QString drivePath = "E:\\" + name;
+        quint32 bits = 0;
+        QByteArray bytes;
+        ShellIcons::IconBitmap bitmap;
+        bool anyRead = true;
+        quint32 attributes = 0;
+        QList<VirtualDrives::FindEntry> entries;
+        const bool ended = ScanFixture::endsOnItsOwn(
+            [&]() {
+                anyRead = fat.read(local, &bits) || fat.write(local, DosAttributes::Hidden) ||
+                          ntfs.read(local, &bits) || ntfs.write(local, DosAttributes::Hidden) ||
+                          icons.iconCount(local) != 0 || icons.firstIcon(local, &bitmap) ||
+                          drives.readBytes(drivePath, 0, 64, &bytes) ||
+                          drives.attributesReadable(drivePath) ||
+                          drives.setFileAttributes(drivePath, DosAttributes::Hidden);
+                attributes = drives.fileAttributes(drivePath);
+                drives.findFiles("E:\\", &entries);
+            },
+            {pipe}, 5000);
+        QVERIFY2(ended, qPrintable(name + " was opened"));
+        QVERIFY2(!anyRead, qPrintable(name));
+        // Judged by its type alone: a plain file without DOS bits.
+        QCOMPARE(attributes, quint32(DosAttributes::Normal));
+        QCOMPARE(entries.size(), names.size());
+    }
+    QVERIFY(drives.deleteFile("E:\\pipe.exe"));
+    QVERIFY(!QFileInfo::exists(root + "/pipe.exe"));
 }
 
 QTEST_GUILESS_MAIN(TestLayers)

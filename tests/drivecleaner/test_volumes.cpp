@@ -238,45 +238,6 @@ struct TreeRemover
     }
 };
 
-// Opens every pipe of the list for writing, which lets a reader blocked in
-// its open go on; true when there was one.
-bool releasePipes(const QList<QByteArray> &pipes)
-{
-    bool released = false;
-    for (const QByteArray &pipe : pipes)
-    {
-        const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0)
-        {
-            released = true;
-            ::close(fd);
-        }
-    }
-    return released;
-}
-
-// Runs work on a thread of its own; when it has not ended after the time,
-// the pipes are opened for writing until it does. False when it had to.
-bool endsOnItsOwn(const std::function<void()> &work, const QList<QByteArray> &pipes, int ms)
-{
-    std::atomic<bool> done{false};
-    std::thread worker([&]() {
-        work();
-        done = true;
-    });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const bool onItsOwn = done;
-    while (!done)
-    {
-        releasePipes(pipes);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    worker.join();
-    return onItsOwn;
-}
-
 // A mount over a folder of the test, undone when the test ends.
 class OverMount
 {
@@ -750,7 +711,7 @@ void TestVolumes::awkwardEntries()
     }
     }
 
-    const bool ended = endsOnItsOwn(
+    const bool ended = ScanFixture::endsOnItsOwn(
         [&]() {
             StartScan("E:\\", &view);
             JoinScanThread();
@@ -803,7 +764,7 @@ void TestVolumes::awkwardEntries()
     if (fifo)
     {
         // The autorun clean-up lists the root too, after every scan.
-        QVERIFY2(endsOnItsOwn([]() { DeleteAutorunFiles(); }, pipes, 20000),
+        QVERIFY2(ScanFixture::endsOnItsOwn([]() { DeleteAutorunFiles(); }, pipes, 20000),
                  "the autorun clean-up hung on a pipe");
     }
 }
