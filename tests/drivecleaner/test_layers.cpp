@@ -41,6 +41,7 @@ private slots:
     void fileNamesRoundTripAsBytes();
     void textsThatNoNameCanHave();
     void pipesAndDevicesAreNeverOpened();
+    void largeProgramIsReadSparingly();
 };
 
 void TestLayers::drivesMapFoldersButNeverTheRoot()
@@ -436,6 +437,48 @@ void TestLayers::pipesAndDevicesAreNeverOpened()
     }
     QVERIFY(drives.deleteFile("E:\\pipe.exe"));
     QVERIFY(!QFileInfo::exists(root + "/pipe.exe"));
+}
+
+namespace {
+
+// Bytes this process has read through read calls so far.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+    {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+// A large program on a slow stick must not be read whole, let alone once per
+// question: only its headers and resources are read.
+void TestLayers::largeProgramIsReadSparingly()
+{
+    TestEnv env;
+    if (bytesReadSoFar() < 0)
+        QSKIP("no /proc/self/io here");
+    const QByteArray pixels(32 * 32 * 4, '\x5a');
+    QByteArray image = PeFixture::programWithIcon(pixels);
+    image += QByteArray(60 * 1024 * 1024, '\0'); // data appended after the image
+    const QString program = env.path("setup.exe");
+    QVERIFY(PeFixture::writeFile(program, image));
+    image.clear();
+    PeIconReader reader;
+    const qint64 before = bytesReadSoFar();
+    QCOMPARE(reader.iconCount(program), 1);
+    QCOMPARE(reader.versionInfoSize(program), 0u);
+    ShellIcons::IconBitmap bitmap;
+    QVERIFY(reader.firstIcon(program, &bitmap));
+    const qint64 read = bytesReadSoFar() - before;
+    QCOMPARE(bitmap.width, 32);
+    QVERIFY2(read < 2 * 1024 * 1024, qPrintable(QString::number(read)));
 }
 
 QTEST_GUILESS_MAIN(TestLayers)
