@@ -72,7 +72,7 @@ quint32 attributesOf(const QString &path)
 
 bool isHiddenSystemFolderAt(const QString &path)
 {
-    const quint32 a = attributesOf(path);
+    const quint32 a = drives() ? drives()->folderAttributes(path) : quint32(DosAttributes::Invalid);
     const quint32 wanted = DosAttributes::Directory | DosAttributes::Hidden | DosAttributes::System;
     return a != DosAttributes::Invalid && (a & wanted) == wanted;
 }

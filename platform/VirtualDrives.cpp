@@ -455,6 +455,16 @@ quint32 VirtualDrives::fileAttributes(const QString &drivePath) const
     return attributesOf(target, entry);
 }
 
+quint32 VirtualDrives::folderAttributes(const QString &drivePath) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const Target target = resolve(drivePath, false);
+    Entry entry;
+    if (!openEntry(target, &entry) || !S_ISDIR(entry.mode))
+        return DosAttributes::Invalid;
+    return attributesOf(target, entry);
+}
+
 bool VirtualDrives::attributesReadable(const QString &drivePath) const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);

@@ -81,6 +81,9 @@ public:
 
     // DosAttributes::Invalid when missing or refused.
     quint32 fileAttributes(const QString &drivePath) const;
+    // The same for a folder; Invalid for anything else, whose DOS bits are
+    // then not read at all.
+    quint32 folderAttributes(const QString &drivePath) const;
     // True when the attribute store can read the DOS attributes of the path
     // (false on a volume that keeps none, or without a store).
     bool attributesReadable(const QString &drivePath) const;

@@ -47,7 +47,11 @@ bool makeTree(const QString &dir, int entries, int depth)
             const int file = ::openat(fd, name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
             if (file < 0)
                 return false;
+            static const char kNotes[] = "the user's notes, long enough to be read as a program\n";
+            const bool written = ::write(file, kNotes, sizeof kNotes - 1) == sizeof kNotes - 1;
             ::close(file);
+            if (!written)
+                return false;
         }
         if (depth == 0)
             break;
