@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -288,6 +289,7 @@ private slots:
     void scanOfARemovableDrive();
     void awkwardEntries_data();
     void awkwardEntries();
+    void folderThatCannotBeListed();
 };
 
 void TestVolumes::scanOfARemovableDrive_data()
@@ -767,6 +769,65 @@ void TestVolumes::awkwardEntries()
         QVERIFY2(ScanFixture::endsOnItsOwn([]() { DeleteAutorunFiles(); }, pipes, 20000),
                  "the autorun clean-up hung on a pipe");
     }
+}
+
+// A folder that is there but cannot be listed (here: a scan without the
+// right to read it) is not checked, and the result never says complete.
+void TestVolumes::folderThatCannotBeListed()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to scan as another user");
+    ScanFixture f;
+    f.mapDrive('E', VirtualDrives::Removable);
+    f.folder("E:\\Photos", kHiddenSystem);
+    f.file("E:\\Photos.lnk", "a shortcut to the virus");
+    f.folder("E:\\Locked");
+    f.file("E:\\Locked\\Music.lnk", "a shortcut to the virus");
+    f.folder("E:\\Locked\\Music", kHiddenSystem);
+    // Every folder up to the drive may be passed by the other user.
+    for (QString dir = f.local("E:\\"); dir.size() > 1; dir = QFileInfo(dir).path())
+    {
+        if (dir == QDir::tempPath() || dir == QFileInfo(QDir::tempPath()).canonicalFilePath())
+            break;
+        QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0777) == 0);
+    }
+    QVERIFY(::chmod(QFile::encodeName(f.local("E:\\Locked")).constData(), 0) == 0);
+
+    int fds[2];
+    QVERIFY(::pipe(fds) == 0);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close(fds[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        RecordingScanView view("E:\\");
+        StartScan("E:\\", &view);
+        JoinScanThread();
+        const QByteArray text =
+            (resultText() + "\n" + view.statusLines().value(view.statusLines().size() - 1))
+                .toUtf8();
+        const bool written = ::write(fds[1], text.constData(), size_t(text.size())) == text.size();
+        ::_exit(written ? 0 : 4);
+    }
+    ::close(fds[1]);
+    QByteArray got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        got.append(buffer, int(n));
+    ::close(fds[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    ::chmod(QFile::encodeName(f.local("E:\\Locked")).constData(), 0755);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString::number(status)));
+    const QStringList lines = QString::fromUtf8(got).split('\n');
+    QCOMPARE(lines.size(), 2);
+    qInfo("result: %s | status: %s", qPrintable(lines.at(0)), qPrintable(lines.at(1)));
+    QCOMPARE(lines.at(0), QStringLiteral("扫描未完成。清除1病毒，修复1个文件夹，1个文件未能检查"));
+    QCOMPARE(lines.at(1),
+             QStringLiteral("已扫描3个文件，查杀1个病毒，修复1个文件夹，1个文件未能检查。"));
+    QVERIFY(!f.exists("E:\\Photos.lnk"));
+    QVERIFY(f.exists("E:\\Locked\\Music.lnk"));
 }
 
 QTEST_GUILESS_MAIN(TestVolumes)
