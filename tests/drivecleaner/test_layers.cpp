@@ -19,9 +19,12 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestLayers : public QObject
 {
@@ -327,6 +330,43 @@ void TestLayers::realProcessTableShowsOnlyImagesOnMappedDrives()
     QVERIFY(!processes.imagePath(handle, &image));
     elsewhere.kill();
     elsewhere.waitForFinished();
+
+    // An image whose name is not UTF-8 is seen by its bytes.
+    const QByteArray raw = QFile::encodeName(QFileInfo(root).canonicalFilePath()) + "/nap\xff";
+    QVERIFY(QFile::copy(sleep, QFileInfo(root).canonicalFilePath() + "/copy"));
+    QVERIFY(::rename(QFile::encodeName(QFileInfo(root).canonicalFilePath() + "/copy").constData(),
+                     raw.constData()) == 0);
+    QVERIFY(::chmod(raw.constData(), 0755) == 0);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::execl(raw.constData(), "nap", "20", static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    QVERIFY(child > 0);
+    struct Reaper
+    {
+        pid_t pid;
+        ~Reaper()
+        {
+            if (pid <= 0)
+                return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reaper{child};
+    QTRY_VERIFY(processes.snapshot(&ids) && ids.contains(quint32(child)));
+    const int rawHandle = processes.open(quint32(child), 0x1F0FFF);
+    QVERIFY(rawHandle > 0);
+    QVERIFY(processes.imagePath(rawHandle, &image));
+    QCOMPARE(image, QStringLiteral("E:\\nap") + QChar(0xDCFF));
+    QVERIFY(processes.terminate(rawHandle, 0));
+    processes.close(rawHandle);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    reaper.pid = -1;
+    ::unlink(raw.constData());
 }
 
 void TestLayers::fileNamesRoundTripAsBytes_data()
