@@ -194,6 +194,8 @@ void VirtualDrives::releaseLocked() const
     m_chain.clear();
     m_chainPath.clear();
     m_chainLocal.clear();
+    m_listedPath.clear();
+    m_listedFolders.clear();
     m_chainLetter = QChar();
     m_chainMountKey = 0;
 }
@@ -458,6 +460,12 @@ quint32 VirtualDrives::fileAttributes(const QString &drivePath) const
 quint32 VirtualDrives::folderAttributes(const QString &drivePath) const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const int listed = m_listedPath.size();
+    if (listed > 0 && drivePath.size() > listed + 1 && drivePath.startsWith(m_listedPath) &&
+        drivePath.at(listed) == QLatin1Char('\\') &&
+        drivePath.indexOf(QLatin1Char('\\'), listed + 1) < 0 &&
+        !m_listedFolders.contains(drivePath.mid(listed + 1)))
+        return DosAttributes::Invalid;
     const Target target = resolve(drivePath, false);
     Entry entry;
     if (!openEntry(target, &entry) || !S_ISDIR(entry.mode))
@@ -554,6 +562,8 @@ VirtualDrives::ListResult VirtualDrives::listFolder(const QString &folder,
 {
     entries->clear();
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_listedPath.clear();
+    m_listedFolders.clear();
     const Target target = resolve(folder, true);
     switch (target.status)
     {
@@ -626,6 +636,14 @@ VirtualDrives::ListResult VirtualDrives::listFolder(const QString &folder,
     {
         entries->clear();
         return Unreadable;
+    }
+    m_listedPath = m_chainPath;
+    m_listedFolders.clear();
+    for (const FindEntry &entry : qAsConst(*entries))
+    {
+        // What could not be read may be a folder.
+        if ((entry.attributes & DosAttributes::Directory) || entry.unreadable)
+            m_listedFolders.insert(entry.name);
     }
     std::sort(entries->begin(), entries->end(), [](const FindEntry &a, const FindEntry &b) {
         const int order = a.name.compare(b.name, Qt::CaseInsensitive);

@@ -4,6 +4,7 @@
 #include <QChar>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <mutex>
@@ -82,7 +83,8 @@ public:
     // DosAttributes::Invalid when missing or refused.
     quint32 fileAttributes(const QString &drivePath) const;
     // The same for a folder; Invalid for anything else, whose DOS bits are
-    // then not read at all.
+    // then not read at all. An entry of the folder listed last is known to be
+    // no folder from that listing, without a call to the file system.
     quint32 folderAttributes(const QString &drivePath) const;
     // True when the attribute store can read the DOS attributes of the path
     // (false on a volume that keeps none, or without a store).
@@ -162,4 +164,7 @@ private:
     // deepest folder of the chain.
     mutable QString m_chainPath;
     mutable QString m_chainLocal;
+    // The folder listed last (as m_chainPath) and the names of its folders.
+    mutable QString m_listedPath;
+    mutable QSet<QString> m_listedFolders;
 };
