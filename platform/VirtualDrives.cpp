@@ -200,13 +200,13 @@ void VirtualDrives::releaseLocked() const
     m_chainMountKey = 0;
 }
 
-void VirtualDrives::parkLevels() const
+void VirtualDrives::parkLevels(int keep) const
 {
     int open = 0;
     for (int i = 1; i < m_chain.size(); ++i)
         open += m_chain.at(i).fd >= 0 ? 1 : 0;
-    // The shallowest go first; the root and the deepest folder stay open.
-    for (int i = 1; open > kMaxOpenLevels && i + 1 < m_chain.size(); ++i)
+    // The shallowest go first; the root and the level in use stay open.
+    for (int i = 1; open > kMaxOpenLevels && i < keep; ++i)
     {
         if (m_chain.at(i).fd < 0)
             continue;
@@ -234,6 +234,7 @@ int VirtualDrives::chainFd(int level) const
             return -1;
         }
         m_chain[i].fd = fd;
+        parkLevels(i);
     }
     return m_chain.at(level).fd;
 }
@@ -365,7 +366,7 @@ VirtualDrives::Target VirtualDrives::resolve(const QString &drivePath, bool whol
             return target;
         }
         m_chain.append(Level{folders.at(i), fd});
-        parkLevels();
+        parkLevels(m_chain.size() - 1);
     }
     m_chainPath = QString(letter) + QLatin1Char(':');
     m_chainLocal = it->root;

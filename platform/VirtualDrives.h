@@ -150,7 +150,7 @@ private:
     bool openEntry(const Target &target, Entry *entry) const;
     quint32 attributesOf(const Target &target, const Entry &entry) const;
     int chainFd(int level) const;
-    void parkLevels() const;
+    void parkLevels(int keep) const;
     void releaseLocked() const;
 
     QMap<QChar, Drive> m_drives;

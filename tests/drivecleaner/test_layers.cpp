@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -45,6 +46,7 @@ private slots:
     void textsThatNoNameCanHave();
     void pipesAndDevicesAreNeverOpened();
     void largeProgramIsReadSparingly();
+    void deepFoldersKeepFewDescriptors();
 };
 
 void TestLayers::drivesMapFoldersButNeverTheRoot()
@@ -519,6 +521,63 @@ void TestLayers::largeProgramIsReadSparingly()
     const qint64 read = bytesReadSoFar() - before;
     QCOMPARE(bitmap.width, 32);
     QVERIFY2(read < 2 * 1024 * 1024, qPrintable(QString::number(read)));
+}
+
+namespace {
+
+int openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd"))
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+        .size();
+}
+
+} // namespace
+
+// A tree far deeper than the folders kept open: moving up and down it still
+// reaches every entry, with a bounded number of descriptors.
+void TestLayers::deepFoldersKeepFewDescriptors()
+{
+    TestEnv env;
+    MemoryDosAttributes store;
+    VirtualDrives drives;
+    drives.setAttributes(&store);
+    const QString root = QFileInfo(env.path("e/.keep")).absolutePath();
+    QDir().mkpath(root);
+    QVERIFY(drives.map('E', root, VirtualDrives::Removable));
+    int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QString drivePath = "E:";
+    QStringList levels;
+    for (int level = 0; level < 400 && fd >= 0; ++level)
+    {
+        const QByteArray name = "d" + QByteArray::number(level);
+        QVERIFY(::mkdirat(fd, name.constData(), 0755) == 0);
+        QVERIFY(::close(::openat(fd, "file.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644)) == 0);
+        levels << drivePath;
+        drivePath += "\\" + QString::fromLatin1(name);
+        const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    const int before = openDescriptors();
+    int most = 0;
+    // Down, up, and down again, as a walk of sibling folders does.
+    for (int i : {399, 0, 250, 10, 399, 200, 398, 1, 300})
+    {
+        QCOMPARE(drives.fileAttributes(levels.at(i) + "\\file.txt"),
+                 quint32(DosAttributes::Normal));
+        QList<VirtualDrives::FindEntry> entries;
+        QVERIFY(drives.findFiles(levels.at(i) + "\\", &entries));
+        QCOMPARE(entries.size(), 2);
+        most = qMax(most, openDescriptors() - before);
+    }
+    QVERIFY2(most <= 140, qPrintable(QString::number(most)));
+    drives.releaseFolders();
+    QCOMPARE(openDescriptors(), before);
+    // Qt cannot remove what lies past the path limit.
+    QProcess::execute("rm", {"-rf", root});
 }
 
 QTEST_GUILESS_MAIN(TestLayers)
