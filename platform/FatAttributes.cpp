@@ -22,51 +22,38 @@ bool notOffered(int error)
 
 bool FatAttributes::read(const QString &localPath, quint32 *attributes)
 {
-    const int pathFd = FileHandles::openPath(localPath);
-    if (pathFd < 0)
-        return false;
-    const bool ok = readOpened(pathFd, localPath, attributes);
-    ::close(pathFd);
-    return ok;
+    return FileHandles::withPathHandle(
+        localPath, [&](int pathFd) { return readOpened(pathFd, localPath, attributes); });
 }
 
 bool FatAttributes::write(const QString &localPath, quint32 attributes)
 {
-    const int pathFd = FileHandles::openPath(localPath);
-    if (pathFd < 0)
-        return false;
-    const bool ok = writeOpened(pathFd, localPath, attributes);
-    ::close(pathFd);
-    return ok;
+    return FileHandles::withPathHandle(
+        localPath, [&](int pathFd) { return writeOpened(pathFd, localPath, attributes); });
 }
 
 bool FatAttributes::readOpened(int pathFd, const QString &, quint32 *attributes)
 {
-    const int fd = FileHandles::reopenForReading(pathFd);
-    if (fd < 0)
-        return false;
-    quint32 value = 0;
-    bool ok = ::ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &value) == 0;
-    if (ok)
-        *attributes = value & ~quint32(Directory);
-    else if (notOffered(errno))
-        ok = NtfsAttributes::readOpen(fd, attributes);
-    ::close(fd);
-    return ok;
+    return FileHandles::withReadable(pathFd, [&](int fd) {
+        quint32 value = 0;
+        if (::ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &value) == 0)
+        {
+            *attributes = value & ~quint32(Directory);
+            return true;
+        }
+        return notOffered(errno) && NtfsAttributes::readOpen(fd, attributes);
+    });
 }
 
 bool FatAttributes::writeOpened(int pathFd, const QString &, quint32 attributes)
 {
-    const int fd = FileHandles::reopenForReading(pathFd);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    quint32 value = attributes & (ReadOnly | Hidden | System | Archive);
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
-        value |= Directory;
-    bool ok = ::ioctl(fd, FAT_IOCTL_SET_ATTRIBUTES, &value) == 0;
-    if (!ok && notOffered(errno))
-        ok = NtfsAttributes::writeOpen(fd, attributes);
-    ::close(fd);
-    return ok;
+    return FileHandles::withReadable(pathFd, [&](int fd) {
+        struct stat st;
+        quint32 value = attributes & (ReadOnly | Hidden | System | Archive);
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+            value |= Directory;
+        if (::ioctl(fd, FAT_IOCTL_SET_ATTRIBUTES, &value) == 0)
+            return true;
+        return notOffered(errno) && NtfsAttributes::writeOpen(fd, attributes);
+    });
 }

@@ -45,3 +45,23 @@ int FileHandles::openForReading(const QString &localPath)
     ::close(pathFd);
     return fd;
 }
+
+bool FileHandles::withPathHandle(const QString &localPath, const std::function<bool(int)> &use)
+{
+    const int pathFd = openPath(localPath);
+    if (pathFd < 0)
+        return false;
+    const bool ok = use(pathFd);
+    ::close(pathFd);
+    return ok;
+}
+
+bool FileHandles::withReadable(int pathFd, const std::function<bool(int)> &use)
+{
+    const int fd = reopenForReading(pathFd);
+    if (fd < 0)
+        return false;
+    const bool ok = use(fd);
+    ::close(fd);
+    return ok;
+}

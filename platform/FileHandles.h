@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Opening files of a drive without ever blocking or touching what is no file:
 // a path is first opened with O_PATH (which opens nothing, follows no link and
 // cannot block), and only a regular file or a folder is then opened for
@@ -17,4 +19,8 @@ public:
     static int reopenForReading(int pathFd);
     // reopenForReading of a local path; the caller closes it.
     static int openForReading(const QString &localPath);
+    // use() on an O_PATH handle of the local path, or on a descriptor for
+    // reading behind a handle, closed afterwards; false when there is none.
+    static bool withPathHandle(const QString &localPath, const std::function<bool(int)> &use);
+    static bool withReadable(int pathFd, const std::function<bool(int)> &use);
 };

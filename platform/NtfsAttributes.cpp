@@ -65,40 +65,22 @@ bool NtfsAttributes::writeOpen(int fd, quint32 attributes)
 
 bool NtfsAttributes::read(const QString &localPath, quint32 *attributes)
 {
-    const int fd = FileHandles::openForReading(localPath);
-    if (fd < 0)
-        return false;
-    const bool ok = readOpen(fd, attributes);
-    ::close(fd);
-    return ok;
+    return FileHandles::withPathHandle(
+        localPath, [&](int pathFd) { return readOpened(pathFd, localPath, attributes); });
 }
 
 bool NtfsAttributes::write(const QString &localPath, quint32 attributes)
 {
-    const int fd = FileHandles::openForReading(localPath);
-    if (fd < 0)
-        return false;
-    const bool ok = writeOpen(fd, attributes);
-    ::close(fd);
-    return ok;
+    return FileHandles::withPathHandle(
+        localPath, [&](int pathFd) { return writeOpened(pathFd, localPath, attributes); });
 }
 
 bool NtfsAttributes::readOpened(int pathFd, const QString &, quint32 *attributes)
 {
-    const int fd = FileHandles::reopenForReading(pathFd);
-    if (fd < 0)
-        return false;
-    const bool ok = readOpen(fd, attributes);
-    ::close(fd);
-    return ok;
+    return FileHandles::withReadable(pathFd, [&](int fd) { return readOpen(fd, attributes); });
 }
 
 bool NtfsAttributes::writeOpened(int pathFd, const QString &, quint32 attributes)
 {
-    const int fd = FileHandles::reopenForReading(pathFd);
-    if (fd < 0)
-        return false;
-    const bool ok = writeOpen(fd, attributes);
-    ::close(fd);
-    return ok;
+    return FileHandles::withReadable(pathFd, [&](int fd) { return writeOpen(fd, attributes); });
 }
