@@ -3,6 +3,9 @@
 #include "FileNameBytes.h"
 
 #include <QByteArray>
+#include <QList>
+
+#include <climits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +16,25 @@ int FileHandles::openPath(const QString &localPath)
     QByteArray bytes;
     if (!FileNameBytes::encode(localPath, &bytes) || bytes.isEmpty())
         return -1;
-    return ::open(bytes.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (bytes.size() < PATH_MAX)
+        return ::open(bytes.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    // Past the path limit: one folder at a time, following no link.
+    if (!bytes.startsWith('/'))
+        return -1;
+    QList<QByteArray> parts = bytes.split('/');
+    parts.removeAll(QByteArray());
+    if (parts.isEmpty())
+        return -1;
+    int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < parts.size() && fd >= 0; ++i)
+    {
+        const bool last = i + 1 == parts.size();
+        const int next = ::openat(fd, parts.at(i).constData(),
+                                  O_PATH | O_NOFOLLOW | O_CLOEXEC | (last ? 0 : O_DIRECTORY));
+        ::close(fd);
+        fd = next;
+    }
+    return fd;
 }
 
 int FileHandles::reopenForReading(int pathFd)

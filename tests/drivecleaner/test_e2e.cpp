@@ -1,6 +1,7 @@
 // The built program in a real process over drives of a test folder: a scan of
 // all fixed disks driven through its dialogs by a preloaded driver, with the
 // maker's servers on a fake server.
+#include "DirChain.h"
 #include "FakeHttpServer.h"
 #include "PeFixture.h"
 #include "RegistryStore.h"
@@ -247,7 +248,8 @@ enum StickCase
 {
     PipeAtRoot,
     PipeInSubfolder,
-    NamesNotUtf8
+    NamesNotUtf8,
+    DeepTree
 };
 Q_DECLARE_METATYPE(StickCase)
 Q_DECLARE_METATYPE(TestVolume::Kind)
@@ -267,6 +269,8 @@ void TestE2e::awkwardStick_data()
             << kind << PipeAtRoot << true;
         QTest::newRow(qPrintable("pipe in a subfolder, stopped @ " + on))
             << kind << PipeInSubfolder << true;
+        QTest::newRow(qPrintable("tree deeper than a path can name @ " + on))
+            << kind << DeepTree << false;
     }
     QTest::newRow("names that are not UTF-8 @ mapped folder")
         << TestVolume::Folder << NamesNotUtf8 << false;
@@ -300,8 +304,9 @@ void TestE2e::awkwardStick()
         return ok;
     };
     auto existsRaw = [&](const QByteArray &relative) {
-        struct stat st;
-        return ::lstat((root + "/" + relative).constData(), &st) == 0;
+        QList<QByteArray> parts = relative.split('/');
+        const QByteArray leaf = parts.takeLast();
+        return DirChain(root, parts, false).exists(leaf);
     };
 
     QList<QByteArray> pipes;
@@ -320,7 +325,42 @@ void TestE2e::awkwardStick()
             }
         }
     } remover;
-    if (scenario == NamesNotUtf8)
+    // Qt cannot remove what lies past the path limit.
+    struct DeepRemover
+    {
+        QString root;
+        ~DeepRemover()
+        {
+            if (!root.isEmpty())
+                QProcess::execute("rm", {"-rf", root});
+        }
+    } deepRemover;
+    if (scenario == DeepTree)
+    {
+        QByteArray dir;
+        for (int level = 1; level <= 170; ++level)
+        {
+            dir += QByteArray("level-") + QByteArray::number(level).rightJustified(3, '0') +
+                   "-abcdefghijklmnop/";
+            DirChain(root, dir.split('/'), true);
+        }
+        QVERIFY(root.size() + dir.size() > 4096);
+        DirChain bottom(root, dir.split('/'), false);
+        QVERIFY(bottom.write("notes.txt", "the user's notes"));
+        QVERIFY(bottom.write("Docs.exe", program));
+        gone << dir + "Docs.exe";
+        kept << dir + "notes.txt";
+        if (ntfs)
+        {
+            QVERIFY(::mkdirat(bottom.fd(), "Photos", 0755) == 0);
+            QVERIFY(bottom.setNtfsBits("Photos", 0x06));
+            QVERIFY(bottom.write("Photos.lnk", "a shortcut to the virus"));
+            gone << dir + "Photos.lnk";
+            kept << dir + "Photos";
+        }
+        deepRemover.root = e + "/level-001-abcdefghijklmnop";
+    }
+    else if (scenario == NamesNotUtf8)
     {
         const QByteArray bad = "Bad\xff\xfe"
                                "Dir";
@@ -407,6 +447,11 @@ void TestE2e::awkwardStick()
     {
         QCOMPARE(result, QStringLiteral("扫描完成。清除3病毒，1个磁盘无法读取文件属性"));
     }
+    else if (scenario == DeepTree)
+    {
+        QCOMPARE(result, ntfs ? QStringLiteral("扫描完成。清除2病毒，修复1个文件夹")
+                              : QStringLiteral("扫描完成。清除1病毒，1个磁盘无法读取文件属性"));
+    }
     else
     {
         QCOMPARE(result, ntfs ? QStringLiteral("扫描完成。清除2病毒，修复2个文件夹")
@@ -418,6 +463,13 @@ void TestE2e::awkwardStick()
         QVERIFY2(!existsRaw(relative), relative.constData());
     for (const QByteArray &relative : qAsConst(kept))
         QVERIFY2(existsRaw(relative), relative.constData());
+    if (scenario == DeepTree && ntfs)
+    {
+        quint32 bits = 0;
+        QVERIFY(DirChain(root, kept.last().split('/').mid(0, kept.last().count('/')), false)
+                    .ntfsBits("Photos", &bits));
+        QCOMPARE(bits & 0x06, 0u);
+    }
     for (const QByteArray &pipe : qAsConst(pipes))
     {
         struct stat st;

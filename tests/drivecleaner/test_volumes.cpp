@@ -2,6 +2,7 @@
 // store, then over real volumes of the file systems that this machine can
 // mount. Every row prints where it ran.
 #include "COKDlg.h"
+#include "DirChain.h"
 #include "FatAttributes.h"
 #include "FileNameBytes.h"
 #include "FolderVirusScan.h"
@@ -111,81 +112,6 @@ const char *awkwardName(Awkward a)
     }
     return "";
 }
-
-// A folder below a root reached one name at a time, so that a tree deeper
-// than the path limit can be made and looked at. Names are raw bytes.
-class DirChain
-{
-public:
-    DirChain(const QByteArray &root, const QList<QByteArray> &names, bool create)
-    {
-        m_fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        for (const QByteArray &name : names)
-        {
-            if (m_fd < 0)
-                return;
-            if (create)
-                ::mkdirat(m_fd, name.constData(), 0755);
-            const int next =
-                ::openat(m_fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            ::close(m_fd);
-            m_fd = next;
-        }
-    }
-    ~DirChain()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int fd() const { return m_fd; }
-    bool exists(const QByteArray &name) const
-    {
-        struct stat st;
-        return m_fd >= 0 && ::fstatat(m_fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    }
-    bool isFifo(const QByteArray &name) const
-    {
-        struct stat st;
-        return m_fd >= 0 && ::fstatat(m_fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-               S_ISFIFO(st.st_mode);
-    }
-    bool write(const QByteArray &name, const QByteArray &content) const
-    {
-        const int fd =
-            ::openat(m_fd, name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return false;
-        const bool ok = ::write(fd, content.constData(), size_t(content.size())) == content.size();
-        ::close(fd);
-        return ok;
-    }
-    bool fifo(const QByteArray &name) const
-    {
-        return ::mkfifoat(m_fd, name.constData(), 0644) == 0;
-    }
-    // The NTFS driver's DOS bits of an entry (folders and files only).
-    bool ntfsBits(const QByteArray &name, quint32 *bits) const
-    {
-        const int fd = ::openat(m_fd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const bool ok = NtfsAttributes::readOpen(fd, bits);
-        ::close(fd);
-        return ok;
-    }
-    bool setNtfsBits(const QByteArray &name, quint32 bits) const
-    {
-        const int fd = ::openat(m_fd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const bool ok = NtfsAttributes::writeOpen(fd, bits);
-        ::close(fd);
-        return ok;
-    }
-
-private:
-    int m_fd = -1;
-};
 
 QList<QByteArray> split(const QByteArray &relative)
 {
