@@ -510,6 +510,7 @@ void TestVolumes::awkwardEntries()
     RecordingScanView view("E:\\");
     OverMount over;
     std::atomic<bool> hookFailed{false};
+    QString mountWhy; // written by the scan thread before hookFailed
     switch (scenario)
     {
     case FifoAtRoot:
@@ -618,7 +619,7 @@ void TestVolumes::awkwardEntries()
             QString bindWhy;
             if (!over.bind(other, mountAt, &bindWhy))
             {
-                qWarning("%s", qPrintable(bindWhy));
+                mountWhy = bindWhy;
                 hookFailed = true;
             }
         });
@@ -647,7 +648,7 @@ void TestVolumes::awkwardEntries()
         pipes, 20000);
     QVERIFY2(ended, "the scan hung on an entry that cannot be opened without a writer");
     if (hookFailed)
-        QSKIP("no mount over the drive could be made here");
+        QSKIP(qPrintable("no volume could be mounted over the drive here: " + mountWhy));
     const QString result = resultText();
     qInfo("%s @ %s: %s", awkwardName(scenario), qPrintable(TestVolume::kindName(kind)),
           qPrintable(result));
@@ -745,6 +746,8 @@ void TestVolumes::folderThatCannotBeListed()
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
     ::chmod(QFile::encodeName(f.local("E:\\Locked")).constData(), 0755);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+        QSKIP("the scan cannot be run as another user here (setuid refused)");
     QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString::number(status)));
     const QStringList lines = QString::fromUtf8(got).split('\n');
     QCOMPARE(lines.size(), 2);
