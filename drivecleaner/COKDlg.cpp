@@ -33,17 +33,20 @@ QString COKDlg::ResultText(const ScanState &state)
     const int remaining = state.remaining;
     const int unrepaired = state.unrepaired;
     const int unchecked = state.unchecked;
+    const int unexamined = state.unexamined;
     QString text;
     if (state.stopRequest)
         text = QStringLiteral("扫描已被用户终止");
     else if (state.lost)
         text = QStringLiteral("扫描未完成，磁盘已移除或无法读取");
+    else if (unexamined > 0)
+        text = QStringLiteral("扫描未完成");
     else
         text = QStringLiteral("扫描完成");
     // "No virus" only when nothing was left behind and everything was checked.
     if (killed > 0)
         text += QStringLiteral("。清除%1病毒").arg(killed);
-    else if (remaining == 0 && unrepaired == 0 && unchecked == 0 && !state.lost)
+    else if (remaining == 0 && unrepaired == 0 && unchecked == 0 && unexamined == 0 && !state.lost)
         text += QStringLiteral("，未发现病毒");
     if (remaining > 0)
         text += QStringLiteral("，%1个病毒未能清除").arg(remaining);
@@ -53,6 +56,8 @@ QString COKDlg::ResultText(const ScanState &state)
         text += QStringLiteral("，%1个文件夹未能修复").arg(unrepaired);
     if (unchecked > 0)
         text += QStringLiteral("，%1个磁盘无法读取文件属性").arg(unchecked);
+    if (unexamined > 0)
+        text += QStringLiteral("，%1个文件未能检查").arg(unexamined);
     return text;
 }
 

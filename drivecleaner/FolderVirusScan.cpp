@@ -2,6 +2,7 @@
 
 #include "DosAttributes.h"
 #include "DriveProcesses.h"
+#include "FileNameBytes.h"
 #include "ScanDialogView.h"
 #include "ScanState.h"
 #include "ScanSystem.h"
@@ -71,7 +72,7 @@ quint32 attributesOf(const QString &path)
 
 bool isHiddenSystemFolderAt(const QString &path)
 {
-    const quint32 a = attributesOf(path);
+    const quint32 a = drives() ? drives()->folderAttributes(path) : quint32(DosAttributes::Invalid);
     const quint32 wanted = DosAttributes::Directory | DosAttributes::Hidden | DosAttributes::System;
     return a != DosAttributes::Invalid && (a & wanted) == wanted;
 }
@@ -103,6 +104,8 @@ QString statusText()
         parts << QStringLiteral("%1个文件夹未能修复").arg(s.unrepaired);
     if (s.unchecked > 0)
         parts << QStringLiteral("%1个磁盘无法读取文件属性").arg(s.unchecked);
+    if (s.unexamined > 0)
+        parts << QStringLiteral("%1个文件未能检查").arg(s.unexamined);
     if (s.lost)
         parts << QStringLiteral("磁盘已移除或无法读取，扫描未完成");
     if (parts.isEmpty())
@@ -208,6 +211,7 @@ bool StartScan(const QString &folderText, ScanDialogView *dialog)
     state.killed = 0;
     state.repaired = 0;
     state.unchecked = 0;
+    state.unexamined = 0;
     state.lost = 0;
     state.clearLeftBehind();
 
@@ -284,6 +288,16 @@ void WalkTree(const QString &root, ScanDialogView *dialog)
         ++state.unchecked;
         showStatus(dialog);
     }
+    // Folders are reached afresh: what an earlier call kept open may be stale.
+    drives()->releaseFolders();
+    struct Release
+    {
+        ~Release()
+        {
+            if (drives())
+                drives()->releaseFolders();
+        }
+    } release;
     QStringList stack{root};
     bool first = true;
     while (!stack.isEmpty())
@@ -291,16 +305,31 @@ void WalkTree(const QString &root, ScanDialogView *dialog)
         QString folder = stack.takeLast();
         if (!folder.endsWith(QLatin1Char('\\')))
             folder += QLatin1Char('\\');
-        QList<VirtualDrives::FindEntry> entries;
-        if (!drives()->findFiles(folder, &entries))
+        // A drive pulled out, or another volume mounted over its root, ends
+        // the walk unfinished before anything more is listed.
+        if (!drives()->isPresent(root))
         {
-            // A folder that went away is passed over; a drive that went away
-            // (or a walked folder that cannot be listed) ends the walk unfinished.
+            state.lost = 1;
+            showStatus(dialog);
+            return;
+        }
+        QList<VirtualDrives::FindEntry> entries;
+        const VirtualDrives::ListResult listed = drives()->listFolder(folder, &entries);
+        if (listed != VirtualDrives::Listed)
+        {
+            // The root that cannot be listed ends the walk unfinished; a folder
+            // that went away, or that another volume is mounted on, is passed
+            // over; one that is there but cannot be listed was not checked.
             if (first || !drives()->isPresent(folder))
             {
                 state.lost = 1;
                 showStatus(dialog);
                 return;
+            }
+            if (listed == VirtualDrives::Unreadable)
+            {
+                ++state.unexamined;
+                showStatus(dialog);
             }
             continue;
         }
@@ -312,9 +341,15 @@ void WalkTree(const QString &root, ScanDialogView *dialog)
         {
             if (entry.name == QLatin1String(".") || entry.name == QLatin1String(".."))
                 continue;
-            // A link is never walked into, judged or acted through.
-            if (entry.link)
+            // A link is never walked into, judged or acted through; nor is a
+            // folder of another volume mounted into the drive.
+            if (entry.link || entry.foreign)
                 continue;
+            if (entry.unreadable)
+            {
+                ++state.unexamined;
+                continue;
+            }
             const QString path = folder + entry.name;
             if (entry.attributes != DosAttributes::Invalid &&
                 (entry.attributes & DosAttributes::Directory))
@@ -555,7 +590,11 @@ bool AppendLogLine(const QString &path)
 {
     const QString file = ScanLogPath();
     CreatePathDirectories(file);
-    const QByteArray line = path.toUtf8() + "\r\n";
+    // The name's own bytes, also where they are not UTF-8.
+    QByteArray line;
+    if (!FileNameBytes::encode(path, &line))
+        line = path.toUtf8();
+    line += "\r\n";
     AppendCapped(file, line.constData(), line.size());
     return true;
 }

@@ -15,6 +15,7 @@ void ScanState::resetForTests()
     killed = 0;
     repaired = 0;
     unchecked = 0;
+    unexamined = 0;
     lost = 0;
     clearLeftBehind();
     running = 0;

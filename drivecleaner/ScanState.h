@@ -21,6 +21,8 @@ struct ScanState
     std::atomic<int32_t> unrepaired{0};
     // Walked drives or folders whose DOS attributes cannot be read: not checked.
     std::atomic<int32_t> unchecked{0};
+    // Entries and folders of a walk that are there but could not be examined.
+    std::atomic<int32_t> unexamined{0};
     // 1 when a walk ended early because its drive was gone or could no longer be listed.
     std::atomic<int32_t> lost{0};
     std::atomic<int32_t> running{0};

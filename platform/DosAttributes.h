@@ -22,4 +22,16 @@ public:
     // The stored bits (without Directory); false when they cannot be read.
     virtual bool read(const QString &localPath, quint32 *attributes) = 0;
     virtual bool write(const QString &localPath, quint32 attributes) = 0;
+    // The same for the file or folder behind an O_PATH handle (never a link),
+    // which localPath names too. A store that keeps its bits by path uses it.
+    virtual bool readOpened(int pathFd, const QString &localPath, quint32 *attributes)
+    {
+        (void)pathFd;
+        return read(localPath, attributes);
+    }
+    virtual bool writeOpened(int pathFd, const QString &localPath, quint32 attributes)
+    {
+        (void)pathFd;
+        return write(localPath, attributes);
+    }
 };

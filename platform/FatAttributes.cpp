@@ -1,11 +1,9 @@
 #include "FatAttributes.h"
 
+#include "FileHandles.h"
 #include "NtfsAttributes.h"
 
-#include <QFile>
-
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <linux/types.h>
 #include <linux/msdos_fs.h>
@@ -13,11 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-int openNoFollow(const QString &localPath)
-{
-    return ::open(QFile::encodeName(localPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-}
 
 // The driver does not know the FAT ioctls at all (as opposed to refusing one).
 bool notOffered(int error)
@@ -29,31 +22,38 @@ bool notOffered(int error)
 
 bool FatAttributes::read(const QString &localPath, quint32 *attributes)
 {
-    const int fd = openNoFollow(localPath);
-    if (fd < 0)
-        return false;
-    quint32 value = 0;
-    bool ok = ::ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &value) == 0;
-    if (ok)
-        *attributes = value & ~quint32(Directory);
-    else if (notOffered(errno))
-        ok = NtfsAttributes::readOpen(fd, attributes);
-    ::close(fd);
-    return ok;
+    return FileHandles::withPathHandle(
+        localPath, [&](int pathFd) { return readOpened(pathFd, localPath, attributes); });
 }
 
 bool FatAttributes::write(const QString &localPath, quint32 attributes)
 {
-    const int fd = openNoFollow(localPath);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    quint32 value = attributes & (ReadOnly | Hidden | System | Archive);
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
-        value |= Directory;
-    bool ok = ::ioctl(fd, FAT_IOCTL_SET_ATTRIBUTES, &value) == 0;
-    if (!ok && notOffered(errno))
-        ok = NtfsAttributes::writeOpen(fd, attributes);
-    ::close(fd);
-    return ok;
+    return FileHandles::withPathHandle(
+        localPath, [&](int pathFd) { return writeOpened(pathFd, localPath, attributes); });
+}
+
+bool FatAttributes::readOpened(int pathFd, const QString &, quint32 *attributes)
+{
+    return FileHandles::withReadable(pathFd, [&](int fd) {
+        quint32 value = 0;
+        if (::ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &value) == 0)
+        {
+            *attributes = value & ~quint32(Directory);
+            return true;
+        }
+        return notOffered(errno) && NtfsAttributes::readOpen(fd, attributes);
+    });
+}
+
+bool FatAttributes::writeOpened(int pathFd, const QString &, quint32 attributes)
+{
+    return FileHandles::withReadable(pathFd, [&](int fd) {
+        struct stat st;
+        quint32 value = attributes & (ReadOnly | Hidden | System | Archive);
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+            value |= Directory;
+        if (::ioctl(fd, FAT_IOCTL_SET_ATTRIBUTES, &value) == 0)
+            return true;
+        return notOffered(errno) && NtfsAttributes::writeOpen(fd, attributes);
+    });
 }

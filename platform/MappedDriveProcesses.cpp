@@ -1,13 +1,33 @@
 #include "MappedDriveProcesses.h"
 
+#include "FileNameBytes.h"
 #include "ProcessTable.h"
 #include "VirtualDrives.h"
 
+#include <climits>
 #include <unistd.h>
 
 namespace {
+
 const int kMaxPath = 260;
+
+// The image's path as the bytes of its names (the table's text loses those
+// that are not UTF-8).
+QString imageOf(pid_t pid, const QString &fallback)
+{
+    char buffer[PATH_MAX];
+    const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
+    const ssize_t size = ::readlink(link.constData(), buffer, sizeof buffer);
+    if (size <= 0 || size >= ssize_t(sizeof buffer))
+        return fallback;
+    QByteArray bytes(buffer, int(size));
+    // An image that was replaced or removed reads as "<path> (deleted)".
+    if (bytes.endsWith(" (deleted)"))
+        bytes.chop(10);
+    return FileNameBytes::decode(bytes);
 }
+
+} // namespace
 
 MappedDriveProcesses::MappedDriveProcesses(const VirtualDrives *drives) : m_drives(drives)
 {}
@@ -18,7 +38,7 @@ QString MappedDriveProcesses::drivePathOf(quint32 processId) const
     if (!ProcessTable::read(pid_t(processId), &entry) || entry.uid != getuid() ||
         entry.pid == getpid() || entry.pid <= 1 || entry.executable.isEmpty())
         return QString();
-    return m_drives ? m_drives->toDrivePath(entry.executable) : QString();
+    return m_drives ? m_drives->toDrivePath(imageOf(entry.pid, entry.executable)) : QString();
 }
 
 bool MappedDriveProcesses::snapshot(QList<quint32> *processIds)

@@ -1,9 +1,9 @@
 #include "NtfsAttributes.h"
 
-#include <QFile>
+#include "FileHandles.h"
+
 #include <QtEndian>
 
-#include <fcntl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -32,11 +32,6 @@ bool readWord(int fd, quint32 *word, const char **name)
         return true;
     }
     return false;
-}
-
-int openNoFollow(const QString &localPath)
-{
-    return ::open(QFile::encodeName(localPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 } // namespace
@@ -70,20 +65,22 @@ bool NtfsAttributes::writeOpen(int fd, quint32 attributes)
 
 bool NtfsAttributes::read(const QString &localPath, quint32 *attributes)
 {
-    const int fd = openNoFollow(localPath);
-    if (fd < 0)
-        return false;
-    const bool ok = readOpen(fd, attributes);
-    ::close(fd);
-    return ok;
+    return FileHandles::withPathHandle(
+        localPath, [&](int pathFd) { return readOpened(pathFd, localPath, attributes); });
 }
 
 bool NtfsAttributes::write(const QString &localPath, quint32 attributes)
 {
-    const int fd = openNoFollow(localPath);
-    if (fd < 0)
-        return false;
-    const bool ok = writeOpen(fd, attributes);
-    ::close(fd);
-    return ok;
+    return FileHandles::withPathHandle(
+        localPath, [&](int pathFd) { return writeOpened(pathFd, localPath, attributes); });
+}
+
+bool NtfsAttributes::readOpened(int pathFd, const QString &, quint32 *attributes)
+{
+    return FileHandles::withReadable(pathFd, [&](int fd) { return readOpen(fd, attributes); });
+}
+
+bool NtfsAttributes::writeOpened(int pathFd, const QString &, quint32 attributes)
+{
+    return FileHandles::withReadable(pathFd, [&](int fd) { return writeOpen(fd, attributes); });
 }

@@ -1,8 +1,14 @@
 #include "PeIconReader.h"
 
-#include <QFile>
+#include "FileHandles.h"
+
+#include <QHash>
 #include <QList>
 #include <QtEndian>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -11,17 +17,29 @@ const quint32 kIcon = 3;
 const quint32 kGroupIcon = 14;
 const quint32 kVersion = 16;
 
+// The resources of a PE file, read from it as they are looked at: only the
+// headers, the resource directories and the leaves asked for are read, so a
+// large program costs no more than a small one.
 class PeResources
 {
 public:
     explicit PeResources(const QString &localPath)
     {
-        QFile file(localPath);
-        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxImage)
+        // Only a regular file is opened, and never so that the open can block.
+        m_fd = FileHandles::openForReading(localPath);
+        struct stat st;
+        if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxImage)
             return;
-        m_data = file.readAll();
+        m_size = st.st_size;
         m_valid = parseHeaders();
     }
+    ~PeResources()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    PeResources(const PeResources &) = delete;
+    PeResources &operator=(const PeResources &) = delete;
 
     bool isValid() const { return m_valid; }
 
@@ -45,27 +63,68 @@ public:
     }
 
 private:
+    // length bytes at offset, through blocks read once each.
+    bool bytesAt(qint64 offset, qint64 length, QByteArray *out) const
+    {
+        out->clear();
+        if (offset < 0 || length < 0 || offset + length > m_size)
+            return false;
+        while (length > 0)
+        {
+            const qint64 block = offset / kBlock;
+            auto it = m_blocks.constFind(block);
+            if (it == m_blocks.constEnd())
+            {
+                if (m_read >= kMaxRead)
+                    return false;
+                QByteArray data(int(qMin<qint64>(kBlock, m_size - block * kBlock)), '\0');
+                qint64 got = 0;
+                while (got < data.size())
+                {
+                    const ssize_t n = ::pread(m_fd, data.data() + got, size_t(data.size() - got),
+                                              block * kBlock + got);
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n <= 0)
+                        return false;
+                    got += n;
+                }
+                m_read += got;
+                it = m_blocks.insert(block, data);
+            }
+            const qint64 from = offset - block * kBlock;
+            const qint64 take = qMin(length, qint64(it->size()) - from);
+            out->append(it->constData() + from, int(take));
+            offset += take;
+            length -= take;
+        }
+        return true;
+    }
     bool read16(qint64 at, quint16 *v) const
     {
-        if (at < 0 || at + 2 > m_data.size())
+        QByteArray b;
+        if (!bytesAt(at, 2, &b))
             return false;
-        *v = qFromLittleEndian<quint16>(m_data.constData() + at);
+        *v = qFromLittleEndian<quint16>(b.constData());
         return true;
     }
     bool read32(qint64 at, quint32 *v) const
     {
-        if (at < 0 || at + 4 > m_data.size())
+        QByteArray b;
+        if (!bytesAt(at, 4, &b))
             return false;
-        *v = qFromLittleEndian<quint32>(m_data.constData() + at);
+        *v = qFromLittleEndian<quint32>(b.constData());
         return true;
     }
 
     bool parseHeaders()
     {
         quint32 peOffset = 0;
-        if (!m_data.startsWith("MZ") || !read32(60, &peOffset))
+        QByteArray mz;
+        QByteArray pe;
+        if (!bytesAt(0, 2, &mz) || mz != "MZ" || !read32(60, &peOffset))
             return false;
-        if (m_data.mid(peOffset, 4) != QByteArray("PE\0\0", 4))
+        if (!bytesAt(peOffset, 4, &pe) || pe != QByteArray("PE\0\0", 4))
             return false;
         quint16 sections = 0, optionalSize = 0, magic = 0;
         const qint64 coff = qint64(peOffset) + 4;
@@ -143,17 +202,23 @@ private:
         const qint64 at = m_resourceBase + dataEntryOffset;
         if (!read32(at, &rva) || !read32(at + 4, &size))
             return QByteArray();
-        const qint64 offset = rvaToOffset(rva);
-        if (offset < 0 || offset + size > m_data.size())
+        QByteArray data;
+        if (!bytesAt(rvaToOffset(rva), size, &data))
             return QByteArray();
-        return m_data.mid(offset, size);
+        return data;
     }
 
     struct Section
     {
         quint32 virtualSize = 0, virtualAddress = 0, rawSize = 0, rawOffset = 0;
     };
-    QByteArray m_data;
+    static const qint64 kBlock = 64 * 1024;
+    // Bytes read at most for one file (what its resources can sensibly take).
+    static const qint64 kMaxRead = 16 * 1024 * 1024;
+    int m_fd = -1;
+    qint64 m_size = 0;
+    mutable QHash<qint64, QByteArray> m_blocks;
+    mutable qint64 m_read = 0;
     QList<Section> m_sections;
     qint64 m_resourceBase = -1;
     bool m_valid = false;

@@ -4,15 +4,25 @@
 #include <QChar>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
+
+#include <mutex>
 
 class DosAttributes;
 
 // Windows drive letters mapped to local folders, with the file calls of the
 // Windows API on drive paths ("E:\Photos.exe"). A path is refused (treated as
-// missing) when its letter is not mapped, when it holds "." or ".." parts, or
-// when any part below the root is a symbolic link: nothing is reached outside
-// a mapped root.
+// missing) when its letter is not mapped, when it holds "." or ".." parts,
+// when any part below the root is a symbolic link, or when it leads onto
+// another mounted volume: nothing is reached outside a mapped root's own file
+// system.
+//
+// Names are the file system's bytes (FileNameBytes). The folders of the last
+// path reached stay open, and every call works on the entries of such a
+// folder through its descriptor, so a call costs the same at any depth and
+// no path limit applies. Pipes, devices and sockets are never opened: their
+// attributes are their type's alone.
 class VirtualDrives
 {
 public:
@@ -30,8 +40,21 @@ public:
     struct FindEntry
     {
         QString name;
+        // Directory for a folder, else Normal (fileAttributes reads the DOS bits).
         quint32 attributes = 0;
         bool link = false;
+        // A folder on which another volume is mounted: neither walked nor judged.
+        bool foreign = false;
+        // Its type could not be read (an I/O error): it cannot be judged.
+        bool unreadable = false;
+    };
+
+    enum ListResult
+    {
+        Listed,
+        Missing,   // no such folder (any more), or a link
+        Foreign,   // on another mounted volume
+        Unreadable // there, but it cannot be listed
     };
 
     VirtualDrives();
@@ -59,6 +82,10 @@ public:
 
     // DosAttributes::Invalid when missing or refused.
     quint32 fileAttributes(const QString &drivePath) const;
+    // The same for a folder; Invalid for anything else, whose DOS bits are
+    // then not read at all. An entry of the folder listed last is known to be
+    // no folder from that listing, without a call to the file system.
+    quint32 folderAttributes(const QString &drivePath) const;
     // True when the attribute store can read the DOS attributes of the path
     // (false on a volume that keeps none, or without a store).
     bool attributesReadable(const QString &drivePath) const;
@@ -72,6 +99,10 @@ public:
     bool moveFile(const QString &from, const QString &to);
     // The entries of a folder ("*.*"), sorted by name without regard to case.
     bool findFiles(const QString &folder, QList<FindEntry> *entries) const;
+    ListResult listFolder(const QString &folder, QList<FindEntry> *entries) const;
+    // Closes the folders kept open (at the end of a walk, so that a drive
+    // that is pulled out is not held).
+    void releaseFolders() const;
     // Up to length bytes at offset; false when the file cannot be read there.
     bool readBytes(const QString &drivePath, qint64 offset, int length, QByteArray *bytes) const;
 
@@ -79,12 +110,61 @@ private:
     struct Drive
     {
         QString root; // canonical local folder
+        QByteArray rootBytes;
         DriveType type = Unknown;
         quint64 device = 0; // of the root when it was mapped
         quint64 inode = 0;
     };
-    quint32 localAttributes(const QString &localPath) const;
+    // An open folder of the chain: the root, then each folder below it.
+    struct Level
+    {
+        QByteArray name;
+        int fd = -1; // -1 while parked (too many open)
+    };
+    // Where a drive path leads: the open folder that holds it and its name there.
+    struct Target
+    {
+        enum Status
+        {
+            Ok,
+            Refused,
+            MissingParent,
+            ForeignParent,
+            UnreadableParent
+        } status = Refused;
+        int dirFd = -1;
+        QByteArray name; // "." for the folder itself
+        QString local;
+        quint64 mountKey = 0;
+    };
+    // The entry's O_PATH handle and what it is.
+    struct Entry
+    {
+        int fd = -1;
+        unsigned mode = 0;
+        bool foreign = false;
+        ~Entry();
+    };
+
+    Target resolve(const QString &drivePath, bool wholeIsFolder) const;
+    bool openEntry(const Target &target, Entry *entry) const;
+    quint32 attributesOf(const Target &target, const Entry &entry) const;
+    int chainFd(int level) const;
+    void parkLevels(int keep) const;
+    void releaseLocked() const;
 
     QMap<QChar, Drive> m_drives;
     DosAttributes *m_attributes = nullptr;
+
+    mutable std::recursive_mutex m_mutex;
+    mutable QChar m_chainLetter;
+    mutable quint64 m_chainMountKey = 0;
+    mutable QList<Level> m_chain;
+    // The drive path ("E:\\a\\b", "E:" for the root) and local path of the
+    // deepest folder of the chain.
+    mutable QString m_chainPath;
+    mutable QString m_chainLocal;
+    // The folder listed last (as m_chainPath) and the names of its folders.
+    mutable QString m_listedPath;
+    mutable QSet<QString> m_listedFolders;
 };

@@ -8,6 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 ScanFixture::ScanFixture()
 {
     drives.setAttributes(&attributeStore);
@@ -134,4 +141,30 @@ FakeShellIcons::Entry ScanFixture::iconWithSignature(quint32 signature)
     for (int i = 0; i < 4; ++i)
         pixels[at + i] = char((backward >> (8 * i)) & 0xFF);
     return entry;
+}
+
+bool ScanFixture::endsOnItsOwn(const std::function<void()> &work, const QList<QByteArray> &pipes,
+                               int ms)
+{
+    std::atomic<bool> done{false};
+    std::thread worker([&]() {
+        work();
+        done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool onItsOwn = done;
+    while (!done)
+    {
+        for (const QByteArray &pipe : pipes)
+        {
+            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    worker.join();
+    return onItsOwn;
 }

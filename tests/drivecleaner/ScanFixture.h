@@ -7,7 +7,10 @@
 #include "VirtualDrives.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 // Drives mapped to folders of a TestEnv, with the attribute, icon and process
 // doubles installed as the scan engine's system; the scan state starts clean.
@@ -33,6 +36,11 @@ public:
     QString logPath() const;
 
     static QByteArray peImage();
+    // Runs work on a thread of its own; when it has not ended after ms, the
+    // named pipes are opened for writing (which lets a reader blocked in its
+    // open go on) until it does. False when that was needed.
+    static bool endsOnItsOwn(const std::function<void()> &work, const QList<QByteArray> &pipes,
+                             int ms);
     // A 32 x 32, 32-bit icon whose IconSignature is the given value.
     static FakeShellIcons::Entry iconWithSignature(quint32 signature);
 

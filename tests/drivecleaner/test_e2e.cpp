@@ -1,6 +1,7 @@
 // The built program in a real process over drives of a test folder: a scan of
 // all fixed disks driven through its dialogs by a preloaded driver, with the
 // maker's servers on a fake server.
+#include "DirChain.h"
 #include "FakeHttpServer.h"
 #include "PeFixture.h"
 #include "RegistryStore.h"
@@ -15,6 +16,10 @@
 #include <QSettings>
 #include <QTimer>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,7 +43,8 @@ QStringList linesOf(const QString &path, const char *separator = "\n")
 // Runs the built program under the driver, which starts a scan of all fixed
 // disks, answers the result dialog and closes the program. Returns what the
 // driver saw; fails the test when the program does not end.
-QStringList runTrakwash(const TestEnv &env, bool waitForBox)
+QStringList runTrakwash(const TestEnv &env, bool waitForBox,
+                        const QMap<QString, QString> &driverSettings = {})
 {
     const QString driverLog = env.path("driver.log");
     QProcess program;
@@ -49,6 +55,8 @@ QStringList runTrakwash(const TestEnv &env, bool waitForBox)
     environment.insert("VT_TRAKWASH_DRIVER_BOX", waitForBox ? "1" : "0");
     environment.insert("VT_SHELL_DRY_RUN", "1");
     environment.insert("VT_SHELL_LAUNCH_LOG", env.path("launches.log"));
+    for (auto it = driverSettings.constBegin(); it != driverSettings.constEnd(); ++it)
+        environment.insert(it.key(), it.value());
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QEventLoop loop;
@@ -100,6 +108,8 @@ class TestE2e : public QObject
 private slots:
     void scanOfAllFixedDisks();
     void shortcutVirusOnAnNtfsDisk();
+    void awkwardStick_data();
+    void awkwardStick();
 };
 
 void TestE2e::scanOfAllFixedDisks()
@@ -232,6 +242,240 @@ void TestE2e::shortcutVirusOnAnNtfsDisk()
         QVERIFY2(!hiddenOrSystem(c + "/" + folder), qPrintable(folder));
     QVERIFY(QFile::exists(c + "/Photos/pic.jpg"));
     QVERIFY(QFile::exists(c + "/Report.lnk"));
+}
+
+enum StickCase
+{
+    PipeAtRoot,
+    PipeInSubfolder,
+    NamesNotUtf8,
+    DeepTree
+};
+Q_DECLARE_METATYPE(StickCase)
+Q_DECLARE_METATYPE(TestVolume::Kind)
+
+void TestE2e::awkwardStick_data()
+{
+    QTest::addColumn<TestVolume::Kind>("kind");
+    QTest::addColumn<StickCase>("scenario");
+    QTest::addColumn<bool>("stop");
+    for (TestVolume::Kind kind : {TestVolume::Folder, TestVolume::Ntfs3g})
+    {
+        const QString on = TestVolume::kindName(kind);
+        QTest::newRow(qPrintable("pipe at the root @ " + on)) << kind << PipeAtRoot << false;
+        QTest::newRow(qPrintable("pipe in a subfolder @ " + on))
+            << kind << PipeInSubfolder << false;
+        QTest::newRow(qPrintable("pipe at the root, stopped @ " + on))
+            << kind << PipeAtRoot << true;
+        QTest::newRow(qPrintable("pipe in a subfolder, stopped @ " + on))
+            << kind << PipeInSubfolder << true;
+        QTest::newRow(qPrintable("tree deeper than a path can name @ " + on))
+            << kind << DeepTree << false;
+    }
+    QTest::newRow("names that are not UTF-8 @ mapped folder")
+        << TestVolume::Folder << NamesNotUtf8 << false;
+}
+
+// A stick the user chose as the folder to scan, holding named pipes or names
+// that are not UTF-8: the program never freezes, Stop answers within a
+// second, and the result counts exactly what was done.
+void TestE2e::awkwardStick()
+{
+    QFETCH(TestVolume::Kind, kind);
+    QFETCH(StickCase, scenario);
+    QFETCH(bool, stop);
+    TestEnv env;
+    TestVolume volume(kind);
+    QString why;
+    if (!volume.mount(env.path("stick"), &why))
+        QSKIP(qPrintable(TestVolume::kindName(kind) + ": " + why));
+    const QString e = QFileInfo(volume.root()).canonicalFilePath();
+    const QByteArray root = QFile::encodeName(e);
+    const bool ntfs = kind == TestVolume::Ntfs3g;
+    const QByteArray folderIcon = ScanFixture::iconWithSignature(0x709A9772u).bitmap.pixels;
+    const QByteArray program = PeFixture::programWithIcon(folderIcon);
+    auto rawFile = [&](const QByteArray &relative, const QByteArray &content) {
+        const int fd = ::open((root + "/" + relative).constData(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const bool ok =
+            fd >= 0 && ::write(fd, content.constData(), size_t(content.size())) == content.size();
+        if (fd >= 0)
+            ::close(fd);
+        return ok;
+    };
+    auto existsRaw = [&](const QByteArray &relative) {
+        QList<QByteArray> parts = relative.split('/');
+        const QByteArray leaf = parts.takeLast();
+        return DirChain(root, parts, false).exists(leaf);
+    };
+
+    QList<QByteArray> pipes;
+    QList<QByteArray> gone;
+    QList<QByteArray> kept;
+    // Names Qt cannot remove are removed by their bytes.
+    struct RawRemover
+    {
+        QList<QByteArray> paths;
+        ~RawRemover()
+        {
+            for (int i = paths.size() - 1; i >= 0; --i)
+            {
+                ::unlink(paths.at(i).constData());
+                ::rmdir(paths.at(i).constData());
+            }
+        }
+    } remover;
+    // Qt cannot remove what lies past the path limit.
+    struct DeepRemover
+    {
+        QString root;
+        ~DeepRemover()
+        {
+            if (!root.isEmpty())
+                QProcess::execute("rm", {"-rf", root});
+        }
+    } deepRemover;
+    if (scenario == DeepTree)
+    {
+        QByteArray dir;
+        for (int level = 1; level <= 170; ++level)
+        {
+            dir += QByteArray("level-") + QByteArray::number(level).rightJustified(3, '0') +
+                   "-abcdefghijklmnop/";
+            DirChain(root, dir.split('/'), true);
+        }
+        QVERIFY(root.size() + dir.size() > 4096);
+        DirChain bottom(root, dir.split('/'), false);
+        QVERIFY(bottom.write("notes.txt", "the user's notes"));
+        QVERIFY(bottom.write("Docs.exe", program));
+        gone << dir + "Docs.exe";
+        kept << dir + "notes.txt";
+        if (ntfs)
+        {
+            QVERIFY(::mkdirat(bottom.fd(), "Photos", 0755) == 0);
+            QVERIFY(bottom.setNtfsBits("Photos", 0x06));
+            QVERIFY(bottom.write("Photos.lnk", "a shortcut to the virus"));
+            gone << dir + "Photos.lnk";
+            kept << dir + "Photos";
+        }
+        deepRemover.root = e + "/level-001-abcdefghijklmnop";
+    }
+    else if (scenario == NamesNotUtf8)
+    {
+        const QByteArray bad = "Bad\xff\xfe"
+                               "Dir";
+        QVERIFY(::mkdir((root + "/" + bad).constData(), 0755) == 0);
+        QVERIFY(rawFile(bad + "/setup.exe", program));
+        QVERIFY(rawFile(bad + "/\xe4\xbd\xa0\xc0.exe", program));
+        QVERIFY(rawFile(bad + "/pic\xe9.jpg", "the user's picture"));
+        QVERIFY(rawFile("virus\xff.exe", program));
+        gone << bad + "/setup.exe" << bad + "/\xe4\xbd\xa0\xc0.exe"
+             << "virus\xff.exe";
+        kept << bad << bad + "/pic\xe9.jpg";
+        for (const QByteArray &relative : kept + gone)
+            remover.paths << root + "/" + relative;
+    }
+    else
+    {
+        // The walk meets the pipes before the big folder: the last folder of
+        // a listing is walked first.
+        const QByteArray dir = scenario == PipeAtRoot ? "" : "zz/";
+        QVERIFY(QDir().mkpath(e + "/zz"));
+        QVERIFY(QDir().mkpath(e + "/" + dir + "Photos"));
+        QVERIFY(QDir().mkpath(e + "/" + dir + "Music"));
+        if (ntfs)
+        {
+            QVERIFY(makeHiddenSystem(e + "/" + dir + "Photos"));
+            QVERIFY(makeHiddenSystem(e + "/" + dir + "Music"));
+        }
+        QVERIFY(rawFile(dir + "Photos.lnk", "a shortcut to the virus"));
+        QVERIFY(rawFile("Docs.exe", program));
+        for (const QByteArray &name : {QByteArray("pipe"), QByteArray("Music.exe")})
+        {
+            QVERIFY(::mkfifo((root + "/" + dir + name).constData(), 0644) == 0);
+            pipes << dir + name;
+        }
+        QVERIFY(QDir().mkpath(e + "/big"));
+        const int files = ntfs ? 3000 : 8000;
+        for (int i = 0; i < files; ++i)
+            QVERIFY(rawFile("big/f" + QByteArray::number(i), "x"));
+        gone << "Docs.exe";
+        (ntfs ? gone : kept) << dir + "Photos.lnk";
+    }
+    {
+        QSettings settings(QStringLiteral("Pellmor"), QStringLiteral("Trakwash"));
+        settings.setValue("Drives", QStringList{"E:removable:" + e});
+    }
+
+    QMap<QString, QString> driver{{"VT_TRAKWASH_DRIVER_FOLDER", e}};
+    if (stop)
+        driver.insert("VT_TRAKWASH_DRIVER_STOP_AFTER", "500");
+    const QStringList seen = runTrakwash(env, false, driver);
+    // A program frozen on a pipe is ended; the pipes are let go for the next row.
+    for (const QByteArray &pipe : qAsConst(pipes))
+    {
+        const int fd = ::open((root + "/" + pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (QTest::currentTestFailed())
+        return;
+    qInfo("%s", qPrintable(seen.join(" | ")));
+    QVERIFY2(seen.contains("folder:E:\\"), qPrintable(seen.join('\n')));
+    QString result;
+    for (const QString &line : seen)
+    {
+        if (line.startsWith("result:"))
+            result = line.mid(7);
+    }
+    if (stop)
+    {
+        bool answered = false;
+        for (const QString &line : seen)
+        {
+            if (!line.startsWith("stop-answered:"))
+                continue;
+            answered = true;
+            QVERIFY2(line.mid(14).toInt() < 1000, qPrintable(line));
+        }
+        QVERIFY2(answered, qPrintable(seen.join('\n')));
+        QVERIFY2(result.startsWith(QStringLiteral("扫描已被用户终止。清除1病毒")) ||
+                     (ntfs && result.startsWith(QStringLiteral("扫描已被用户终止。清除2病毒"))),
+                 qPrintable(result));
+    }
+    else if (scenario == NamesNotUtf8)
+    {
+        QCOMPARE(result, QStringLiteral("扫描完成。清除3病毒，1个磁盘无法读取文件属性"));
+    }
+    else if (scenario == DeepTree)
+    {
+        QCOMPARE(result, ntfs ? QStringLiteral("扫描完成。清除2病毒，修复1个文件夹")
+                              : QStringLiteral("扫描完成。清除1病毒，1个磁盘无法读取文件属性"));
+    }
+    else
+    {
+        QCOMPARE(result, ntfs ? QStringLiteral("扫描完成。清除2病毒，修复2个文件夹")
+                              : QStringLiteral("扫描完成。清除1病毒，1个磁盘无法读取文件属性"));
+    }
+    if (stop && scenario == PipeInSubfolder && ntfs)
+        gone.removeAll("zz/Photos.lnk"); // judged before or after the stop
+    for (const QByteArray &relative : qAsConst(gone))
+        QVERIFY2(!existsRaw(relative), relative.constData());
+    for (const QByteArray &relative : qAsConst(kept))
+        QVERIFY2(existsRaw(relative), relative.constData());
+    if (scenario == DeepTree && ntfs)
+    {
+        quint32 bits = 0;
+        QVERIFY(DirChain(root, kept.last().split('/').mid(0, kept.last().count('/')), false)
+                    .ntfsBits("Photos", &bits));
+        QCOMPARE(bits & 0x06, 0u);
+    }
+    for (const QByteArray &pipe : qAsConst(pipes))
+    {
+        struct stat st;
+        QVERIFY2(::lstat((root + "/" + pipe).constData(), &st) == 0 && S_ISFIFO(st.st_mode),
+                 pipe.constData());
+    }
 }
 
 QTEST_MAIN(TestE2e)
