@@ -12,6 +12,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +68,107 @@ QByteArray listFor(const QByteArray &librarySha256)
     return QJsonDocument(QJsonObject{{"Version", "4.9.1"}, {"UpdateFiles", files}}).toJson();
 }
 
+// Content hash and owner-execute bit of every file and folder of an installation;
+// the log and the lock file are left out. Hashes are kept by inode and time, so
+// files linked from a model are read once.
+QMap<QString, QByteArray> installState(const QString &folder)
+{
+    static QHash<QString, QByteArray> known;
+    QMap<QString, QByteArray> state;
+    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+    {
+        const QString path = it.next();
+        const QString relative = QDir(folder).relativeFilePath(path);
+        if (relative == "autoUpdate_error.log" || relative == "VtUpdaterPro.lock")
+            continue;
+        struct stat st = {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+        {
+            state.insert(relative + '/', QByteArray());
+            continue;
+        }
+        const QString key = QStringLiteral("%1 %2 %3 %4.%5")
+                                .arg(st.st_dev)
+                                .arg(st.st_ino)
+                                .arg(st.st_size)
+                                .arg(st.st_mtim.tv_sec)
+                                .arg(st.st_mtim.tv_nsec);
+        QByteArray hash = known.value(key);
+        if (hash.isEmpty())
+        {
+            QFile file(path);
+            if (S_ISLNK(st.st_mode))
+                hash = "link";
+            else if (!file.open(QIODevice::ReadOnly))
+                hash = "unreadable";
+            else
+                hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex();
+            known.insert(key, hash);
+        }
+        state.insert(relative, hash + ((st.st_mode & S_IXUSR) ? " x" : " -"));
+    }
+    return state;
+}
+
+void writeProgram(const QString &path, const QByteArray &content)
+{
+    writeFile(path, content);
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup |
+                                    QFile::ExeOther);
+}
+
+// Copies a folder with its files' modes, or links its files; the target is replaced.
+void copyTree(const QString &from, const QString &to, bool link = false)
+{
+    QDir(to).removeRecursively();
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+    {
+        const QString path = it.next();
+        const QString target = to + '/' + QDir(from).relativeFilePath(path);
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else if (!link || ::link(QFile::encodeName(path).constData(),
+                                 QFile::encodeName(target).constData()) != 0)
+            QFile::copy(path, target);
+    }
+}
+
+// Starts a program in the installation and waits for its end; true for exit code 0.
+bool runsToTheEnd(const QString &program, const QStringList &arguments, const QString &folder,
+                  const QStringList &environment = {})
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const QString &entry : environment)
+        env.insert(entry.section('=', 0, 0), entry.section('=', 1));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000) || !process.waitForFinished(60000))
+    {
+        process.kill();
+        process.waitForFinished(5000);
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QByteArray lastLine(const QString &path)
+{
+    const QList<QByteArray> lines = readAll(path).trimmed().split('\n');
+    return lines.isEmpty() ? QByteArray() : lines.last();
+}
+
 } // namespace
 
 class TestHostile : public QObject
@@ -75,6 +178,8 @@ class TestHostile : public QObject
 private slots:
     void failedUpdateLeavesTheInstallation_data();
     void failedUpdateLeavesTheInstallation();
+    void killedInstallIsRecoveredByTheNextStart_data();
+    void killedInstallIsRecoveredByTheNextStart();
 
 private:
     // Runs the updater until it quits or its download failed; "kill" stops it
@@ -230,6 +335,197 @@ void TestHostile::failedUpdateLeavesTheInstallation()
     QCOMPARE(readAll(install + "/data/config.ini"), QByteArray("[main]\nkept=1\n"));
     QCOMPARE(UpdaterRun::setting("version_Tool").toString(), QStringLiteral("4.9.1"));
     QVERIFY(!QFileInfo::exists(UpdaterRun::downloadFolder()));
+}
+
+void TestHostile::killedInstallIsRecoveredByTheNextStart_data()
+{
+    QTest::addColumn<bool>("failsAtTheEnd");
+    QTest::newRow("install that succeeds") << false;
+    QTest::newRow("install that fails at its last step") << true;
+}
+
+// The installed updater installs a package that replaces the main program and
+// the updater itself and is killed before each file change it makes, one run
+// per change. The next start of the main program brings the installation to
+// exactly the old or exactly the new version, and both programs start.
+void TestHostile::killedInstallIsRecoveredByTheNextStart()
+{
+    QFETCH(bool, failsAtTheEnd);
+    TestEnv env;
+    const QString root = env.root();
+    const QString install = root + "/inst/app";
+    const QString marker = root + "/started.txt";
+    const QString trace = root + "/trace.txt";
+    const QString staged = root + "/staged";
+    const QString download = UpdaterRun::downloadFolder();
+    const QString settingsFile =
+        qEnvironmentVariable("XDG_CONFIG_HOME") + "/UpdateTools/ToolsSoft.conf";
+    const QStringList runEnvironment{"VT_FAKE_MAIN_MARKER=" + marker, "VT_FAKE_MAIN_SLEEP_MS=0",
+                                     "VT_UPDATER_NOTIFY_FILE=" + root + "/notices.txt"};
+
+    // The old installation and the published package.
+    const QByteArray fakeMain = readAll(VT_FAKE_MAIN);
+    const QByteArray updater = readAll(UpdaterRun::program());
+    QVERIFY(!fakeMain.isEmpty() && !updater.isEmpty());
+    const QString oldModel = root + "/models/old";
+    writeProgram(oldModel + "/VantrelAssist", fakeMain + "\nVTVER:4.9.0\n");
+    writeProgram(oldModel + "/VtUpdaterPro", updater);
+    writeFile(oldModel + "/libkovra.so", pattern(1 << 20));
+    writeFile(oldModel + "/data/config.ini", "[user]\nkept=1\n");
+    writeFile(oldModel + "/readme.txt", "4.9.0 notes");
+    QMap<QString, QByteArray> package{{"VantrelAssist", fakeMain + "\nVTVER:4.9.1\n"},
+                                      {"VtUpdaterPro", updater + "\nVTMARK:4.9.1\n"},
+                                      {"libkovra.so", pattern(3 << 20).toBase64().left(3 << 20)},
+                                      {".portable", "portable"},
+                                      {"data/config.ini.default", "[user]\nkept=0\n"},
+                                      {"plugins/new/filter.dat", "added in a new folder"},
+                                      {"readme.txt", "4.9.1 notes"}};
+    if (failsAtTheEnd)
+    {
+        // The last file of the package finds a folder in its place.
+        writeFile(oldModel + "/zz/blocked.txt/inside.txt", "a folder where the file goes");
+        package.insert("zz/blocked.txt", "cannot land");
+    }
+    const QString newModel = root + "/models/new";
+    copyTree(oldModel, newModel);
+    for (auto it = package.constBegin(); it != package.constEnd(); ++it)
+    {
+        if (failsAtTheEnd && it.key() == "zz/blocked.txt")
+            continue;
+        if (it.value().startsWith("\x7f"
+                                  "ELF"))
+            writeProgram(newModel + '/' + it.key(), it.value());
+        else
+            writeFile(newModel + '/' + it.key(), it.value());
+    }
+    const QMap<QString, QByteArray> oldState = installState(oldModel);
+    const QMap<QString, QByteArray> newState = installState(newModel);
+
+    // One real download run stages the package and its record.
+    HostileHttpServer server;
+    QJsonArray files;
+    for (auto it = package.constBegin(); it != package.constEnd(); ++it)
+    {
+        const QString dir =
+            "VantrelAssist/" + it.key().section('/', 0, -2, QString::SectionIncludeTrailingSep);
+        const QString name = it.key().section('/', -1);
+        files.append(QJsonObject{{"Dir", dir}, {"fileName", name}});
+        server.route("/VtAssistUpdate/" + dir + name, {200, it.value()});
+    }
+    server.route(
+        "/VtAssistUpdate/Version.txt",
+        {200, QJsonDocument(QJsonObject{{"Version", "4.9.1"}, {"UpdateFiles", files}}).toJson()});
+    copyTree(oldModel, install);
+    UpdaterRun::setSettings({{"updateServer", server.baseUrl()},
+                             {"quitDelayMs", 0},
+                             {"mainStartWaitMs", 0},
+                             {"version_Tool", "4.9.0"}});
+    {
+        QProcess process;
+        UpdaterRun::start(process, install, runEnvironment);
+        QVERIFY(UpdaterRun::waitForEnd(process, 60000));
+    }
+    QVERIFY2(QFileInfo::exists(download + ".json"),
+             qPrintable(UpdaterRun::logMessages(install + "/autoUpdate_error.log").join('\n')));
+    copyTree(download, staged + "/download");
+    QVERIFY(QFile::copy(download + ".json", staged + "/download.json"));
+
+    const auto reset = [&]() {
+        // The updater replaces files by renaming: links to the models stay intact.
+        QDir(root + "/inst").removeRecursively();
+        copyTree(oldModel, install, true);
+        copyTree(staged + "/download", download, true);
+        QFile::remove(download + ".json");
+        QFile::copy(staged + "/download.json", download + ".json");
+        QFile::remove(settingsFile);
+        UpdaterRun::setSettings(
+            {{"quitDelayMs", 0}, {"mainStartWaitMs", 0}, {"version_Tool", "4.9.0"}});
+    };
+    const auto install_ = [&](int killAt) {
+        QStringList environment = runEnvironment;
+        environment << "LD_PRELOAD=" VT_CHANGE_COUNTER << "VT_CHANGE_ROOT=" + root
+                    << "VT_CHANGE_KILL=" + QString::number(killAt) << "VT_CHANGE_NOSYNC=1";
+        if (killAt == 0)
+            environment << "VT_CHANGE_TRACE=" + trace;
+        QProcess process;
+        UpdaterRun::start(process, install, environment, install + "/VtUpdaterPro");
+        if (!UpdaterRun::waitForEnd(process, 60000))
+        {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
+        return process.exitStatus() == QProcess::CrashExit || process.exitCode() == 0;
+    };
+
+    // A run without a kill counts the changes and ends at the expected version.
+    reset();
+    QVERIFY(install_(0));
+    const QStringList changes = QString::fromUtf8(readAll(trace)).split('\n', Qt::SkipEmptyParts);
+    QVERIFY(changes.size() > 10);
+    QCOMPARE(installState(install), failsAtTheEnd ? oldState : newState);
+    qInfo() << changes.size() << "file changes in an install";
+
+    // Syncs make no difference to a kill; without them the table runs faster.
+    const QStringList unsynced{"LD_PRELOAD=" VT_CHANGE_COUNTER, "VT_CHANGE_NOSYNC=1",
+                               "VT_CHANGE_INHERIT=1"};
+    QStringList wrong;
+    QElapsedTimer tm;
+    qint64 tReset = 0, tInst = 0, tMain = 0, tRest = 0;
+    for (int killAt = 1; killAt <= changes.size(); ++killAt)
+    {
+        reset();
+        const bool ended = install_(killAt);
+        const QString where = changes.at(killAt - 1);
+        if (!ended)
+        {
+            wrong << where + ": the updater did not end";
+            continue;
+        }
+        // A kill between the creation of the settings' lock file and its content
+        // leaves an empty lock that Qt takes as stale only after 30 s.
+        QFile::remove(settingsFile + ".lock");
+        // The next start of the main program.
+        QFile::remove(marker);
+        const bool mainStarted =
+            runsToTheEnd(install + "/VantrelAssist", {}, install, runEnvironment + unsynced);
+        const QMap<QString, QByteArray> state = installState(install);
+        const bool isOld = state == oldState;
+        const bool isNew = state == newState;
+        QString fault;
+        if (!mainStarted)
+            fault = "the main program does not start";
+        else if (!isOld && !isNew)
+            fault = "a mix of versions";
+        else if (QFileInfo::exists(root + "/inst/temp_back/install.journal"))
+            fault = "the journal is left";
+        else if (!runsToTheEnd(install + "/VantrelAssist", {}, install, runEnvironment) ||
+                 lastLine(marker) != (isNew ? "4.9.1" : "4.9.0"))
+            fault = "the main program does not start again";
+        else if (!runsToTheEnd(install + "/VtUpdaterPro", {"--recover"}, install, runEnvironment))
+            fault = "the updater does not start";
+        if (!fault.isEmpty())
+        {
+            QStringList differences;
+            const QMap<QString, QByteArray> &model =
+                oldState.size() >= newState.size() ? newState : oldState;
+            for (auto it = state.constBegin(); it != state.constEnd(); ++it)
+            {
+                if (oldState.value(it.key()) != it.value() &&
+                    newState.value(it.key()) != it.value())
+                    differences << it.key();
+            }
+            for (auto it = model.constBegin(); it != model.constEnd(); ++it)
+            {
+                if (!state.contains(it.key()))
+                    differences << "missing " + it.key();
+            }
+            wrong << where + ": " + fault + " (" + differences.join(", ") + ")";
+        }
+    }
+    QVERIFY2(wrong.isEmpty(),
+             qPrintable(QString::number(wrong.size()) + " of " + QString::number(changes.size()) +
+                        " kill points:\n" + wrong.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestHostile)
