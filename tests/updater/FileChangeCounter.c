@@ -9,7 +9,7 @@
 //                    once that many bytes were written there
 //   VT_CHANGE_NOSYNC set: syncs return at once (a kill, unlike a power cut, needs
 //                    none); those below the folder are still traced, as "- sync <path>"
-//   VT_CHANGE_INHERIT set: children keep the preload and VT_CHANGE_NOSYNC
+//   VT_CHANGE_INHERIT set: children keep the preload, VT_CHANGE_NOSYNC and VT_CHANGE_EXDEV
 //
 // Changes are: opening for writing, writing, truncating, changing modes,
 // renaming, linking, unlinking, making and removing folders. The variables are
@@ -77,11 +77,11 @@ __attribute__((constructor)) static void loadSettings(void)
     {
         unsetenv("LD_PRELOAD");
         unsetenv("VT_CHANGE_NOSYNC");
+        unsetenv("VT_CHANGE_EXDEV");
     }
     unsetenv("VT_CHANGE_ROOT");
     unsetenv("VT_CHANGE_TRACE");
     unsetenv("VT_CHANGE_KILL");
-    unsetenv("VT_CHANGE_EXDEV");
     unsetenv("VT_CHANGE_FULL");
 }
 

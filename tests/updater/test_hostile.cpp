@@ -169,6 +169,203 @@ QByteArray lastLine(const QString &path)
     return lines.isEmpty() ? QByteArray() : lines.last();
 }
 
+// An installation of an old version with a downloaded package waiting, made
+// fresh for every run of the installed updater; the package replaces the main
+// program and the updater itself and adds a dot-file and a file beside a
+// user's file.
+class KillBench
+{
+public:
+    explicit KillBench(bool failsAtTheEnd) : m_failsAtTheEnd(failsAtTheEnd) {}
+
+    TestEnv env;
+    const QString root = env.root();
+    const QString install = root + "/inst/app";
+    const QString backups = root + "/inst/temp_back";
+    QMap<QString, QByteArray> oldState;
+    QMap<QString, QByteArray> newState;
+
+    bool prepare()
+    {
+        const QByteArray fakeMain = readAll(VT_FAKE_MAIN);
+        const QByteArray updater = readAll(UpdaterRun::program());
+        if (fakeMain.isEmpty() || updater.isEmpty())
+            return false;
+        writeProgram(m_oldModel + "/VantrelAssist", fakeMain + "\nVTVER:4.9.0\n");
+        writeProgram(m_oldModel + "/VtUpdaterPro", updater);
+        writeFile(m_oldModel + "/libkovra.so", pattern(3 << 19));
+        writeFile(m_oldModel + "/data/config.ini", "[user]\nkept=1\n");
+        writeFile(m_oldModel + "/readme.txt", "4.9.0 notes");
+        QMap<QString, QByteArray> package{
+            {"VantrelAssist", fakeMain + "\nVTVER:4.9.1\n"},
+            {"VtUpdaterPro", updater + "\nVTMARK:4.9.1\n"},
+            {"libkovra.so", pattern(3 << 20).toBase64().left(3 << 20)},
+            {".portable", "portable"},
+            {"data/config.ini.default", "[user]\nkept=0\n"},
+            {"plugins/new/filter.dat", "added in a new folder"},
+            {"readme.txt", "4.9.1 notes"}};
+        if (m_failsAtTheEnd)
+        {
+            // The last file of the package finds a folder in its place.
+            writeFile(m_oldModel + "/zz/blocked.txt/inside.txt", "a folder where the file goes");
+            package.insert("zz/blocked.txt", "cannot land");
+        }
+        const QString newModel = root + "/models/new";
+        copyTree(m_oldModel, newModel);
+        for (auto it = package.constBegin(); it != package.constEnd(); ++it)
+        {
+            if (m_failsAtTheEnd && it.key() == "zz/blocked.txt")
+                continue;
+            if (it.value().startsWith("\x7f"
+                                      "ELF"))
+                writeProgram(newModel + '/' + it.key(), it.value());
+            else
+                writeFile(newModel + '/' + it.key(), it.value());
+        }
+        oldState = installState(m_oldModel);
+        newState = installState(newModel);
+
+        // One real download run stages the package and its record.
+        HostileHttpServer server;
+        QJsonArray files;
+        for (auto it = package.constBegin(); it != package.constEnd(); ++it)
+        {
+            const QString dir =
+                "VantrelAssist/" + it.key().section('/', 0, -2, QString::SectionIncludeTrailingSep);
+            const QString name = it.key().section('/', -1);
+            files.append(QJsonObject{{"Dir", dir}, {"fileName", name}});
+            server.route("/VtAssistUpdate/" + dir + name, {200, it.value()});
+        }
+        server.route(
+            "/VtAssistUpdate/Version.txt",
+            {200,
+             QJsonDocument(QJsonObject{{"Version", "4.9.1"}, {"UpdateFiles", files}}).toJson()});
+        copyTree(m_oldModel, install);
+        UpdaterRun::setSettings({{"updateServer", server.baseUrl()},
+                                 {"quitDelayMs", 0},
+                                 {"mainStartWaitMs", 0},
+                                 {"version_Tool", "4.9.0"}});
+        {
+            QProcess process;
+            UpdaterRun::start(process, install, m_environment);
+            if (!UpdaterRun::waitForEnd(process, 60000))
+                return false;
+        }
+        if (!QFileInfo::exists(m_download + ".json"))
+            return false;
+        copyTree(m_download, m_staged + "/download");
+        return QFile::copy(m_download + ".json", m_staged + "/download.json");
+    }
+
+    // The old installation and the waiting download, as before the install.
+    void reset()
+    {
+        // The updater replaces files by renaming: links to the models stay intact.
+        QDir(root + "/inst").removeRecursively();
+        copyTree(m_oldModel, install, true);
+        copyTree(m_staged + "/download", m_download, true);
+        QFile::remove(m_download + ".json");
+        QFile::copy(m_staged + "/download.json", m_download + ".json");
+        QFile::remove(m_settingsFile);
+        UpdaterRun::setSettings(
+            {{"quitDelayMs", 0}, {"mainStartWaitMs", 0}, {"version_Tool", "4.9.0"}});
+        QFile::remove(m_trace);
+    }
+
+    // Runs the installed updater, killed before its killAt-th change (0: traced,
+    // not killed). True when it ended, by the kill or by itself with code 0.
+    bool runUpdater(int killAt, const QStringList &extra)
+    {
+        QStringList environment = m_environment + extra;
+        environment << "LD_PRELOAD=" VT_CHANGE_COUNTER << "VT_CHANGE_ROOT=" + root
+                    << "VT_CHANGE_KILL=" + QString::number(killAt) << "VT_CHANGE_NOSYNC=1"
+                    << "VT_CHANGE_TRACE=" + m_trace;
+        QProcess process;
+        UpdaterRun::start(process, install, environment, install + "/VtUpdaterPro");
+        if (!UpdaterRun::waitForEnd(process, 60000))
+        {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
+        return process.exitStatus() == QProcess::CrashExit || process.exitCode() == 0;
+    }
+
+    // The counted changes of the last run, "<n> <call> <path>".
+    QStringList changes() const
+    {
+        const QStringList traced =
+            QString::fromUtf8(readAll(m_trace)).split('\n', Qt::SkipEmptyParts);
+        QStringList counted;
+        std::copy_if(traced.begin(), traced.end(), std::back_inserter(counted),
+                     [](const QString &line) { return !line.startsWith('-'); });
+        return counted;
+    }
+
+    QMap<QString, QByteArray> state() const { return installState(install); }
+    QString log() const
+    {
+        return UpdaterRun::logMessages(install + "/autoUpdate_error.log").join('\n');
+    }
+
+    // The next start of the main program, then what it left: empty when the
+    // installation is exactly one version, without journal, and both programs start.
+    QString startAndCheck(const QStringList &extra = {})
+    {
+        // A kill between the creation of the settings' lock file and its content
+        // leaves an empty lock that Qt takes as stale only after 30 s.
+        QFile::remove(m_settingsFile + ".lock");
+        QFile::remove(m_marker);
+        // Syncs make no difference to a kill; without them the table runs faster.
+        QStringList unsynced{"LD_PRELOAD=" VT_CHANGE_COUNTER, "VT_CHANGE_NOSYNC=1",
+                             "VT_CHANGE_INHERIT=1"};
+        unsynced << extra;
+        const bool mainStarted =
+            runsToTheEnd(install + "/VantrelAssist", {}, install, m_environment + unsynced);
+        const QMap<QString, QByteArray> now = state();
+        const bool isOld = now == oldState;
+        const bool isNew = now == newState;
+        QString fault;
+        if (!mainStarted)
+            fault = "the main program does not start";
+        else if (!isOld && !isNew)
+            fault = "a mix of versions";
+        else if (QFileInfo::exists(backups + "/install.journal"))
+            fault = "the journal is left";
+        else if (!runsToTheEnd(install + "/VantrelAssist", {}, install, m_environment) ||
+                 lastLine(m_marker) != (isNew ? "4.9.1" : "4.9.0"))
+            fault = "the main program does not start again";
+        else if (!runsToTheEnd(install + "/VtUpdaterPro", {"--recover"}, install, m_environment))
+            fault = "the updater does not start";
+        if (fault.isEmpty())
+            return fault;
+        QStringList differences;
+        for (auto it = now.constBegin(); it != now.constEnd(); ++it)
+        {
+            if (oldState.value(it.key()) != it.value() && newState.value(it.key()) != it.value())
+                differences << it.key();
+        }
+        for (const QString &key : oldState.keys() + newState.keys())
+        {
+            if (!now.contains(key) && !differences.contains("missing " + key))
+                differences << "missing " + key;
+        }
+        return fault + " (" + differences.join(", ") + ")";
+    }
+
+private:
+    const bool m_failsAtTheEnd;
+    const QString m_oldModel = root + "/models/old";
+    const QString m_staged = root + "/staged";
+    const QString m_trace = root + "/trace.txt";
+    const QString m_marker = root + "/started.txt";
+    const QString m_download = UpdaterRun::downloadFolder();
+    const QString m_settingsFile =
+        qEnvironmentVariable("XDG_CONFIG_HOME") + "/UpdateTools/ToolsSoft.conf";
+    const QStringList m_environment{"VT_FAKE_MAIN_MARKER=" + m_marker, "VT_FAKE_MAIN_SLEEP_MS=0",
+                                    "VT_UPDATER_NOTIFY_FILE=" + root + "/notices.txt"};
+};
+
 } // namespace
 
 class TestHostile : public QObject
@@ -180,6 +377,8 @@ private slots:
     void failedUpdateLeavesTheInstallation();
     void killedInstallIsRecoveredByTheNextStart_data();
     void killedInstallIsRecoveredByTheNextStart();
+    void backupOnAnotherFileSystem_data();
+    void backupOnAnotherFileSystem();
 
 private:
     // Runs the updater until it quits or its download failed; "kill" stops it
@@ -222,39 +421,54 @@ void TestHostile::failedUpdateLeavesTheInstallation_data()
     QTest::addColumn<qint64>("fileSizeLimit");
     QTest::addColumn<QVariantMap>("settings");
     QTest::addColumn<QString>("failure");
+    QTest::addColumn<QByteArray>("headers");
 
     const QVariantMap none;
     const qint64 unlimited = -1;
-    QTest::newRow("302 with a body") << 302 << QByteArray("<html>Moved</html>") << qint64(-1) << 0
-                                     << false << unlimited << none << "：http status302";
+    QTest::newRow("302 with a body")
+        << 302 << QByteArray("<html>Moved</html>") << qint64(-1) << 0 << false << unlimited << none
+        << "：http status302" << QByteArray();
     QTest::newRow("204") << 204 << QByteArray() << qint64(-1) << 0 << false << unlimited << none
-                         << "：http status204";
+                         << "：http status204" << QByteArray();
     QTest::newRow("404") << 404 << QByteArray("missing") << qint64(-1) << 0 << false << unlimited
-                         << none << "：net error203";
+                         << none << "：net error203" << QByteArray();
     QTest::newRow("500") << 500 << QByteArray("broken") << qint64(-1) << 0 << false << unlimited
-                         << none << "：net error401";
+                         << none << "：net error401" << QByteArray();
     QTest::newRow("body shorter than Content-Length")
-        << 200 << pattern(1000) << qint64(4096) << 0 << false << unlimited << none
-        << "：net error2";
+        << 200 << pattern(1000) << qint64(4096) << 0 << false << unlimited << none << "：net error2"
+        << QByteArray();
     QTest::newRow("wrong sha256") << 200 << pattern(1000) << qint64(-1) << 0 << true << unlimited
-                                  << none << "：sha256 mismatch";
+                                  << none << "：sha256 mismatch" << QByteArray();
     QTest::newRow("one byte every 2 s")
         << 200 << pattern(20) << qint64(-1) << 2000 << false << unlimited
         << QVariantMap{{"requestTimeoutMs", 3000},
                        {"fileDeadlineMs", 3000},
                        {"fileDeadlineMsPer256KiB", 0}}
-        << "：download deadline passed";
-    QTest::newRow("5 MiB into a 2 MiB quota") << 200 << pattern(5 << 20) << qint64(-1) << 0 << false
-                                              << qint64(2 << 20) << none << "：write error";
+        << "：download deadline passed" << QByteArray();
+    QTest::newRow("5 MiB into a 2 MiB quota")
+        << 200 << pattern(5 << 20) << qint64(-1) << 0 << false << qint64(2 << 20) << none
+        << "：write error" << QByteArray();
     QTest::newRow("body over the file limit")
         << 200 << pattern(3 << 19) << qint64(-1) << 0 << false << unlimited
-        << QVariantMap{{"fileLimitBytes", 1 << 20}} << "：download over the size limit";
+        << QVariantMap{{"fileLimitBytes", 1 << 20}} << "：download over the size limit"
+        << QByteArray();
     QTest::newRow("body over the file limit, no Content-Length")
         << 200 << pattern(3 << 19) << qint64(-2) << 0 << false << unlimited
-        << QVariantMap{{"fileLimitBytes", 1 << 20}} << "：download over the size limit";
+        << QVariantMap{{"fileLimitBytes", 1 << 20}} << "：download over the size limit"
+        << QByteArray();
     QTest::newRow("killed updater, then a second run")
         << 200 << pattern(4000) << qint64(-1) << 100 << false << unlimited << none
-        << "：install files incomplete";
+        << "：install files incomplete" << QByteArray();
+    const QByteArray chunked = "Transfer-Encoding: chunked\r\n";
+    const QByteArray chunk = "3e8\r\n" + pattern(1000) + "\r\n";
+    QTest::newRow("Content-Length 0") << 200 << QByteArray() << qint64(-1) << 0 << false
+                                      << unlimited << none << "：download empty" << QByteArray();
+    QTest::newRow("body ended by close, no length")
+        << 200 << pattern(1000) << qint64(-2) << 0 << false << unlimited << none
+        << "：download length unknown" << QByteArray();
+    QTest::newRow("chunked body without its last chunk")
+        << 200 << chunk << qint64(-2) << 0 << false << unlimited << none << "：net error"
+        << chunked;
 }
 
 void TestHostile::failedUpdateLeavesTheInstallation()
@@ -267,6 +481,7 @@ void TestHostile::failedUpdateLeavesTheInstallation()
     QFETCH(qint64, fileSizeLimit);
     QFETCH(QVariantMap, settings);
     QFETCH(QString, failure);
+    QFETCH(QByteArray, headers);
     const bool kill = failure == "：install files incomplete";
 
     TestEnv env;
@@ -289,7 +504,7 @@ void TestHostile::failedUpdateLeavesTheInstallation()
          listFor(wrongDigest ? QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex()
                              : QByteArray())});
     server.route("/VtAssistUpdate/VantrelAssist/VantrelAssist", {200, kNewMain});
-    HostileHttpServer::Answer hostile{status, body, {}, contentLength};
+    HostileHttpServer::Answer hostile{status, body, headers, contentLength};
     if (status >= 300 && status < 400)
         hostile.extraHeaders = "Location: /VtAssistUpdate/moved\r\n";
     if (intervalMs > 0)
@@ -351,181 +566,82 @@ void TestHostile::killedInstallIsRecoveredByTheNextStart_data()
 void TestHostile::killedInstallIsRecoveredByTheNextStart()
 {
     QFETCH(bool, failsAtTheEnd);
-    TestEnv env;
-    const QString root = env.root();
-    const QString install = root + "/inst/app";
-    const QString marker = root + "/started.txt";
-    const QString trace = root + "/trace.txt";
-    const QString staged = root + "/staged";
-    const QString download = UpdaterRun::downloadFolder();
-    const QString settingsFile =
-        qEnvironmentVariable("XDG_CONFIG_HOME") + "/UpdateTools/ToolsSoft.conf";
-    const QStringList runEnvironment{"VT_FAKE_MAIN_MARKER=" + marker, "VT_FAKE_MAIN_SLEEP_MS=0",
-                                     "VT_UPDATER_NOTIFY_FILE=" + root + "/notices.txt"};
-
-    // The old installation and the published package.
-    const QByteArray fakeMain = readAll(VT_FAKE_MAIN);
-    const QByteArray updater = readAll(UpdaterRun::program());
-    QVERIFY(!fakeMain.isEmpty() && !updater.isEmpty());
-    const QString oldModel = root + "/models/old";
-    writeProgram(oldModel + "/VantrelAssist", fakeMain + "\nVTVER:4.9.0\n");
-    writeProgram(oldModel + "/VtUpdaterPro", updater);
-    writeFile(oldModel + "/libkovra.so", pattern(1 << 20));
-    writeFile(oldModel + "/data/config.ini", "[user]\nkept=1\n");
-    writeFile(oldModel + "/readme.txt", "4.9.0 notes");
-    QMap<QString, QByteArray> package{{"VantrelAssist", fakeMain + "\nVTVER:4.9.1\n"},
-                                      {"VtUpdaterPro", updater + "\nVTMARK:4.9.1\n"},
-                                      {"libkovra.so", pattern(3 << 20).toBase64().left(3 << 20)},
-                                      {".portable", "portable"},
-                                      {"data/config.ini.default", "[user]\nkept=0\n"},
-                                      {"plugins/new/filter.dat", "added in a new folder"},
-                                      {"readme.txt", "4.9.1 notes"}};
-    if (failsAtTheEnd)
-    {
-        // The last file of the package finds a folder in its place.
-        writeFile(oldModel + "/zz/blocked.txt/inside.txt", "a folder where the file goes");
-        package.insert("zz/blocked.txt", "cannot land");
-    }
-    const QString newModel = root + "/models/new";
-    copyTree(oldModel, newModel);
-    for (auto it = package.constBegin(); it != package.constEnd(); ++it)
-    {
-        if (failsAtTheEnd && it.key() == "zz/blocked.txt")
-            continue;
-        if (it.value().startsWith("\x7f"
-                                  "ELF"))
-            writeProgram(newModel + '/' + it.key(), it.value());
-        else
-            writeFile(newModel + '/' + it.key(), it.value());
-    }
-    const QMap<QString, QByteArray> oldState = installState(oldModel);
-    const QMap<QString, QByteArray> newState = installState(newModel);
-
-    // One real download run stages the package and its record.
-    HostileHttpServer server;
-    QJsonArray files;
-    for (auto it = package.constBegin(); it != package.constEnd(); ++it)
-    {
-        const QString dir =
-            "VantrelAssist/" + it.key().section('/', 0, -2, QString::SectionIncludeTrailingSep);
-        const QString name = it.key().section('/', -1);
-        files.append(QJsonObject{{"Dir", dir}, {"fileName", name}});
-        server.route("/VtAssistUpdate/" + dir + name, {200, it.value()});
-    }
-    server.route(
-        "/VtAssistUpdate/Version.txt",
-        {200, QJsonDocument(QJsonObject{{"Version", "4.9.1"}, {"UpdateFiles", files}}).toJson()});
-    copyTree(oldModel, install);
-    UpdaterRun::setSettings({{"updateServer", server.baseUrl()},
-                             {"quitDelayMs", 0},
-                             {"mainStartWaitMs", 0},
-                             {"version_Tool", "4.9.0"}});
-    {
-        QProcess process;
-        UpdaterRun::start(process, install, runEnvironment);
-        QVERIFY(UpdaterRun::waitForEnd(process, 60000));
-    }
-    QVERIFY2(QFileInfo::exists(download + ".json"),
-             qPrintable(UpdaterRun::logMessages(install + "/autoUpdate_error.log").join('\n')));
-    copyTree(download, staged + "/download");
-    QVERIFY(QFile::copy(download + ".json", staged + "/download.json"));
-
-    const auto reset = [&]() {
-        // The updater replaces files by renaming: links to the models stay intact.
-        QDir(root + "/inst").removeRecursively();
-        copyTree(oldModel, install, true);
-        copyTree(staged + "/download", download, true);
-        QFile::remove(download + ".json");
-        QFile::copy(staged + "/download.json", download + ".json");
-        QFile::remove(settingsFile);
-        UpdaterRun::setSettings(
-            {{"quitDelayMs", 0}, {"mainStartWaitMs", 0}, {"version_Tool", "4.9.0"}});
-    };
-    const auto install_ = [&](int killAt) {
-        QStringList environment = runEnvironment;
-        environment << "LD_PRELOAD=" VT_CHANGE_COUNTER << "VT_CHANGE_ROOT=" + root
-                    << "VT_CHANGE_KILL=" + QString::number(killAt) << "VT_CHANGE_NOSYNC=1";
-        if (killAt == 0)
-            environment << "VT_CHANGE_TRACE=" + trace;
-        QProcess process;
-        UpdaterRun::start(process, install, environment, install + "/VtUpdaterPro");
-        if (!UpdaterRun::waitForEnd(process, 60000))
-        {
-            process.kill();
-            process.waitForFinished();
-            return false;
-        }
-        return process.exitStatus() == QProcess::CrashExit || process.exitCode() == 0;
-    };
+    KillBench bench(failsAtTheEnd);
+    QVERIFY(bench.prepare());
 
     // A run without a kill counts the changes and ends at the expected version.
-    reset();
-    QVERIFY(install_(0));
-    const QStringList changes = QString::fromUtf8(readAll(trace)).split('\n', Qt::SkipEmptyParts);
+    bench.reset();
+    QVERIFY(bench.runUpdater(0, {}));
+    const QStringList changes = bench.changes();
     QVERIFY(changes.size() > 10);
-    QCOMPARE(installState(install), failsAtTheEnd ? oldState : newState);
+    QCOMPARE(bench.state(), failsAtTheEnd ? bench.oldState : bench.newState);
     qInfo() << changes.size() << "file changes in an install";
 
-    // Syncs make no difference to a kill; without them the table runs faster.
-    const QStringList unsynced{"LD_PRELOAD=" VT_CHANGE_COUNTER, "VT_CHANGE_NOSYNC=1",
-                               "VT_CHANGE_INHERIT=1"};
     QStringList wrong;
-    QElapsedTimer tm;
-    qint64 tReset = 0, tInst = 0, tMain = 0, tRest = 0;
     for (int killAt = 1; killAt <= changes.size(); ++killAt)
     {
-        reset();
-        const bool ended = install_(killAt);
-        const QString where = changes.at(killAt - 1);
-        if (!ended)
-        {
-            wrong << where + ": the updater did not end";
-            continue;
-        }
-        // A kill between the creation of the settings' lock file and its content
-        // leaves an empty lock that Qt takes as stale only after 30 s.
-        QFile::remove(settingsFile + ".lock");
-        // The next start of the main program.
-        QFile::remove(marker);
-        const bool mainStarted =
-            runsToTheEnd(install + "/VantrelAssist", {}, install, runEnvironment + unsynced);
-        const QMap<QString, QByteArray> state = installState(install);
-        const bool isOld = state == oldState;
-        const bool isNew = state == newState;
-        QString fault;
-        if (!mainStarted)
-            fault = "the main program does not start";
-        else if (!isOld && !isNew)
-            fault = "a mix of versions";
-        else if (QFileInfo::exists(root + "/inst/temp_back/install.journal"))
-            fault = "the journal is left";
-        else if (!runsToTheEnd(install + "/VantrelAssist", {}, install, runEnvironment) ||
-                 lastLine(marker) != (isNew ? "4.9.1" : "4.9.0"))
-            fault = "the main program does not start again";
-        else if (!runsToTheEnd(install + "/VtUpdaterPro", {"--recover"}, install, runEnvironment))
-            fault = "the updater does not start";
+        bench.reset();
+        const QString fault =
+            bench.runUpdater(killAt, {}) ? bench.startAndCheck() : "the updater did not end";
         if (!fault.isEmpty())
-        {
-            QStringList differences;
-            const QMap<QString, QByteArray> &model =
-                oldState.size() >= newState.size() ? newState : oldState;
-            for (auto it = state.constBegin(); it != state.constEnd(); ++it)
-            {
-                if (oldState.value(it.key()) != it.value() &&
-                    newState.value(it.key()) != it.value())
-                    differences << it.key();
-            }
-            for (auto it = model.constBegin(); it != model.constEnd(); ++it)
-            {
-                if (!state.contains(it.key()))
-                    differences << "missing " + it.key();
-            }
-            wrong << where + ": " + fault + " (" + differences.join(", ") + ")";
-        }
+            wrong << changes.at(killAt - 1) + ": " + fault;
     }
     QVERIFY2(wrong.isEmpty(),
              qPrintable(QString::number(wrong.size()) + " of " + QString::number(changes.size()) +
                         " kill points:\n" + wrong.join('\n')));
+}
+
+void TestHostile::backupOnAnotherFileSystem_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::newRow("backup folder full") << true;
+    QTest::newRow("killed while a backup is copied") << false;
+}
+
+// With the backup folder on another file system (renames into it fail with
+// EXDEV) replaced files are backed up and restored as copies.
+void TestHostile::backupOnAnotherFileSystem()
+{
+    QFETCH(bool, full);
+    KillBench bench(false);
+    QVERIFY(bench.prepare());
+    const QStringList elsewhere{"VT_CHANGE_EXDEV=" + bench.backups};
+    bench.reset();
+    QVERIFY(bench.runUpdater(0, elsewhere));
+    QCOMPARE(bench.state(), bench.newState);
+    QStringList copies;
+    for (const QString &change : bench.changes())
+    {
+        if (change.section(' ', 1, 1) == "write" &&
+            change.section(' ', 2).startsWith(bench.backups + "/files/"))
+            copies << change;
+    }
+    // The 1.5 MiB library takes two writes at least.
+    QVERIFY2(copies.size() >= 3, qPrintable(copies.join('\n')));
+
+    if (full)
+    {
+        bench.reset();
+        QVERIFY(bench.runUpdater(0, elsewhere + QStringList{"VT_CHANGE_FULL=" + bench.backups +
+                                                            ":" + QString::number(1 << 20)}));
+        QCOMPARE(bench.state(), bench.oldState);
+        QVERIFY2(bench.log().contains("：install error libkovra.so: No space left on device"),
+                 qPrintable(bench.log()));
+        QVERIFY(bench.log().contains("：install failed"));
+        QVERIFY(!QFileInfo::exists(bench.backups));
+        return;
+    }
+    QStringList wrong;
+    for (const QString &copy : qAsConst(copies))
+    {
+        bench.reset();
+        const QString fault = bench.runUpdater(copy.section(' ', 0, 0).toInt(), elsewhere)
+                                  ? bench.startAndCheck(elsewhere)
+                                  : "the updater did not end";
+        if (!fault.isEmpty())
+            wrong << copy + ": " + fault;
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestHostile)
