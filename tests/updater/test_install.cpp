@@ -134,6 +134,8 @@ private slots:
     void incompleteDownloadIsNotInstalled_data();
     void incompleteDownloadIsNotInstalled();
     void changedDownloadIsFetchedOnceMoreThenReported();
+    void cutJournalRecordIsNeverReplayed_data();
+    void cutJournalRecordIsNeverReplayed();
 
 private:
     QString package(const QString &relative) const
@@ -548,6 +550,55 @@ void TestInstall::changedDownloadIsFetchedOnceMoreThenReported()
     QCOMPARE(m_notifier.shown, QStringList{"提示|更新文件两次校验失败，新版本没有安装。"});
     QCOMPARE(UpdaterRun::setting("failedCheckVersion").toString(), QStringLiteral("4.9.1"));
     QCOMPARE(UpdaterRun::setting("version_Tool").toString(), QStringLiteral("4.9.0"));
+}
+
+void TestInstall::cutJournalRecordIsNeverReplayed_data()
+{
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("install fails") << false;
+    QTest::newRow("install killed by the limit") << true;
+}
+
+// The journal meets a full disk (a file-size limit) at every byte of its first
+// record, the one of a file added beside the user's "data/config.ini". The cut
+// record "A data%2Fconfig.ini" is never taken back as if it named that file.
+void TestInstall::cutJournalRecordIsNeverReplayed()
+{
+    QFETCH(bool, killed);
+    const QByteArray journal =
+        InstallJournal::encode('V', "2") + InstallJournal::encode('A', "data/config.ini.default");
+    // Without a log the journal is the first file the install writes.
+    QDir().mkpath(installed("autoUpdate_error.log"));
+    for (int size = 1; size < journal.size(); ++size)
+    {
+        QDir(m_env->root() + "/temp_back").removeRecursively();
+        writeFile(installed("data/config.ini"), "[user]\nkept=1\n");
+        writeFile(package("data/config.ini.default"), "[user]\nkept=0\n");
+        UpdaterRun::recordDownload(QStringLiteral("4.9.1"));
+        const QMap<QString, QByteArray> before = treeHashes(m_env->workDir());
+
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            const rlimit limit{rlim_t(size), rlim_t(size)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
+            runInstall(false);
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        if (killed)
+        {
+            QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ,
+                     qPrintable(QString::number(size)));
+            VtAutoUpdater updater;
+            QVERIFY(updater.recoverInterruptedInstall());
+        }
+        QCOMPARE(readAll(installed("data/config.ini")), QByteArray("[user]\nkept=1\n"));
+        QCOMPARE(treeHashes(m_env->workDir()), before);
+        QVERIFY(!QFileInfo::exists(m_env->root() + "/temp_back"));
+    }
 }
 
 QTEST_MAIN(TestInstall)
