@@ -379,6 +379,9 @@ private slots:
     void killedInstallIsRecoveredByTheNextStart();
     void backupOnAnotherFileSystem_data();
     void backupOnAnotherFileSystem();
+    void listWithoutUsableVersionIsRefused_data();
+    void listWithoutUsableVersionIsRefused();
+    void twoUpdatersOfTwoUsers();
 
 private:
     // Runs the updater until it quits or its download failed; "kill" stops it
@@ -642,6 +645,89 @@ void TestHostile::backupOnAnotherFileSystem()
             wrong << copy + ": " + fault;
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+}
+
+void TestHostile::listWithoutUsableVersionIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("a number") << QByteArray("491");
+    QTest::newRow("null") << QByteArray("null");
+    QTest::newRow("empty") << QByteArray("\"\"");
+}
+
+// A list whose "Version" is no usable text is refused whole: nothing is
+// downloaded or installed, however often the updater runs.
+void TestHostile::listWithoutUsableVersionIsRefused()
+{
+    QFETCH(QByteArray, version);
+    TestEnv env;
+    const QString install = env.path("inst/app/.keep").section('/', 0, -2);
+    const QString notices = env.path("notices.txt");
+    writeFile(install + "/VantrelAssist", "#!/bin/sh\nexit 0\n# 4.9.0\n");
+    const QMap<QString, QByteArray> before = UpdaterRun::treeHashes(install);
+    HostileHttpServer server;
+    const QByteArray files =
+        R"("UpdateFiles":[{"Dir":"VantrelAssist/","fileName":"VantrelAssist"}])";
+    server.route("/VtAssistUpdate/Version.txt",
+                 {200, "{" + (version.isNull() ? QByteArray() : "\"Version\":" + version + ",") +
+                           files + "}"});
+    server.route("/VtAssistUpdate/VantrelAssist/VantrelAssist", {200, kNewMain});
+    UpdaterRun::setSettings(
+        {{"updateServer", server.baseUrl()}, {"mainStartWaitMs", 0}, {"quitDelayMs", 0}});
+    for (int run = 0; run < 2; ++run)
+    {
+        QProcess process;
+        UpdaterRun::start(process, install, {"VT_UPDATER_NOTIFY_FILE=" + notices});
+        QVERIFY(UpdaterRun::waitForEnd(process, 20000));
+    }
+    const QStringList messages = UpdaterRun::logMessages(install + "/autoUpdate_error.log");
+    QCOMPARE(messages.count("：refused version list \"Version\" is not a non-empty string"), 2);
+    QCOMPARE(server.requestedPaths(),
+             QStringList({"/VtAssistUpdate/Version.txt", "/VtAssistUpdate/Version.txt"}));
+    QVERIFY(!QFileInfo::exists(notices));
+    QCOMPARE(UpdaterRun::treeHashes(install), before);
+    QVERIFY(!QFileInfo::exists(UpdaterRun::downloadFolder()));
+}
+
+// Two users on one installation, each with a download waiting (their own
+// temporary folder, one of them missing, and their own settings): one updater
+// installs, the other ends at once and says why; the installation is exactly
+// one version and the user's file is untouched.
+void TestHostile::twoUpdatersOfTwoUsers()
+{
+    KillBench bench(false);
+    QVERIFY(bench.prepare());
+    for (int round = 0; round < 3; ++round)
+    {
+        bench.reset();
+        // The second user: the same download in a settings folder of its own.
+        const QString other = bench.root + "/other-user";
+        QDir(other).removeRecursively();
+        copyTree(UpdaterRun::downloadFolder(), other + "/UpdateTools/ToolsSoft/download", true);
+        QVERIFY(QFile::copy(UpdaterRun::downloadFolder() + ".json",
+                            other + "/UpdateTools/ToolsSoft/download.json"));
+        QVERIFY(QFile::copy(qEnvironmentVariable("XDG_CONFIG_HOME") + "/UpdateTools/ToolsSoft.conf",
+                            other + "/UpdateTools/ToolsSoft.conf"));
+        QDir().mkpath(bench.root + "/tmp-a");
+        const QString notices = "VT_UPDATER_NOTIFY_FILE=" + bench.root + "/notices.txt";
+        const QStringList environments[] = {
+            {"TMPDIR=" + bench.root + "/tmp-a", "VT_FAKE_MAIN_SLEEP_MS=0", notices},
+            {"TMPDIR=" + bench.root + "/tmp-missing", "XDG_CONFIG_HOME=" + other,
+             "VT_FAKE_MAIN_SLEEP_MS=0", notices}};
+        QProcess first, second;
+        UpdaterRun::start(first, bench.install, environments[round % 2],
+                          bench.install + "/VtUpdaterPro");
+        UpdaterRun::start(second, bench.install, environments[1 - round % 2],
+                          bench.install + "/VtUpdaterPro");
+        QVERIFY(UpdaterRun::waitForEnd(first, 60000) && UpdaterRun::waitForEnd(second, 60000));
+        const QMap<QString, QByteArray> state = bench.state();
+        QVERIFY2(state == bench.newState, qPrintable(bench.log()));
+        QVERIFY(!QFileInfo::exists(bench.backups));
+        QVERIFY2(bench.log().contains("：another updater is running on this installation") ||
+                     bench.log().count("：install after delete install and backup files") == 2,
+                 qPrintable(bench.log()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHostile)
