@@ -382,6 +382,7 @@ private slots:
     void listWithoutUsableVersionIsRefused_data();
     void listWithoutUsableVersionIsRefused();
     void twoUpdatersOfTwoUsers();
+    void installKilledByThePreviousUpdaterIsUndone();
 
 private:
     // Runs the updater until it quits or its download failed; "kill" stops it
@@ -728,6 +729,45 @@ void TestHostile::twoUpdatersOfTwoUsers()
                      bench.log().count("：install after delete install and backup files") == 2,
                  qPrintable(bench.log()));
     }
+}
+
+// What the previous updater left when it was killed while it replaced itself
+// (its journal has no checksums; its own file is empty, the old one is ".bak"):
+// the recovery of this updater puts the old installation back.
+void TestHostile::installKilledByThePreviousUpdaterIsUndone()
+{
+    TestEnv env;
+    copyTree(qEnvironmentVariable("VT_SOURCE_DIR") +
+                 "/tests/updater/fixtures/install-killed-by-the-previous-updater",
+             env.root() + "/inst");
+    const QString install = env.root() + "/inst/app";
+    QCOMPARE(readAll(install + "/VtUpdaterPro"), QByteArray());
+    QVERIFY(runsToTheEnd(UpdaterRun::program(), {"--recover"}, install));
+
+    const QMap<QString, QByteArray> expected{{"VantrelAssist", "#!/bin/sh\necho 4.9.0\n"},
+                                             {"VtUpdaterPro", "old updater\n"},
+                                             {"data/", ""},
+                                             {"data/config.ini", "[user]\nkept=1\n"},
+                                             {"lib/", ""},
+                                             {"lib/libcore.so", "old library\n"}};
+    QMap<QString, QByteArray> found;
+    QDirIterator it(install, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+    {
+        const QString path = it.next();
+        const QString relative = QDir(install).relativeFilePath(path);
+        if (relative == "autoUpdate_error.log" || relative == "VtUpdaterPro.lock")
+            continue;
+        found.insert(it.fileInfo().isDir() ? relative + '/' : relative,
+                     it.fileInfo().isDir() ? QByteArray() : readAll(path));
+    }
+    QCOMPARE(found, expected);
+    QVERIFY(QFileInfo(install + "/VantrelAssist").isExecutable());
+    QVERIFY(QFileInfo(install + "/VtUpdaterPro").isExecutable());
+    QVERIFY(!QFileInfo::exists(env.root() + "/inst/temp_back"));
+    QVERIFY(UpdaterRun::logMessages(install + "/autoUpdate_error.log")
+                .contains("：roll back interrupted install"));
 }
 
 QTEST_GUILESS_MAIN(TestHostile)
