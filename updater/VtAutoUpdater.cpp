@@ -21,6 +21,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -423,14 +424,19 @@ void VtAutoUpdater::removeBackupFolder()
 // Appends one step to the journal, synced, before it is taken.
 bool VtAutoUpdater::journal(char action, const QString &relative)
 {
-    if (!m_journal)
+    QString error;
+    const bool fresh = !m_journal;
+    if (fresh)
     {
         if (!QDir().mkpath(m_backupFolder))
             return failInstall(relative, QStringLiteral("cannot create ") + m_backupFolder);
         m_journal = new InstallJournal(journalPath());
     }
-    QString error;
     if (!m_journal->append(action, relative, &error))
+        return failInstall(QStringLiteral("journal"), error);
+    // The journal's own name must last as long as its first record.
+    if (fresh && (!StagedFile::syncFolder(m_backupFolder, &error) ||
+                  !StagedFile::syncFolder(QFileInfo(m_backupFolder).absolutePath(), &error)))
         return failInstall(QStringLiteral("journal"), error);
     return true;
 }
@@ -640,12 +646,14 @@ bool VtAutoUpdater::undoJournal(const QList<InstallJournal::Record> &records, QS
     m_journal = nullptr;
     const QDir installation(m_workingFolder);
     bool ok = true;
+    QSet<QString> changedFolders;
     for (int i = records.size() - 1; i >= 0; --i)
     {
         const InstallJournal::Record &record = records.at(i);
         if (!isInstallPath(record.value))
             continue;
         const QString installed = installation.filePath(record.value);
+        changedFolders.insert(QFileInfo(installed).absolutePath());
         switch (record.action)
         {
         case InstallJournal::Added:
@@ -677,7 +685,17 @@ bool VtAutoUpdater::undoJournal(const QList<InstallJournal::Record> &records, QS
     }
     if (!ok)
         return false;
-    StagedFile::syncFolder(m_workingFolder);
+    // The journal goes only once what was taken back is on the disk.
+    for (const QString &folder : qAsConst(changedFolders))
+    {
+        QString reason;
+        if (QFileInfo(folder).isDir() && !StagedFile::syncFolder(folder, &reason))
+        {
+            if (error)
+                *error = folder + QStringLiteral(": ") + reason;
+            return false;
+        }
+    }
     removeBackupFolder();
     return true;
 }

@@ -116,6 +116,20 @@ static int below(const char *folder, const char *path)
     return n > 0 && strncmp(path, folder, n) == 0 && (path[n] == '/' || path[n] == 0);
 }
 
+// A change that the system refused is traced as "- failed <n>".
+static int result(int value)
+{
+    if (value != 0)
+    {
+        const int saved = errno;
+        char line[64];
+        snprintf(line, sizeof line, "- failed %ld\n", g_count);
+        traceLine(line);
+        errno = saved;
+    }
+    return value;
+}
+
 static void change(const char *call, const char *path)
 {
     ++g_count;
@@ -424,7 +438,7 @@ int renameat2(int olddirfd, const char *from, int newdirfd, const char *to, unsi
         errno = EXDEV;
         return -1;
     }
-    return real_renameat2(olddirfd, from, newdirfd, to, flags);
+    return result(real_renameat2(olddirfd, from, newdirfd, to, flags));
 }
 
 int renameat(int olddirfd, const char *from, int newdirfd, const char *to)
@@ -437,7 +451,7 @@ int renameat(int olddirfd, const char *from, int newdirfd, const char *to)
         errno = EXDEV;
         return -1;
     }
-    return real_renameat(olddirfd, from, newdirfd, to);
+    return result(real_renameat(olddirfd, from, newdirfd, to));
 }
 
 int rename(const char *from, const char *to)
@@ -455,7 +469,7 @@ int linkat(int olddirfd, const char *from, int newdirfd, const char *to, int fla
         errno = EXDEV;
         return -1;
     }
-    return real_linkat(olddirfd, from, newdirfd, to, flags);
+    return result(real_linkat(olddirfd, from, newdirfd, to, flags));
 }
 
 int link(const char *from, const char *to)
@@ -476,7 +490,7 @@ int unlinkat(int dirfd, const char *path, int flags)
     typedef int (*unlinkat_t)(int, const char *, int);
     REAL(unlinkat, unlinkat_t);
     pathChange((flags & AT_REMOVEDIR) ? "rmdir" : "unlink", dirfd, path);
-    return real_unlinkat(dirfd, path, flags);
+    return result(real_unlinkat(dirfd, path, flags));
 }
 
 int unlink(const char *path)
@@ -484,7 +498,7 @@ int unlink(const char *path)
     typedef int (*unlink_t)(const char *);
     REAL(unlink, unlink_t);
     pathChange("unlink", AT_FDCWD, path);
-    return real_unlink(path);
+    return result(real_unlink(path));
 }
 
 int rmdir(const char *path)
@@ -492,7 +506,7 @@ int rmdir(const char *path)
     typedef int (*rmdir_t)(const char *);
     REAL(rmdir, rmdir_t);
     pathChange("rmdir", AT_FDCWD, path);
-    return real_rmdir(path);
+    return result(real_rmdir(path));
 }
 
 int mkdirat(int dirfd, const char *path, mode_t mode)
@@ -500,7 +514,7 @@ int mkdirat(int dirfd, const char *path, mode_t mode)
     typedef int (*mkdirat_t)(int, const char *, mode_t);
     REAL(mkdirat, mkdirat_t);
     pathChange("mkdir", dirfd, path);
-    return real_mkdirat(dirfd, path, mode);
+    return result(real_mkdirat(dirfd, path, mode));
 }
 
 int mkdir(const char *path, mode_t mode)
@@ -508,5 +522,5 @@ int mkdir(const char *path, mode_t mode)
     typedef int (*mkdir_t)(const char *, mode_t);
     REAL(mkdir, mkdir_t);
     pathChange("mkdir", AT_FDCWD, path);
-    return real_mkdir(path, mode);
+    return result(real_mkdir(path, mode));
 }

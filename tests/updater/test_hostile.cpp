@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QtTest>
 
 #include <csignal>
@@ -291,11 +292,16 @@ public:
         return process.exitStatus() == QProcess::CrashExit || process.exitCode() == 0;
     }
 
+    // Everything the last run traced: changes and syncs.
+    QStringList trace() const
+    {
+        return QString::fromUtf8(readAll(m_trace)).split('\n', Qt::SkipEmptyParts);
+    }
+
     // The counted changes of the last run, "<n> <call> <path>".
     QStringList changes() const
     {
-        const QStringList traced =
-            QString::fromUtf8(readAll(m_trace)).split('\n', Qt::SkipEmptyParts);
+        const QStringList traced = trace();
         QStringList counted;
         std::copy_if(traced.begin(), traced.end(), std::back_inserter(counted),
                      [](const QString &line) { return !line.startsWith('-'); });
@@ -365,6 +371,72 @@ private:
     const QStringList m_environment{"VT_FAKE_MAIN_MARKER=" + m_marker, "VT_FAKE_MAIN_SLEEP_MS=0",
                                     "VT_UPDATER_NOTIFY_FILE=" + root + "/notices.txt"};
 };
+
+// What a power cut could lose in a traced install: a file renamed to its final
+// name before it was synced, a journal record followed by another change
+// before it was synced, or the journal removed while a changed folder of the
+// installation or its backups was not synced.
+QStringList unsyncedSteps(const QStringList &trace, const QString &folder)
+{
+    const QString journal = folder + "/temp_back/install.journal";
+    QSet<QString> synced;
+    QSet<QString> written;
+    QSet<QString> dirtyFolders;
+    bool journalPending = false;
+    QStringList faults;
+    QSet<QString> failed;
+    for (const QString &line : trace)
+    {
+        if (line.startsWith("- failed "))
+            failed.insert(line.section(' ', 2, 2));
+    }
+    for (const QString &line : trace)
+    {
+        const QString call = line.section(' ', 1, 1);
+        const QString path = line.section(' ', 2, 2);
+        if (line.startsWith("- failed ") || failed.contains(line.section(' ', 0, 0)))
+            continue;
+        if (line.startsWith('-'))
+        {
+            synced.insert(path);
+            dirtyFolders.remove(path);
+            if (path == journal)
+                journalPending = false;
+            continue;
+        }
+        if (!path.startsWith(folder + '/'))
+            continue;
+        if (journalPending && path != journal)
+            faults << line + ": after a journal record that was not synced";
+        synced.remove(path);
+        if (call == "open" || call == "write")
+            written.insert(path);
+        if (call == "write" && path == journal)
+            journalPending = true;
+        if (call == "rename")
+        {
+            const QString from = line.section(' ', 3, 3);
+            if (written.contains(from) && !synced.contains(from))
+                faults << line + ": renamed before it was synced";
+        }
+        if (call == "rename" || call == "link" || call == "mkdir" || call == "unlink" ||
+            call == "rmdir" || (call == "open" && !synced.contains(path)))
+            dirtyFolders.insert(QFileInfo(path).path());
+        // A removed folder needs no sync, its parent does.
+        if (call == "rmdir")
+            dirtyFolders.remove(path);
+        // Backups that are being removed need no sync.
+        if (call == "unlink" && path == journal)
+        {
+            for (const QString &dirty : qAsConst(dirtyFolders))
+            {
+                if (dirty != folder + "/temp_back" && !dirty.startsWith(folder + "/temp_back/"))
+                    faults << line + ": while " + dirty + " was not synced";
+            }
+        }
+    }
+    return faults;
+}
 
 } // namespace
 
@@ -451,7 +523,7 @@ void TestHostile::failedUpdateLeavesTheInstallation_data()
         << "：download deadline passed" << QByteArray();
     QTest::newRow("5 MiB into a 2 MiB quota")
         << 200 << pattern(5 << 20) << qint64(-1) << 0 << false << qint64(2 << 20) << none
-        << "：write error" << QByteArray();
+        << "：write errorFile too large" << QByteArray();
     QTest::newRow("body over the file limit")
         << 200 << pattern(3 << 19) << qint64(-1) << 0 << false << unlimited
         << QVariantMap{{"fileLimitBytes", 1 << 20}} << "：download over the size limit"
@@ -580,6 +652,8 @@ void TestHostile::killedInstallIsRecoveredByTheNextStart()
     QVERIFY(changes.size() > 10);
     QCOMPARE(bench.state(), failsAtTheEnd ? bench.oldState : bench.newState);
     qInfo() << changes.size() << "file changes in an install";
+    const QStringList unsynced = unsyncedSteps(bench.trace(), bench.root + "/inst");
+    QVERIFY2(unsynced.isEmpty(), qPrintable(unsynced.join('\n')));
 
     QStringList wrong;
     for (int killAt = 1; killAt <= changes.size(); ++killAt)
