@@ -454,6 +454,7 @@ private slots:
     void listWithoutUsableVersionIsRefused_data();
     void listWithoutUsableVersionIsRefused();
     void twoUpdatersOfTwoUsers();
+    void completeChunkedBodyCounts();
     void installKilledByThePreviousUpdaterIsUndone();
 
 private:
@@ -842,6 +843,33 @@ void TestHostile::installKilledByThePreviousUpdaterIsUndone()
     QVERIFY(!QFileInfo::exists(env.root() + "/inst/temp_back"));
     QVERIFY(UpdaterRun::logMessages(install + "/autoUpdate_error.log")
                 .contains("：roll back interrupted install"));
+}
+
+// Without a Content-Length a chunked body that ends with its last chunk is complete.
+void TestHostile::completeChunkedBodyCounts()
+{
+    TestEnv env;
+    const QString install = env.path("inst/app/.keep").section('/', 0, -2);
+    const QString notices = env.path("notices.txt");
+    writeFile(install + "/VantrelAssist", "#!/bin/sh\nexit 0\n# 4.9.0\n");
+    const QByteArray library = pattern(3000);
+    HostileHttpServer server;
+    server.route("/VtAssistUpdate/Version.txt", {200, listFor(QByteArray())});
+    server.route("/VtAssistUpdate/VantrelAssist/VantrelAssist", {200, kNewMain});
+    server.route(
+        "/VtAssistUpdate/VantrelAssist/lib/libcore.so",
+        {200, "bb8\r\n" + library + "\r\n0\r\n\r\n", "Transfer-Encoding: chunked\r\n", -2});
+    UpdaterRun::setSettings(
+        {{"updateServer", server.baseUrl()}, {"mainStartWaitMs", 0}, {"quitDelayMs", 0}});
+    for (int run = 0; run < 2; ++run)
+    {
+        QProcess process;
+        UpdaterRun::start(process, install, {"VT_UPDATER_NOTIFY_FILE=" + notices});
+        QVERIFY(UpdaterRun::waitForEnd(process, 20000));
+    }
+    QCOMPARE(readAll(install + "/lib/libcore.so"), library);
+    QCOMPARE(readAll(install + "/VantrelAssist"), kNewMain);
+    QCOMPARE(readAll(notices), QByteArray("已更新到最新版本!\n"));
 }
 
 QTEST_GUILESS_MAIN(TestHostile)
