@@ -674,6 +674,12 @@ bool VtAutoUpdater::undoJournal(const QList<InstallJournal::Record> &records, QS
                 if (error && error->isEmpty())
                     *error = record.value + QStringLiteral(": ") + reason;
             }
+            // A rename between two links of one file leaves both: the kept
+            // updater goes now, before the journal that names it.
+            else if (record.action == InstallJournal::KeptSelf && QFileInfo::exists(backup))
+            {
+                QFile::remove(backup);
+            }
             break;
         }
         case InstallJournal::Folder:

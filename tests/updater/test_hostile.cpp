@@ -298,6 +298,28 @@ public:
         return QString::fromUtf8(readAll(m_trace)).split('\n', Qt::SkipEmptyParts);
     }
 
+    // Runs the recovery as the main program does, killed before its killAt-th
+    // change. Returns 1 when it was killed, 0 when it ended by itself, -1 else.
+    int runRecovery(int killAt)
+    {
+        QStringList environment = m_environment;
+        environment << "LD_PRELOAD=" VT_CHANGE_COUNTER << "VT_CHANGE_ROOT=" + root
+                    << "VT_CHANGE_KILL=" + QString::number(killAt) << "VT_CHANGE_NOSYNC=1";
+        QFile::remove(m_settingsFile + ".lock");
+        QProcess process;
+        process.setArguments({"--recover"});
+        UpdaterRun::start(process, install, environment, install + "/VtUpdaterPro");
+        if (!UpdaterRun::waitForEnd(process, 60000))
+        {
+            process.kill();
+            process.waitForFinished();
+            return -1;
+        }
+        if (process.exitStatus() == QProcess::CrashExit)
+            return 1;
+        return process.exitCode() == 0 ? 0 : -1;
+    }
+
     // The counted changes of the last run, "<n> <call> <path>".
     QStringList changes() const
     {
@@ -449,6 +471,8 @@ private slots:
     void failedUpdateLeavesTheInstallation();
     void killedInstallIsRecoveredByTheNextStart_data();
     void killedInstallIsRecoveredByTheNextStart();
+    void killedRecoveryIsFinishedByTheNextStart_data();
+    void killedRecoveryIsFinishedByTheNextStart();
     void backupOnAnotherFileSystem_data();
     void backupOnAnotherFileSystem();
     void listWithoutUsableVersionIsRefused_data();
@@ -668,6 +692,57 @@ void TestHostile::killedInstallIsRecoveredByTheNextStart()
     QVERIFY2(wrong.isEmpty(),
              qPrintable(QString::number(wrong.size()) + " of " + QString::number(changes.size()) +
                         " kill points:\n" + wrong.join('\n')));
+}
+
+void TestHostile::killedRecoveryIsFinishedByTheNextStart_data()
+{
+    QTest::addColumn<bool>("failsAtTheEnd");
+    QTest::addColumn<QString>("killedBefore");
+    // Undo after the new main program is in place; finishing after the install
+    // was complete; an undo cut off while it put backups back.
+    QTest::newRow("undo") << false << "rename %1/app/VtUpdaterPro ";
+    QTest::newRow("finish") << false << "unlink %1/temp_back/files/";
+    QTest::newRow("undo of a failed install")
+        << true << "rename %1/app/VantrelAssist %1/temp_back/";
+}
+
+// The recovery itself is killed before each of its changes; the next start
+// still ends at exactly one version.
+void TestHostile::killedRecoveryIsFinishedByTheNextStart()
+{
+    QFETCH(bool, failsAtTheEnd);
+    QFETCH(QString, killedBefore);
+    KillBench bench(failsAtTheEnd);
+    QVERIFY(bench.prepare());
+    bench.reset();
+    QVERIFY(bench.runUpdater(0, {}));
+    const QString pattern = killedBefore.arg(bench.root + "/inst");
+    const QStringList changes = bench.changes();
+    const auto at = std::find_if(changes.begin(), changes.end(), [&](const QString &line) {
+        return line.section(' ', 1).startsWith(pattern);
+    });
+    QVERIFY2(at != changes.end(), qPrintable(pattern));
+    const int killAt = at->section(' ', 0, 0).toInt();
+
+    QStringList wrong;
+    int recoveryChanges = 0;
+    for (int recoveryKill = 1;; ++recoveryKill)
+    {
+        bench.reset();
+        QVERIFY(bench.runUpdater(killAt, {}));
+        QVERIFY(QFileInfo::exists(bench.backups + "/install.journal"));
+        const int outcome = bench.runRecovery(recoveryKill);
+        QVERIFY(outcome >= 0);
+        if (outcome == 0)
+            break;
+        ++recoveryChanges;
+        const QString fault = bench.startAndCheck();
+        if (!fault.isEmpty())
+            wrong << QString::number(recoveryKill) + ": " + fault;
+    }
+    qInfo() << recoveryChanges << "changes in the recovery";
+    QVERIFY(recoveryChanges > 2);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
 }
 
 void TestHostile::backupOnAnotherFileSystem_data()
