@@ -70,6 +70,7 @@ private slots:
     void brokenListEndsWithoutDownload_data();
     void brokenListEndsWithoutDownload();
     void longDirIsRefusedQuickly();
+    void versionThatFailedItsCheckTwiceIsNotFetched();
 };
 
 void TestVersionList::missingKeysReadEmpty()
@@ -325,6 +326,36 @@ void TestVersionList::longDirIsRefusedQuickly()
                                     ? qPrintable(QString("signal %1").arg(WTERMSIG(result)))
                                     : "no exit");
     QCOMPARE(WEXITSTATUS(result), 0);
+}
+
+// After a second failed check at install the same version is not fetched
+// again; another published version is.
+void TestVersionList::versionThatFailedItsCheckTwiceIsNotFetched()
+{
+    TestEnv env;
+    FakeHttpServer server;
+    server.routeJson("GET", "/VtAssistUpdate/Version.txt",
+                     listJson("4.9.1", {{"VantrelAssist/", "a.txt"}}));
+    server.setFallback(FakeHttpServer::Reply{200, "payload"});
+    {
+        QSettings settings("UpdateTools", "ToolsSoft");
+        settings.setValue(VtAutoUpdater::kServerKey, server.baseUrl());
+        settings.setValue(VtAutoUpdater::kQuitDelayKey, 600000);
+        settings.setValue(VtAutoUpdater::kFailedCheckKey, "4.9.1");
+        settings.setValue(VtAutoUpdater::kFailedCheckCountKey, 2);
+    }
+    {
+        VtAutoUpdater updater;
+        QVERIFY(!updater.loadUpdateList());
+    }
+    QCOMPARE(server.requests().size(), 1);
+    QVERIFY(logMessages(env.workDir() + "/autoUpdate_error.log")
+                .contains("：download of this version failed its check twice 4.9.1"));
+
+    server.routeJson("GET", "/VtAssistUpdate/Version.txt",
+                     listJson("4.9.2", {{"VantrelAssist/", "a.txt"}}));
+    VtAutoUpdater updater;
+    QVERIFY(updater.loadUpdateList());
 }
 
 QTEST_MAIN(TestVersionList)

@@ -480,6 +480,7 @@ private slots:
     void twoUpdatersOfTwoUsers();
     void completeChunkedBodyCounts();
     void installKilledByThePreviousUpdaterIsUndone();
+    void keptUpdaterRecoversWhenTheInstalledOneFails();
 
 private:
     // Runs the updater until it quits or its download failed; "kill" stops it
@@ -945,6 +946,29 @@ void TestHostile::completeChunkedBodyCounts()
     QCOMPARE(readAll(install + "/lib/libcore.so"), library);
     QCOMPARE(readAll(install + "/VantrelAssist"), kNewMain);
     QCOMPARE(readAll(notices), QByteArray("已更新到最新版本!\n"));
+}
+
+// The main program's start falls back to the kept copy of the updater when the
+// installed one cannot recover (here: a new updater that fails at once).
+void TestHostile::keptUpdaterRecoversWhenTheInstalledOneFails()
+{
+    TestEnv env;
+    const QString install = env.root() + "/inst/app";
+    const QByteArray updater = readAll(UpdaterRun::program());
+    writeProgram(install + "/VantrelAssist", readAll(VT_FAKE_MAIN) + "\nVTVER:4.9.0\n");
+    writeProgram(install + "/VtUpdaterPro", "#!/bin/sh\nexit 3\n");
+    writeProgram(install + "/VtUpdaterPro.bak", updater);
+    writeFile(
+        env.root() + "/inst/temp_back/install.journal",
+        "V 2 " + QCryptographicHash::hash("V 2", QCryptographicHash::Sha256).toHex().left(8) +
+            "\nM VtUpdaterPro " +
+            QCryptographicHash::hash("M VtUpdaterPro", QCryptographicHash::Sha256).toHex().left(8) +
+            "\n");
+    QVERIFY(runsToTheEnd(install + "/VantrelAssist", {}, install, {"VT_FAKE_MAIN_SLEEP_MS=0"}));
+    QCOMPARE(readAll(install + "/VtUpdaterPro"), updater);
+    QVERIFY(QFileInfo(install + "/VtUpdaterPro").isExecutable());
+    QVERIFY(!QFileInfo::exists(install + "/VtUpdaterPro.bak"));
+    QVERIFY(!QFileInfo::exists(env.root() + "/inst/temp_back"));
 }
 
 QTEST_GUILESS_MAIN(TestHostile)
