@@ -3,6 +3,7 @@
 #include "CrashDumpWriter.h"
 #include "DecodeTool.h"
 #include "DecodeOperator.h"
+#include "InstallRecovery.h"
 #include "ShellLauncher.h"
 #include "VtAppRestart.h"
 #include "VtLoginDlg.h"
@@ -116,6 +117,10 @@ int VtAppStartup::runSteps(VtSingleApplication &app)
         qWarning().noquote() << QCoreApplication::applicationName() + " is allready running";
         return 0;
     }
+    // An update install that was cut off is finished or undone before the
+    // installation's files are used.
+    InstallRecovery::runIfPending(QCoreApplication::applicationDirPath());
+
     std::setlocale(LC_NUMERIC, "C");
     avdevice_register_all();
 

@@ -4,8 +4,9 @@
 #include <QString>
 
 // The record of a complete download: the published version and every file with
-// its size, written beside the download folder after the last file arrived.
-// An install starts only from a download folder that matches its record.
+// its size and sha256, written beside the download folder after the last file
+// arrived. An install starts only from a download folder that matches its
+// record byte for byte.
 class DownloadRecord
 {
 public:
@@ -13,6 +14,7 @@ public:
     {
         QString path; // relative to the download folder
         qint64 size = 0;
+        QByteArray sha256; // lower-case hex
     };
 
     explicit DownloadRecord(const QString &downloadFolder);
@@ -20,9 +22,10 @@ public:
     QString path() const { return m_path; }
     // Writes the record under a temporary name and renames it when complete.
     bool write(const QString &version, const QList<File> &files, QString *error) const;
-    // True when the record exists and names exactly the visible files below the
-    // download folder, each with its recorded size; *version is the recorded one.
-    bool matches(QString *version) const;
+    // True when the record exists and names exactly the files below the download
+    // folder (hidden ones too), each with its recorded size and sha256. *version
+    // is the recorded one (also when the files differ); *reason says what differs.
+    bool matches(QString *version, QString *reason = nullptr) const;
     void remove() const;
 
 private:

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -55,6 +56,12 @@ bool VersionList::hasControlCharacter(const QString &name)
     return false;
 }
 
+bool VersionList::isSha256(const QJsonValue &value)
+{
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-fA-F]{64}$"));
+    return value.isString() && hex.match(value.toString()).hasMatch();
+}
+
 int VersionList::partCount(const QString &path)
 {
     int parts = 0;
@@ -75,12 +82,26 @@ bool VersionList::parse(const QByteArray &json, const QString &downloadFolder)
     m_files.clear();
     m_error.clear();
 
-    const QJsonObject object = QJsonDocument::fromJson(json).object();
-    if (object.isEmpty())
-        return true;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (!document.isObject())
+    {
+        m_error = parseError.error != QJsonParseError::NoError
+                      ? QStringLiteral("not JSON: ") + parseError.errorString()
+                      : QStringLiteral("not a JSON object");
+        return false;
+    }
+    const QJsonObject object = document.object();
+    // Without a version every run would count as new and install again.
+    const QJsonValue versionValue = object.value(QStringLiteral("Version"));
+    if (!versionValue.isString() || versionValue.toString().isEmpty())
+    {
+        m_error = QStringLiteral("\"Version\" is not a non-empty string");
+        return false;
+    }
 
     const QString root = QDir::cleanPath(downloadFolder);
-    QString version = object.value(QStringLiteral("Version")).toString();
+    QString version = versionValue.toString();
     QList<File> files;
     const QJsonArray entries = object.value(QStringLiteral("UpdateFiles")).toArray();
     for (const QJsonValue &value : entries)
@@ -89,8 +110,19 @@ bool VersionList::parse(const QByteArray &json, const QString &downloadFolder)
         File file;
         file.dir = entry.value(QStringLiteral("Dir")).toString();
         file.fileName = entry.value(QStringLiteral("fileName")).toString();
-        file.sha256 =
-            entry.value(QStringLiteral("sha256")).toString().trimmed().toLower().toLatin1();
+        const QJsonValue sha256 = entry.value(QStringLiteral("sha256"));
+        if (!sha256.isUndefined() && !isSha256(sha256))
+        {
+            m_error = QStringLiteral("\"sha256\" is not 64 hex digits: %1%2")
+                          .arg(file.dir, file.fileName);
+            return false;
+        }
+        file.sha256 = sha256.toString().toLower().toLatin1();
+        if (file.fileName.contains(QLatin1Char('/')))
+        {
+            m_error = QStringLiteral("\"fileName\" holds a /: %1").arg(file.fileName);
+            return false;
+        }
         if (hasControlCharacter(file.dir) || hasControlCharacter(file.fileName))
         {
             m_error = QStringLiteral("control character in a name");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -22,10 +23,13 @@ public:
     // The most path parts one "Dir" may have.
     static constexpr int kMaxDirParts = 64;
 
-    // Reads the list. Missing keys read as "" and []; unknown keys are ignored.
-    // A list that names a file outside the download folder, has a control
-    // character (NUL included) in a name or more than kMaxDirParts parts in a
-    // "Dir" is refused whole: the result is false and nothing of it is kept.
+    // Reads the list. A missing "UpdateFiles", "Dir" or "fileName" reads as []
+    // or ""; unknown keys are ignored. A list that is no JSON object, has no
+    // non-empty string "Version", a "sha256" that is not 64 hex digits, a
+    // "fileName" with a "/", names a file outside the download folder, has a
+    // control character (NUL included) in a name or more than kMaxDirParts
+    // parts in a "Dir" is refused whole: the result is false, error() says
+    // why and nothing of it is kept.
     bool parse(const QByteArray &json, const QString &downloadFolder);
 
     QString version() const { return m_version; }
@@ -43,6 +47,8 @@ public:
     static bool isSafeName(const QString &name);
     // True when the name holds a control character (U+0000 to U+001F, U+007F).
     static bool hasControlCharacter(const QString &name);
+    // True for a string of exactly 64 hex digits.
+    static bool isSha256(const QJsonValue &value);
     // The number of non-empty parts between the slashes of a path.
     static int partCount(const QString &path);
 

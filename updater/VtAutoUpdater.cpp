@@ -1,9 +1,12 @@
 #include "VtAutoUpdater.h"
 
 #include "DownloadRecord.h"
+#include "InstallJournal.h"
+#include "InstallRecovery.h"
 #include "ProcessStopper.h"
 #include "ProcessTable.h"
 #include "SevenZip.h"
+#include "StagedFile.h"
 #include "UpdateNotifier.h"
 #include "VersionList.h"
 
@@ -18,12 +21,17 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QProcess>
-#include <QSaveFile>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
 #include <limits>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 const char *const VtAutoUpdater::kServerKey = "updateServer";
 const char *const VtAutoUpdater::kPendingVersionKey = "downloadedVersion";
@@ -35,6 +43,8 @@ const char *const VtAutoUpdater::kListLimitKey = "listLimitBytes";
 const char *const VtAutoUpdater::kFileLimitKey = "fileLimitBytes";
 const char *const VtAutoUpdater::kFileDeadlineKey = "fileDeadlineMs";
 const char *const VtAutoUpdater::kFileDeadlinePerChunkKey = "fileDeadlineMsPer256KiB";
+const char *const VtAutoUpdater::kFailedCheckKey = "failedCheckVersion";
+const char *const VtAutoUpdater::kFailedCheckCountKey = "failedCheckCount";
 
 namespace {
 
@@ -42,7 +52,6 @@ const QString kVersionKey = QStringLiteral("version_Tool");
 const QString kDefaultVersion = QStringLiteral("v2.2.1");
 const QString kSelfName = QStringLiteral("VtUpdaterPro");
 const QString kPackage = QStringLiteral("VantrelAssist");
-const QString kJournalName = QStringLiteral("install.journal");
 
 const qint64 kDefaultListLimit = qint64(1) << 20;
 const qint64 kDefaultFileLimit = qint64(2) << 30;
@@ -59,38 +68,6 @@ QFileInfoList allEntries(const QString &folder)
                                       QDir::Name | QDir::IgnoreCase);
 }
 
-// Copies a file with every read, write and the close checked.
-bool copyChecked(const QString &source, const QString &target)
-{
-    QFile in(source);
-    QFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QByteArray buffer;
-    while (!in.atEnd())
-    {
-        buffer = in.read(1 << 20);
-        if (buffer.isEmpty() && in.error() != QFileDevice::NoError)
-            return false;
-        if (out.write(buffer) != buffer.size())
-            return false;
-    }
-    if (in.error() != QFileDevice::NoError || !out.flush())
-        return false;
-    out.close();
-    if (out.error() != QFileDevice::NoError)
-        return false;
-    return out.setPermissions(in.permissions());
-}
-
-// Moves a file, by copying when a rename is not possible.
-bool moveFile(const QString &from, const QString &to)
-{
-    if (QFile::rename(from, to))
-        return true;
-    return copyChecked(from, to) && QFile::remove(from);
-}
-
 // Files and folders without hidden ones, sorted by name without regard to case.
 QFileInfoList visibleEntries(const QString &folder)
 {
@@ -101,14 +78,6 @@ QFileInfoList visibleEntries(const QString &folder)
 bool isZipName(const QString &name)
 {
     return name.endsWith(QLatin1String(".zip"));
-}
-
-void makeExecutableWhenProgram(const QString &path)
-{
-    if (!VtAutoUpdater::looksExecutable(path))
-        return;
-    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser |
-                                    QFile::ExeGroup | QFile::ExeOther);
 }
 
 } // namespace
@@ -146,7 +115,7 @@ VtAutoUpdater::VtAutoUpdater(QObject *parent) : QObject(parent)
 
     m_downloadFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
                        QDir::separator() + QStringLiteral("download");
-    m_backupFolder = QDir::cleanPath(m_workingFolder + QStringLiteral("/../temp_back"));
+    m_backupFolder = InstallRecovery::backupFolder(m_workingFolder);
     m_unpackFolder = QFileInfo(m_downloadFolder).path() + QStringLiteral("/unpacked");
 }
 
@@ -219,12 +188,17 @@ void VtAutoUpdater::writeRawLog(const QByteArray &bytes)
     m_log->flush();
 }
 
-void VtAutoUpdater::writeLog(const QString &message, const QString &value)
+QByteArray VtAutoUpdater::logLine(const QString &message, const QString &value)
 {
     const QString line =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + message +
         value;
-    writeRawLog(line.toUtf8() + "\r\n");
+    return line.toUtf8() + "\r\n";
+}
+
+void VtAutoUpdater::writeLog(const QString &message, const QString &value)
+{
+    writeRawLog(logLine(message, value));
 }
 
 void VtAutoUpdater::closeLog()
@@ -249,13 +223,10 @@ void VtAutoUpdater::releaseSettings()
 
 void VtAutoUpdater::installUpdate()
 {
-    // A journal means an install was cut off: put the installation back first.
-    if (QFileInfo::exists(journalPath()))
-    {
-        writeLog(QStringLiteral("：roll back interrupted install"));
-        undoJournal();
-        QDir(m_backupFolder).removeRecursively();
-    }
+    // A journal means an install was cut off: it is finished or undone first,
+    // and nothing new is installed over an installation that could not be.
+    if (!recoverInterruptedInstall())
+        return;
     if (!QFileInfo(m_downloadFolder).isDir())
         return;
     const QFileInfoList entries = visibleEntries(m_downloadFolder);
@@ -268,11 +239,13 @@ void VtAutoUpdater::installUpdate()
     // else is removed and downloaded again.
     const DownloadRecord record(m_downloadFolder);
     QString version;
-    if (!record.matches(&version))
+    QString reason;
+    if (!record.matches(&version, &reason))
     {
-        writeLog(QStringLiteral("：install files incomplete"));
-        removeDirectory(m_downloadFolder);
-        record.remove();
+        writeLog(QStringLiteral("：install files incomplete"),
+                 reason.isEmpty() ? QString() : QStringLiteral(" ") + reason);
+        noteFailedCheck(version);
+        removeDownload();
         return;
     }
 
@@ -289,27 +262,24 @@ void VtAutoUpdater::installUpdate()
     writeLog(QStringLiteral("：copy install files"));
     writeLog(QStringLiteral("：install path"), m_workingFolder);
 
+    m_installError.clear();
     const bool copied =
         copyDirectory(m_downloadFolder + QStringLiteral("/") + kPackage, m_workingFolder, true) &&
-        commitJournal();
+        completeJournal(version);
     if (copied)
     {
         writeLog(QStringLiteral("：install after delete install and backup files"));
-        if (m_settings)
-        {
-            if (!version.isEmpty())
-                m_settings->setValue(kVersionKey, version);
-            m_settings->remove(QLatin1String(kPendingVersionKey));
-            m_settings->sync();
-        }
+        recordInstalledVersion(version);
         if (!m_notifier)
             m_notifier = m_ownNotifier = new UpdateNotifier;
         m_notifier->notify(QCoreApplication::translate("VtAutoUpdater", "提示"),
                            QCoreApplication::translate("VtAutoUpdater", "已更新到最新版本!"));
-        removeInstallLeftovers();
+        finishInstall(InstallJournal::read(journalPath()));
     }
     else
     {
+        if (!m_installError.isEmpty())
+            writeLog(QStringLiteral("：install error "), m_installError);
         writeLog(QStringLiteral("：install failed"));
         rollback();
     }
@@ -321,50 +291,174 @@ void VtAutoUpdater::installUpdate()
 
 QString VtAutoUpdater::journalPath() const
 {
-    return m_backupFolder + QLatin1Char('/') + kJournalName;
+    return InstallRecovery::journalPath(m_workingFolder);
 }
 
-// Removing the journal commits the install: from then on nothing is taken back.
-bool VtAutoUpdater::commitJournal()
+bool VtAutoUpdater::recoverInterruptedInstall()
 {
-    const QString path = journalPath();
-    if (m_journal)
+    const QString kept = InstallRecovery::keptUpdaterPath(m_workingFolder);
+    if (!QFileInfo::exists(journalPath()))
     {
-        m_journal->close();
-        if (m_journal->error() != QFileDevice::NoError)
-            return false;
-        delete m_journal;
-        m_journal = nullptr;
+        // A backup folder without a journal is what a finished install did not
+        // remove; the previous program file of the updater is kept only while a
+        // journal may need it.
+        if (QFileInfo::exists(m_backupFolder))
+            QDir(m_backupFolder).removeRecursively();
+        if (QFileInfo::exists(kept))
+            QFile::remove(kept);
+        return true;
     }
-    return !QFileInfo::exists(path) || QFile::remove(path);
+    const QList<InstallJournal::Record> records = InstallJournal::read(journalPath());
+    const auto complete = std::find_if(records.begin(), records.end(), [](const auto &record) {
+        return record.action == InstallJournal::Complete;
+    });
+    if (complete != records.end())
+    {
+        writeLog(QStringLiteral("：finish interrupted install"));
+        recordInstalledVersion(complete->value);
+        finishInstall(records);
+    }
+    else
+    {
+        writeLog(QStringLiteral("：roll back interrupted install"));
+        QString error;
+        if (!undoJournal(records, &error))
+            writeLog(QStringLiteral("：roll back failed "), error);
+    }
+    if (QFileInfo::exists(journalPath()))
+        return false;
+    if (QFileInfo::exists(kept))
+        QFile::remove(kept);
+    return true;
+}
+
+void VtAutoUpdater::recordInstalledVersion(const QString &version)
+{
+    if (!m_settings)
+        return;
+    if (!version.isEmpty())
+        m_settings->setValue(kVersionKey, version);
+    m_settings->remove(QLatin1String(kPendingVersionKey));
+    m_settings->remove(QLatin1String(kFailedCheckKey));
+    m_settings->remove(QLatin1String(kFailedCheckCountKey));
+    m_settings->sync();
+}
+
+// The journal's last record says the install is complete: from then on nothing is taken back.
+bool VtAutoUpdater::completeJournal(const QString &version)
+{
+    if (!m_journal)
+        return true;
+    return journal(InstallJournal::Complete, version);
+}
+
+// Removes what the install kept for an undo, the journal last.
+void VtAutoUpdater::finishInstall(const QList<InstallJournal::Record> &records)
+{
+    const QDir installation(m_workingFolder);
+    for (const InstallJournal::Record &record : records)
+    {
+        if (record.action == InstallJournal::KeptSelf && isInstallPath(record.value))
+            QFile::remove(installation.filePath(record.value) + QStringLiteral(".bak"));
+    }
+    StagedFile::syncFolder(m_workingFolder);
+    removeInstallLeftovers();
+}
+
+// A download that fails its check at install is fetched again once; when the
+// same version fails again, the user is told and it is not fetched again.
+void VtAutoUpdater::noteFailedCheck(const QString &version)
+{
+    if (!m_settings || version.isEmpty())
+        return;
+    const bool again = m_settings->value(QLatin1String(kFailedCheckKey)).toString() == version;
+    const int count =
+        again ? m_settings->value(QLatin1String(kFailedCheckCountKey)).toInt() + 1 : 1;
+    m_settings->setValue(QLatin1String(kFailedCheckKey), version);
+    m_settings->setValue(QLatin1String(kFailedCheckCountKey), count);
+    m_settings->sync();
+    if (count != 2)
+        return;
+    if (!m_notifier)
+        m_notifier = m_ownNotifier = new UpdateNotifier;
+    m_notifier->notify(
+        QCoreApplication::translate("VtAutoUpdater", "提示"),
+        QCoreApplication::translate("VtAutoUpdater", "更新文件两次校验失败，新版本没有安装。"));
+}
+
+void VtAutoUpdater::removeDownload()
+{
+    QDir(m_downloadFolder).removeRecursively();
+    DownloadRecord(m_downloadFolder).remove();
 }
 
 void VtAutoUpdater::removeInstallLeftovers()
 {
-    removeDirectory(m_downloadFolder);
-    DownloadRecord(m_downloadFolder).remove();
+    delete m_journal;
+    m_journal = nullptr;
+    removeDownload();
     QDir(m_unpackFolder).removeRecursively();
-    QDir(m_backupFolder).removeRecursively();
+    removeBackupFolder();
     m_plan.clear();
     m_planIndex.clear();
 }
 
-// Appends one step to the journal before it is taken: 'B' a replaced file saved
-// in the backup folder, 'M' the updater's own file renamed to ".bak", 'A' an
-// added file, 'D' an added folder.
+// Everything of the backup folder goes before the journal, which goes last.
+void VtAutoUpdater::removeBackupFolder()
+{
+    for (const QFileInfo &entry : allEntries(m_backupFolder))
+    {
+        if (entry.absoluteFilePath() == journalPath())
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(entry.absoluteFilePath());
+    }
+    StagedFile::syncFolder(m_backupFolder);
+    QFile::remove(journalPath());
+    QDir().rmdir(m_backupFolder);
+    StagedFile::syncFolder(QFileInfo(m_backupFolder).absolutePath());
+}
+
+// Appends one step to the journal, synced, before it is taken.
 bool VtAutoUpdater::journal(char action, const QString &relative)
 {
-    if (!m_journal)
+    QString error;
+    const bool fresh = !m_journal;
+    if (fresh)
     {
         if (!QDir().mkpath(m_backupFolder))
-            return false;
-        m_journal = new QFile(journalPath());
-        if (!m_journal->open(QIODevice::WriteOnly | QIODevice::Append))
-            return false;
+            return failInstall(relative, QStringLiteral("cannot create ") + m_backupFolder);
+        m_journal = new InstallJournal(journalPath());
     }
-    const QByteArray line =
-        QByteArray(1, action) + ' ' + relative.toUtf8().toPercentEncoding() + '\n';
-    return m_journal->write(line) == line.size() && m_journal->flush();
+    if (!m_journal->append(action, relative, &error))
+        return failInstall(QStringLiteral("journal"), error);
+    // The journal's own name must last as long as its first record.
+    if (fresh && (!StagedFile::syncFolder(m_backupFolder, &error) ||
+                  !StagedFile::syncFolder(QFileInfo(m_backupFolder).absolutePath(), &error)))
+        return failInstall(QStringLiteral("journal"), error);
+    return true;
+}
+
+bool VtAutoUpdater::failInstall(const QString &relative, const QString &reason)
+{
+    if (m_installError.isEmpty())
+        m_installError = relative + QStringLiteral(": ") + reason;
+    return false;
+}
+
+bool VtAutoUpdater::isInstallPath(const QString &relative)
+{
+    return !relative.isEmpty() && !QDir::isAbsolutePath(relative) &&
+           !relative.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+}
+
+QString VtAutoUpdater::backupPath(char action, const QString &relative) const
+{
+    if (action == InstallJournal::KeptSelf)
+        return QDir(m_workingFolder).filePath(relative) + QStringLiteral(".bak");
+    return m_backupFolder + QStringLiteral("/files/") + relative;
 }
 
 // Creates the missing folders above a path below the installation, each one
@@ -376,60 +470,97 @@ bool VtAutoUpdater::makeParents(const QString &relative)
     for (int i = 0; i + 1 < parts.size(); ++i)
     {
         folder = folder.isEmpty() ? parts[i] : folder + QLatin1Char('/') + parts[i];
-        const QFileInfo info(QDir(m_workingFolder).filePath(folder));
-        if (info.isDir())
-            continue;
-        if (info.exists() || info.isSymLink() || !journal('D', folder) ||
-            !QDir().mkdir(info.absoluteFilePath()))
+        if (!makeFolder(folder))
             return false;
     }
     return true;
 }
 
-// Moves an installed file out of the way: the updater's own file to its ".bak"
-// name, any other into the backup folder.
-bool VtAutoUpdater::moveAside(const QString &relative, bool renameSelf)
+bool VtAutoUpdater::makeFolder(const QString &relative)
 {
-    const QString installed = QDir(m_workingFolder).filePath(relative);
-    if (renameSelf && QFileInfo(relative).fileName().contains(kSelfName))
+    const QFileInfo info(QDir(m_workingFolder).filePath(relative));
+    if (info.isDir() && !info.isSymLink())
+        return true;
+    if (info.exists() || info.isSymLink())
+        return failInstall(relative, QStringLiteral("a file is in the way of the folder"));
+    if (!journal(InstallJournal::Folder, relative))
+        return false;
+    if (::mkdir(QFile::encodeName(info.absoluteFilePath()).constData(), 0755) != 0)
+        return failInstall(relative, StagedFile::reason(errno));
+    QString error;
+    if (!StagedFile::syncFolder(info.absolutePath(), &error))
+        return failInstall(relative, error);
+    return true;
+}
+
+// Keeps an installed file whole under its backup name: a second link where
+// the file system allows it, else a complete synced copy.
+bool VtAutoUpdater::saveCopy(const QString &installed, const QString &backup, QString *error)
+{
+    const QString folder = QFileInfo(backup).absolutePath();
+    if (!QDir().mkpath(folder))
     {
-        const QString bak = relative + QStringLiteral(".bak");
-        if (QFileInfo::exists(QDir(m_workingFolder).filePath(bak)) && !moveAside(bak, false))
-            return false;
-        if (!journal('M', relative))
-            return false;
-        if (QFile::rename(installed, installed + QStringLiteral(".bak")))
-        {
-            qDebug() << "rename success";
-            return true;
-        }
-        qDebug() << "rename failed";
-        writeRawLog(QStringLiteral("Rename the file %1 failed\r\n\r\n")
-                        .arg(QFileInfo(relative).fileName())
-                        .toUtf8());
+        *error = QStringLiteral("cannot create ") + folder;
+        return false;
     }
-    const QString saved = m_backupFolder + QStringLiteral("/files/") + relative;
-    return journal('B', relative) && QDir().mkpath(QFileInfo(saved).absolutePath()) &&
-           moveFile(installed, saved);
+    if (::link(QFile::encodeName(installed).constData(), QFile::encodeName(backup).constData()) ==
+        0)
+        return StagedFile::syncFolder(folder, error);
+    struct stat st = {};
+    if (::stat(QFile::encodeName(installed).constData(), &st) != 0)
+    {
+        *error = StagedFile::reason(errno);
+        return false;
+    }
+    return StagedFile::copy(installed, backup, partPath(backup), st.st_mode & 07777, error);
+}
+
+// Puts a kept file back under its installed name in one step.
+bool VtAutoUpdater::restoreCopy(const QString &backup, const QString &installed, QString *error)
+{
+    if (::rename(QFile::encodeName(backup).constData(), QFile::encodeName(installed).constData()) ==
+        0)
+        return StagedFile::syncFolder(QFileInfo(installed).absolutePath(), error);
+    if (errno != EXDEV)
+    {
+        *error = StagedFile::reason(errno);
+        return false;
+    }
+    struct stat st = {};
+    if (::stat(QFile::encodeName(backup).constData(), &st) != 0)
+    {
+        *error = StagedFile::reason(errno);
+        return false;
+    }
+    return StagedFile::copy(backup, installed, stagedPath(installed), st.st_mode & 07777, error);
+}
+
+QString VtAutoUpdater::stagedPath(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".vtnew");
+}
+
+QString VtAutoUpdater::partPath(const QString &path)
+{
+    return path + QStringLiteral(".vtpart");
 }
 
 // Walks a package folder in name order into the plan; archives are unpacked
 // into a folder of their own and planned as files of the folder they lie in.
-bool VtAutoUpdater::planFolder(const QString &source, const QString &relativeFolder,
-                               bool withHidden)
+bool VtAutoUpdater::planFolder(const QString &source, const QString &relativeFolder)
 {
-    const QFileInfoList entries = withHidden ? allEntries(source) : visibleEntries(source);
-    for (const QFileInfo &entry : entries)
+    for (const QFileInfo &entry : allEntries(source))
     {
         const QString name = entry.fileName();
         const QString relative =
             relativeFolder.isEmpty() ? name : relativeFolder + QLatin1Char('/') + name;
         if (entry.isSymLink())
-            return false;
+            return failInstall(relative, QStringLiteral("a link in the package"));
         if (entry.isDir())
         {
             addToPlan(QString(), relative);
-            if (!planFolder(entry.absoluteFilePath(), relative, withHidden))
+            if (!planFolder(entry.absoluteFilePath(), relative))
                 return false;
             continue;
         }
@@ -440,8 +571,9 @@ bool VtAutoUpdater::planFolder(const QString &source, const QString &relativeFol
         }
         const QString unpacked =
             m_unpackFolder + QLatin1Char('/') + QString::number(m_unpackCount++);
-        if (!QDir().mkpath(unpacked) || !unpack(entry.absoluteFilePath(), unpacked) ||
-            !planFolder(unpacked, relativeFolder, true))
+        if (!QDir().mkpath(unpacked) || !unpack(entry.absoluteFilePath(), unpacked))
+            return failInstall(relative, QStringLiteral("the archive cannot be unpacked"));
+        if (!planFolder(unpacked, relativeFolder))
             return false;
     }
     return true;
@@ -461,98 +593,127 @@ void VtAutoUpdater::addToPlan(const QString &source, const QString &relative)
     m_plan.append({source, relative});
 }
 
-// Swaps the planned files in; every step is in the journal before it is taken.
+// Swaps the planned files in, one rename each; every step is in the journal
+// before it is taken, and a replaced file is kept whole before it is replaced.
 bool VtAutoUpdater::applyPlan()
 {
     const QDir installation(m_workingFolder);
     for (const auto &item : qAsConst(m_plan))
     {
         const QString &relative = item.second;
-        const QFileInfo target(installation.filePath(relative));
         if (!makeParents(relative))
             return false;
         if (item.first.isEmpty())
         {
-            if (target.isDir())
-                continue;
-            if (target.exists() || target.isSymLink() || !journal('D', relative) ||
-                !QDir().mkdir(target.absoluteFilePath()))
+            if (!makeFolder(relative))
                 return false;
             continue;
         }
+        const QString installed = installation.filePath(relative);
+        const QFileInfo target(installed);
         if (target.isDir() && !target.isSymLink())
-            return false;
+            return failInstall(relative, QStringLiteral("a folder is in the way of the file"));
+        QString error;
         if (target.exists() || target.isSymLink())
         {
-            if (!moveAside(relative, true))
+            const char action =
+                relative == kSelfName ? InstallJournal::KeptSelf : InstallJournal::Backup;
+            const QString backup = backupPath(action, relative);
+            // A ".bak" left by an earlier updater is no copy of ours.
+            if (action == InstallJournal::KeptSelf && QFileInfo::exists(backup))
+                QFile::remove(backup);
+            if (!journal(action, relative))
                 return false;
+            if (!saveCopy(installed, backup, &error))
+                return failInstall(relative, error);
         }
-        else if (!journal('A', relative))
+        else if (!journal(InstallJournal::Added, relative))
         {
             return false;
         }
-        if (!copyChecked(item.first, target.absoluteFilePath()))
-            return false;
-        makeExecutableWhenProgram(target.absoluteFilePath());
+        const mode_t mode = looksExecutable(item.first) ? 0755 : 0644;
+        if (!StagedFile::copy(item.first, installed, stagedPath(installed), mode, &error))
+            return failInstall(relative, error);
     }
     return true;
 }
 
-// Takes the journal's steps back, last first.
-void VtAutoUpdater::undoJournal()
+// Takes the journal's steps back, last first. Every step can be taken again:
+// an undo that is itself cut off is finished by the next one.
+bool VtAutoUpdater::undoJournal(const QList<InstallJournal::Record> &records, QString *error)
 {
     delete m_journal;
     m_journal = nullptr;
-    QFile file(journalPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QList<QByteArray> lines = file.readAll().split('\n');
-    file.close();
     const QDir installation(m_workingFolder);
-    for (int i = lines.size() - 1; i >= 0; --i)
+    bool ok = true;
+    QSet<QString> changedFolders;
+    for (int i = records.size() - 1; i >= 0; --i)
     {
-        const QByteArray &line = lines.at(i);
-        if (line.size() < 3)
+        const InstallJournal::Record &record = records.at(i);
+        if (!isInstallPath(record.value))
             continue;
-        const QString relative = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(2)));
-        if (relative.isEmpty() || QDir::isAbsolutePath(relative) ||
-            relative.split(QLatin1Char('/')).contains(QStringLiteral("..")))
-            continue;
-        const QString installed = installation.filePath(relative);
-        switch (line.at(0))
+        const QString installed = installation.filePath(record.value);
+        changedFolders.insert(QFileInfo(installed).absolutePath());
+        switch (record.action)
         {
-        case 'A':
-            QFile::remove(installed);
+        case InstallJournal::Added:
+            QFile::remove(stagedPath(installed));
+            if (QFileInfo(installed).isFile() || QFileInfo(installed).isSymLink())
+                ok = QFile::remove(installed) && ok;
             break;
-        case 'B': {
-            const QString saved = m_backupFolder + QStringLiteral("/files/") + relative;
-            if (QFileInfo::exists(saved))
+        case InstallJournal::Backup:
+        case InstallJournal::KeptSelf: {
+            const QString backup = backupPath(record.action, record.value);
+            QFile::remove(stagedPath(installed));
+            QFile::remove(partPath(backup));
+            // Without a whole backup the installed file was never replaced.
+            QString reason;
+            if (QFileInfo::exists(backup) && !restoreCopy(backup, installed, &reason))
             {
-                QFile::remove(installed);
-                moveFile(saved, installed);
+                ok = false;
+                if (error && error->isEmpty())
+                    *error = record.value + QStringLiteral(": ") + reason;
+            }
+            // A rename between two links of one file leaves both: the kept
+            // updater goes now, before the journal that names it.
+            else if (record.action == InstallJournal::KeptSelf && QFileInfo::exists(backup))
+            {
+                QFile::remove(backup);
             }
             break;
         }
-        case 'M':
-            if (QFileInfo::exists(installed + QStringLiteral(".bak")))
-            {
-                QFile::remove(installed);
-                QFile::rename(installed + QStringLiteral(".bak"), installed);
-            }
-            break;
-        case 'D':
+        case InstallJournal::Folder:
             QDir().rmdir(installed);
             break;
         default:
             break;
         }
     }
-    QFile::remove(file.fileName());
+    if (!ok)
+        return false;
+    // The journal goes only once what was taken back is on the disk.
+    for (const QString &folder : qAsConst(changedFolders))
+    {
+        QString reason;
+        if (QFileInfo(folder).isDir() && !StagedFile::syncFolder(folder, &reason))
+        {
+            if (error)
+                *error = folder + QStringLiteral(": ") + reason;
+            return false;
+        }
+    }
+    removeBackupFolder();
+    return true;
 }
 
 void VtAutoUpdater::rollback()
 {
-    undoJournal();
+    QString error;
+    if (!undoJournal(InstallJournal::read(journalPath()), &error))
+    {
+        writeLog(QStringLiteral("：roll back failed "), error);
+        return;
+    }
     removeInstallLeftovers();
 }
 
@@ -596,7 +757,7 @@ bool VtAutoUpdater::copyDirectory(const QString &source, const QString &target, 
     m_planIndex.clear();
     m_unpackCount = 0;
     QDir(m_unpackFolder).removeRecursively();
-    if (QFileInfo(source).isDir() && !planFolder(source, prefix, false))
+    if (QFileInfo(source).isDir() && !planFolder(source, prefix))
         return false;
     return applyPlan();
 }
@@ -606,7 +767,8 @@ void VtAutoUpdater::removeDirectory(const QString &path)
     QDir dir(path);
     if (!dir.exists())
         return;
-    for (const QFileInfo &entry : visibleEntries(path))
+    // Hidden files too: the folder is the updater's own.
+    for (const QFileInfo &entry : allEntries(path))
     {
         if (entry.isDir() && !entry.isSymLink())
         {
@@ -659,6 +821,7 @@ void VtAutoUpdater::checkVersion()
     // What an earlier run left is no complete download any more.
     DownloadRecord(m_downloadFolder).remove();
     m_downloaded.clear();
+    m_downloadedDigests.clear();
     const bool created = QDir().mkpath(m_downloadFolder) && createDownloadDirs();
     qDebug() << m_downloadFolder;
     writeLog(QStringLiteral("：create download dir"),
@@ -742,10 +905,16 @@ bool VtAutoUpdater::loadUpdateList()
     VersionList list;
     if (!list.parse(body, m_downloadFolder))
     {
-        qDebug() << "refused version list:" << list.error();
+        writeLog(QStringLiteral("：refused version list "), list.error());
         return false;
     }
     m_version = list.version();
+    if (m_settings && m_version == m_settings->value(QLatin1String(kFailedCheckKey)).toString() &&
+        m_settings->value(QLatin1String(kFailedCheckCountKey)).toInt() >= 2)
+    {
+        writeLog(QStringLiteral("：download of this version failed its check twice "), m_version);
+        return false;
+    }
     for (const VersionList::File &file : list.files())
     {
         m_urls.append(VersionList::address(server, file.addressPath));
@@ -788,10 +957,11 @@ void VtAutoUpdater::startDownload()
     const QString local = m_localPaths.at(m_index);
     if (QFileInfo::exists(local))
         QFile::remove(local);
-    m_file = new QSaveFile(local);
-    m_file->setDirectWriteFallback(false);
-    if (!m_file->open(QIODevice::WriteOnly))
+    m_file = new StagedFile(local, partPath(local));
+    QString error;
+    if (!m_file->open(&error))
     {
+        writeLog(QStringLiteral("：write error"), error);
         abandonDownloads();
         return;
     }
@@ -839,12 +1009,8 @@ void VtAutoUpdater::releaseTransfer()
         m_reply->deleteLater();
         m_reply = nullptr;
     }
-    if (m_file)
-    {
-        m_file->cancelWriting();
-        delete m_file;
-        m_file = nullptr;
-    }
+    delete m_file;
+    m_file = nullptr;
 }
 
 void VtAutoUpdater::startRetryTimer()
@@ -902,9 +1068,10 @@ void VtAutoUpdater::onReadyRead()
         failTransfer(QStringLiteral("：download over the size limit"), QString::number(limit));
         return;
     }
-    if (m_file->write(bytes) != bytes.size())
+    QString error;
+    if (!m_file->write(bytes, &error))
     {
-        failTransfer(QStringLiteral("：write error"), m_file->errorString());
+        failTransfer(QStringLiteral("：write error"), error);
         return;
     }
     m_hash.addData(bytes);
@@ -927,7 +1094,12 @@ void VtAutoUpdater::onFinished()
     {
         const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        // Without a length a body ends only with its last chunk; an answer
+        // ended by closing the connection may have been cut anywhere.
+        const bool chunked = m_reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
         const QByteArray expected = m_digests.value(m_index);
+        const QByteArray digest = m_hash.result().toHex();
+        QString error;
         if (!isAcceptedStatus(status))
         {
             failure = QStringLiteral("：http status");
@@ -938,15 +1110,26 @@ void VtAutoUpdater::onFinished()
             failure = QStringLiteral("：download incomplete");
             value = QStringLiteral("%1/%2").arg(m_received).arg(length.toLongLong());
         }
-        else if (!expected.isEmpty() && m_hash.result().toHex() != expected)
+        else if (!length.isValid() && !chunked)
+        {
+            failure = QStringLiteral("：download length unknown ");
+            value = address;
+        }
+        else if (!expected.isEmpty() && digest != expected)
         {
             failure = QStringLiteral("：sha256 mismatch");
             value = address;
         }
-        else if (!m_file || !m_file->commit())
+        else if (m_received == 0 && expected.isEmpty())
+        {
+            // Only a list that gives the digest of nothing asks for an empty file.
+            failure = QStringLiteral("：download empty ");
+            value = address;
+        }
+        else if (!m_file || !m_file->commit(0644, &error))
         {
             failure = QStringLiteral("：write error");
-            value = m_file ? m_file->errorString() : QString();
+            value = error;
         }
     }
 
@@ -963,6 +1146,7 @@ void VtAutoUpdater::onFinished()
 
     m_downloaded.append(
         {QDir(m_downloadFolder).relativeFilePath(m_localPaths.at(m_index)), m_received});
+    m_downloadedDigests.append(m_hash.result().toHex());
     delete m_file;
     m_file = nullptr;
     releaseTransfer();
@@ -975,8 +1159,9 @@ void VtAutoUpdater::onFinished()
 
     // The record makes the download complete; without it nothing is installed.
     QList<DownloadRecord::File> files;
-    for (const auto &file : qAsConst(m_downloaded))
-        files.append({file.first, file.second});
+    for (int i = 0; i < m_downloaded.size(); ++i)
+        files.append(
+            {m_downloaded.at(i).first, m_downloaded.at(i).second, m_downloadedDigests.value(i)});
     QString error;
     if (!DownloadRecord(m_downloadFolder).write(m_version, files, &error))
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstallJournal.h"
+
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QHash>
@@ -9,7 +11,7 @@
 #include <QUrl>
 
 class QFile;
-class QSaveFile;
+class StagedFile;
 class QNetworkAccessManager;
 class QSettings;
 class QTimer;
@@ -35,11 +37,16 @@ public:
     static const char *const kFileLimitKey;            // bytes one downloaded file may have
     static const char *const kFileDeadlineKey;         // ms one file download may take at least ...
     static const char *const kFileDeadlinePerChunkKey; // ... plus this per 256 KiB declared
+    static const char *const kFailedCheckKey;          // version whose download failed its check
+    static const char *const kFailedCheckCountKey;     // ... and how often in a row
 
     explicit VtAutoUpdater(QObject *parent = nullptr);
     ~VtAutoUpdater() override;
 
     void installUpdate();
+    // Finishes or undoes an install that was cut off (its journal is present).
+    // True when no journal remains.
+    bool recoverInterruptedInstall();
     void checkVersion();
     // True when the published version differs from the recorded one.
     bool loadUpdateList();
@@ -60,6 +67,8 @@ public:
     static bool looksExecutable(const QString &path);
     // 2xx with a body: 204, 205 and 206 do not count.
     static bool isAcceptedStatus(int status);
+    // One line of the log: local time, then the message and its value.
+    static QByteArray logLine(const QString &message, const QString &value = QString());
 
 public slots:
     void onFinished();
@@ -85,23 +94,36 @@ private:
     void armDeadline();
     qint64 settingBytes(const char *key, qint64 fallback) const;
     void releaseTransfer();
-    bool planFolder(const QString &source, const QString &relativeFolder, bool withHidden);
+    bool planFolder(const QString &source, const QString &relativeFolder);
     void addToPlan(const QString &source, const QString &relative);
     bool applyPlan();
     bool journal(char action, const QString &relative);
+    bool failInstall(const QString &relative, const QString &reason);
     bool makeParents(const QString &relative);
-    bool moveAside(const QString &relative, bool renameSelf);
-    void undoJournal();
-    bool commitJournal();
+    bool makeFolder(const QString &relative);
+    bool saveCopy(const QString &installed, const QString &backup, QString *error);
+    bool restoreCopy(const QString &backup, const QString &installed, QString *error);
+    QString backupPath(char action, const QString &relative) const;
+    bool undoJournal(const QList<InstallJournal::Record> &records, QString *error);
+    bool completeJournal(const QString &version);
+    void finishInstall(const QList<InstallJournal::Record> &records);
+    void recordInstalledVersion(const QString &version);
+    void noteFailedCheck(const QString &version);
     QString journalPath() const;
     void rollback();
+    void removeDownload();
     void removeInstallLeftovers();
+    void removeBackupFolder();
     void startMainProgram();
+    static bool isInstallPath(const QString &relative);
+    // The temporary name of a file being placed, and of a backup being copied.
+    static QString stagedPath(const QString &path);
+    static QString partPath(const QString &path);
     bool unpack(const QString &archive, const QString &targetFolder);
 
     QNetworkAccessManager *m_manager = nullptr;
     QNetworkReply *m_reply = nullptr;
-    QSaveFile *m_file = nullptr;
+    StagedFile *m_file = nullptr;
     QStringList m_installEntries;
     QList<QUrl> m_urls;
     int m_index = 0;
@@ -123,12 +145,14 @@ private:
     QString m_failure; // log line of a failure found by the updater itself
     QString m_failureValue;
     QList<QPair<QString, qint64>> m_downloaded; // relative path and size, this run
+    QList<QByteArray> m_downloadedDigests;
 
     // The install: package files in order (source, path below the installation;
     // an empty source is a folder), and the journal of what was changed.
     QList<QPair<QString, QString>> m_plan;
     QHash<QString, int> m_planIndex;
-    QFile *m_journal = nullptr;
+    InstallJournal *m_journal = nullptr;
+    QString m_installError; // the first failure of the install, with its reason
     QString m_unpackFolder;
     int m_unpackCount = 0;
     QString m_workingFolder;

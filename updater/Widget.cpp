@@ -2,8 +2,6 @@
 
 #include "VtAutoUpdater.h"
 
-#include <QFile>
-
 Widget::Widget(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Widget"));
@@ -12,8 +10,8 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
     setFixedSize(400, 200);
 
     m_updater = new VtAutoUpdater;
-    if (QFile::exists(QStringLiteral("./VtUpdaterPro.bak")))
-        QFile::remove(QStringLiteral("./VtUpdaterPro.bak"));
+    // The install step first finishes or undoes a cut-off install; only then is
+    // the previous program file "VtUpdaterPro.bak" deleted.
     m_updater->installUpdate();
     m_updater->checkVersion();
 }

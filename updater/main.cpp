@@ -1,25 +1,57 @@
+#include "InstallLock.h"
+#include "InstallRecovery.h"
+#include "VtAutoUpdater.h"
 #include "Widget.h"
 
 #include <QApplication>
-#include <QSharedMemory>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+void logOnly(const QString &message, const QString &value)
+{
+    QFile log(QDir::current().filePath(QStringLiteral("autoUpdate_error.log")));
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+        log.write(VtAutoUpdater::logLine(message, value));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    const bool recoverOnly = argc > 1 && std::strcmp(argv[1], InstallRecovery::kArgument) == 0;
+    std::unique_ptr<QCoreApplication> app;
+    if (recoverOnly)
+        app.reset(new QCoreApplication(argc, argv));
+    else
+        app.reset(new QApplication(argc, argv));
 
-    // Attaching and detaching twice removes a segment left by a killed updater
-    // (the last detach destroys it); a running updater keeps it alive.
-    QSharedMemory shared(QStringLiteral("VtUpdaterPro"));
-    for (int i = 0; i < 2; ++i)
+    // One updater per installation, whatever its user or temporary folder.
+    InstallLock lock(QDir::currentPath());
+    QString error;
+    if (!lock.tryLock(&error))
     {
-        if (shared.attach(QSharedMemory::ReadOnly))
-            shared.detach();
-    }
-    if (!shared.create(1, QSharedMemory::ReadWrite))
+        if (error.isEmpty())
+            logOnly(QStringLiteral("：another updater is running on this installation"), QString());
+        else
+            logOnly(QStringLiteral("：cannot lock the installation "), error);
         return 0;
+    }
 
-    app.setQuitOnLastWindowClosed(false);
+    // Started by the main program: only finish or undo a cut-off install.
+    if (recoverOnly)
+    {
+        VtAutoUpdater updater;
+        return updater.recoverInterruptedInstall() ? 0 : 1;
+    }
+
+    QApplication::setQuitOnLastWindowClosed(false);
     Widget window;
     window.hide();
-    return app.exec();
+    return app->exec();
 }

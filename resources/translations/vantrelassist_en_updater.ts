@@ -11,5 +11,9 @@
         <source>已更新到最新版本!</source>
         <translation>Updated to the latest version!</translation>
     </message>
+    <message>
+        <source>更新文件两次校验失败，新版本没有安装。</source>
+        <translation>The update files failed their check twice; the new version was not installed.</translation>
+    </message>
 </context>
 </TS>

@@ -123,12 +123,19 @@ void UpdaterRun::recordDownload(const QString &version)
 {
     const QString folder = downloadFolder();
     QJsonArray files;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
     {
         const QString path = it.next();
-        files.append(QJsonObject{{"Path", QDir(folder).relativeFilePath(path)},
-                                 {"Size", double(QFileInfo(path).size())}});
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        files.append(QJsonObject{
+            {"Path", QDir(folder).relativeFilePath(path)},
+            {"Size", double(QFileInfo(path).size())},
+            {"Sha256",
+             QString::fromLatin1(
+                 QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex())}});
     }
     QFile record(folder + QStringLiteral(".json"));
     if (record.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -144,7 +151,8 @@ QMap<QString, QByteArray> UpdaterRun::treeHashes(const QString &folder, const QS
     {
         const QString path = it.next();
         const QString relative = QDir(folder).relativeFilePath(path);
-        if (relative == QLatin1String("autoUpdate_error.log") || leftOut.contains(relative))
+        if (relative == QLatin1String("autoUpdate_error.log") ||
+            relative == QLatin1String("VtUpdaterPro.lock") || leftOut.contains(relative))
             continue;
         QFile file(path);
         if (it.fileInfo().isSymLink())

@@ -29,11 +29,12 @@ public:
     static QVariant setting(const QString &key);
     static void setSettings(const QVariantMap &values);
     static QString downloadFolder();
-    // Records the download folder's files as one complete download of the version,
-    // as a download run does after its last file.
+    // Records the download folder's files (hidden ones too) with their sizes and
+    // sha256 as one complete download of the version, as a download run does
+    // after its last file.
     static void recordDownload(const QString &version);
     // Every file, folder and link below the folder with the hash of its content
-    // (folders end in '/'); the log and the named files are left out.
+    // (folders end in '/'); the log, the lock file and the named files are left out.
     static QMap<QString, QByteArray> treeHashes(const QString &folder,
                                                 const QStringList &leftOut = {});
 };

@@ -1,5 +1,11 @@
-// A stand-in main program: appends the version found behind the marker
+// A stand-in main program: starts as the main program does (a cut-off install
+// is finished or undone first), appends the version found behind the marker
 // "VTVER:" at the end of its own file to $VT_FAKE_MAIN_MARKER, then sleeps.
+#include "InstallRecovery.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -7,8 +13,12 @@
 #include <string>
 #include <thread>
 
-int main()
+int main(int argc, char *argv[])
 {
+    {
+        QCoreApplication app(argc, argv);
+        InstallRecovery::runIfPending(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
+    }
     std::ifstream self("/proc/self/exe", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(self)),
                             std::istreambuf_iterator<char>());

@@ -70,13 +70,14 @@ private slots:
     void brokenListEndsWithoutDownload_data();
     void brokenListEndsWithoutDownload();
     void longDirIsRefusedQuickly();
+    void versionThatFailedItsCheckTwiceIsNotFetched();
 };
 
 void TestVersionList::missingKeysReadEmpty()
 {
     VersionList list;
-    QVERIFY(list.parse("{\"UpdateFiles\":[{}]}", "/d/download"));
-    QCOMPARE(list.version(), QString());
+    QVERIFY(list.parse("{\"Version\":\"4.9.1\",\"UpdateFiles\":[{}]}", "/d/download"));
+    QCOMPARE(list.version(), QStringLiteral("4.9.1"));
     QCOMPARE(list.files().size(), 1);
     QCOMPARE(list.files().at(0).dir, QString());
     QCOMPARE(list.files().at(0).fileName, QString());
@@ -85,23 +86,21 @@ void TestVersionList::missingKeysReadEmpty()
     QVERIFY(list.parse("{\"Version\":\"4.9.1\"}", "/d/download"));
     QCOMPARE(list.version(), QStringLiteral("4.9.1"));
     QVERIFY(list.files().isEmpty());
-
-    QVERIFY(list.parse("not json at all", "/d/download"));
-    QCOMPARE(list.version(), QString());
-    QVERIFY(list.files().isEmpty());
 }
 
 void TestVersionList::unknownKeysAreIgnored()
 {
     VersionList list;
     const QByteArray json = R"({"Version":"4.9.1","Notes":"x","UpdateFiles":[
-        {"Dir":"VantrelAssist/","fileName":"a.txt","size":12,"sha256":"ABCDEF"}]})";
+        {"Dir":"VantrelAssist/","fileName":"a.txt","size":12,
+         "sha256":"ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789"}]})";
     QVERIFY(list.parse(json, "/d/download"));
     QCOMPARE(list.version(), QStringLiteral("4.9.1"));
     QCOMPARE(list.files().size(), 1);
     QCOMPARE(list.files().at(0).addressPath, QStringLiteral("/VtAssistUpdate/VantrelAssist/a.txt"));
     QCOMPARE(list.files().at(0).localPath, QStringLiteral("/d/download/VantrelAssist/a.txt"));
-    QCOMPARE(list.files().at(0).sha256, QByteArray("abcdef"));
+    QCOMPARE(list.files().at(0).sha256,
+             QByteArray("abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789"));
 }
 
 void TestVersionList::dirWithoutSlashIsGluedToTheName()
@@ -200,15 +199,23 @@ void TestVersionList::refusedListWritesNothing()
     QTest::qWait(50);
     QCOMPARE(server.requests().size(), 2); // the list, twice; never a file
     QStringList after = filesBelow(env.root());
+    after.removeAll("work/VtUpdaterPro.lock");
     after.removeAll("work/autoUpdate_error.log");
     after.removeAll("config/UpdateTools/ToolsSoft.conf");
     QStringList expected = before;
     expected.removeAll("config/UpdateTools/ToolsSoft.conf");
     QCOMPARE(after, expected);
-    QCOMPARE(
-        logMessages(env.workDir() + "/autoUpdate_error.log"),
-        QStringList({"：Load the update list file", "：checking version",
-                     "：Load the update list file", "：not update files and quit update Program"}));
+    // The refusal names its reason.
+    QStringList messages = logMessages(env.workDir() + "/autoUpdate_error.log");
+    for (QString &line : messages)
+    {
+        if (line.startsWith("：refused version list ") && line.size() > 22)
+            line = "：refused version list …";
+    }
+    QCOMPARE(messages, QStringList({"：Load the update list file", "：refused version list …",
+                                    "：checking version", "：Load the update list file",
+                                    "：refused version list …",
+                                    "：not update files and quit update Program"}));
 }
 
 void TestVersionList::brokenListEndsWithoutDownload_data()
@@ -219,8 +226,31 @@ void TestVersionList::brokenListEndsWithoutDownload_data()
         "：checking version",     "：Load the update list file",
         "：create download dir",  "：need download dir is 0",
         "：create download dir0", "：not update files and quit update Program"};
-    QTest::newRow("not json") << QByteArray("<html>oops</html>") << noFiles;
-    QTest::newRow("empty object") << QByteArray("{}") << noFiles;
+    const auto refused = [](const QString &reason) {
+        return QStringList{"：checking version", "：Load the update list file",
+                           "：refused version list " + reason,
+                           "：not update files and quit update Program"};
+    };
+    const QByteArray file = R"("UpdateFiles":[{"Dir":"VantrelAssist/","fileName":"a.txt"}])";
+    const QString noVersion = "\"Version\" is not a non-empty string";
+    QTest::newRow("not json") << QByteArray("<html>oops</html>")
+                              << refused("not JSON: illegal value");
+    QTest::newRow("json array") << QByteArray("[1]") << refused("not a JSON object");
+    QTest::newRow("empty object") << QByteArray("{}") << refused(noVersion);
+    QTest::newRow("Version missing") << "{" + file + "}" << refused(noVersion);
+    QTest::newRow("Version a number") << "{\"Version\":491," + file + "}" << refused(noVersion);
+    QTest::newRow("Version null") << "{\"Version\":null," + file + "}" << refused(noVersion);
+    QTest::newRow("Version empty") << "{\"Version\":\"\"," + file + "}" << refused(noVersion);
+    const QByteArray head =
+        R"({"Version":"4.9.1","UpdateFiles":[{"Dir":"VantrelAssist/","fileName":"a.txt","sha256":)";
+    const QString badDigest = "\"sha256\" is not 64 hex digits: VantrelAssist/a.txt";
+    QTest::newRow("sha256 a number") << head + "12345}]}" << refused(badDigest);
+    QTest::newRow("sha256 an array") << head + "[\"ab\"]}]}" << refused(badDigest);
+    QTest::newRow("sha256 too short") << head + "\"abcdef\"}]}" << refused(badDigest);
+    QTest::newRow("sha256 not hex")
+        << head + "\"" + QByteArray(64, 'g') + "\"}]}" << refused(badDigest);
+    QTest::newRow("fileName with a slash") << listJson("4.9.1", {{"VantrelAssist/", "sub/a.txt"}})
+                                           << refused("\"fileName\" holds a /: sub/a.txt");
     QTest::newRow("no files") << QByteArray("{\"Version\":\"4.9.1\",\"UpdateFiles\":[]}")
                               << noFiles;
     QTest::newRow("list of 1 MiB and one byte")
@@ -296,6 +326,36 @@ void TestVersionList::longDirIsRefusedQuickly()
                                     ? qPrintable(QString("signal %1").arg(WTERMSIG(result)))
                                     : "no exit");
     QCOMPARE(WEXITSTATUS(result), 0);
+}
+
+// After a second failed check at install the same version is not fetched
+// again; another published version is.
+void TestVersionList::versionThatFailedItsCheckTwiceIsNotFetched()
+{
+    TestEnv env;
+    FakeHttpServer server;
+    server.routeJson("GET", "/VtAssistUpdate/Version.txt",
+                     listJson("4.9.1", {{"VantrelAssist/", "a.txt"}}));
+    server.setFallback(FakeHttpServer::Reply{200, "payload"});
+    {
+        QSettings settings("UpdateTools", "ToolsSoft");
+        settings.setValue(VtAutoUpdater::kServerKey, server.baseUrl());
+        settings.setValue(VtAutoUpdater::kQuitDelayKey, 600000);
+        settings.setValue(VtAutoUpdater::kFailedCheckKey, "4.9.1");
+        settings.setValue(VtAutoUpdater::kFailedCheckCountKey, 2);
+    }
+    {
+        VtAutoUpdater updater;
+        QVERIFY(!updater.loadUpdateList());
+    }
+    QCOMPARE(server.requests().size(), 1);
+    QVERIFY(logMessages(env.workDir() + "/autoUpdate_error.log")
+                .contains("：download of this version failed its check twice 4.9.1"));
+
+    server.routeJson("GET", "/VtAssistUpdate/Version.txt",
+                     listJson("4.9.2", {{"VantrelAssist/", "a.txt"}}));
+    VtAutoUpdater updater;
+    QVERIFY(updater.loadUpdateList());
 }
 
 QTEST_MAIN(TestVersionList)

@@ -82,6 +82,7 @@ private slots:
     void silentServerEndsTheRun();
     void failedDownloadRetriesFromTheFirstFile_data();
     void failedDownloadRetriesFromTheFirstFile();
+    void onlyOneUpdaterRuns_data();
     void onlyOneUpdaterRuns();
 
 private:
@@ -268,8 +269,18 @@ void TestDownload::failedDownloadRetriesFromTheFirstFile()
     QVERIFY(third.readAll() == files[2].content);
 }
 
+void TestDownload::onlyOneUpdaterRuns_data()
+{
+    QTest::addColumn<QString>("secondTemp");
+    QTest::newRow("same environment") << QString();
+    QTest::newRow("another temporary folder") << "other-tmp";
+    QTest::newRow("temporary folder missing") << "missing-tmp/none";
+}
+
+// One updater per installation, whatever the temporary folder of the second.
 void TestDownload::onlyOneUpdaterRuns()
 {
+    QFETCH(QString, secondTemp);
     TestEnv env;
     FakeHttpServer server;
     server.route("GET", "/VtAssistUpdate/Version.txt", silentReply());
@@ -282,14 +293,21 @@ void TestDownload::onlyOneUpdaterRuns()
     QElapsedTimer timer;
     timer.start();
     QProcess second;
-    UpdaterRun::start(second, env.workDir());
+    QStringList environment;
+    if (!secondTemp.isEmpty())
+    {
+        QDir().mkpath(env.root() + "/other-tmp");
+        environment << "TMPDIR=" + env.root() + '/' + secondTemp;
+    }
+    UpdaterRun::start(second, env.workDir(), environment);
     QVERIFY(UpdaterRun::waitForEnd(second, 5000));
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(server.requestCount(), 1);
-    QCOMPARE(UpdaterRun::logMessages(env.workDir() + "/autoUpdate_error.log"),
-             QStringList{"：checking version"});
+    QCOMPARE(
+        UpdaterRun::logMessages(env.workDir() + "/autoUpdate_error.log"),
+        QStringList({"：checking version", "：another updater is running on this installation"}));
 
-    // A killed updater leaves its segment behind; the next start still runs.
+    // A killed updater leaves its lock file behind; the next start still runs.
     ::kill(pid_t(first.processId()), SIGKILL);
     QVERIFY(UpdaterRun::waitForEnd(first, 5000));
     serve(server, "v2.2.1", {});
@@ -298,7 +316,7 @@ void TestDownload::onlyOneUpdaterRuns()
     UpdaterRun::start(third, env.workDir());
     QVERIFY(UpdaterRun::waitForEnd(third, 10000));
     QCOMPARE(third.exitCode(), 0);
-    QCOMPARE(UpdaterRun::logMessages(env.workDir() + "/autoUpdate_error.log").mid(1),
+    QCOMPARE(UpdaterRun::logMessages(env.workDir() + "/autoUpdate_error.log").mid(2),
              QStringList({"：checking version", "：Load the update list file",
                           "：not update files and quit update Program"}));
 }

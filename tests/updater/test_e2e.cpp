@@ -111,7 +111,8 @@ void TestUpdaterE2e::twoRunUpdate()
     QCOMPARE(readAll(install + "/VantrelAssist"), newMain);
     QCOMPARE(readAll(install + "/readme.txt"), QByteArray("4.9.1 notes"));
     QCOMPARE(readAll(install + "/VtUpdaterPro"), newUpdater);
-    QVERIFY(QFileInfo::exists(install + "/VtUpdaterPro.bak"));
+    // The previous updater is kept only until the install is complete.
+    QVERIFY(!QFileInfo::exists(install + "/VtUpdaterPro.bak"));
     QCOMPARE(
         UpdaterRun::logMessages(log).mid(before),
         QStringList({"：close main program", "：copy install files", "：install path" + install,
@@ -119,9 +120,8 @@ void TestUpdaterE2e::twoRunUpdate()
                      "：checking version", "：Load the update list file",
                      "：not update files and quit update Program"}));
 
-    // Run 3 is the new updater; it deletes its predecessor.
+    // Run 3 is the new updater.
     QVERIFY(runUpdater());
-    QVERIFY(!QFileInfo::exists(install + "/VtUpdaterPro.bak"));
     QVERIFY(UpdaterRun::logMessages(log).endsWith("：not update files and quit update Program"));
 
     ProcessStopper stopper;

@@ -1,3 +1,4 @@
+#include "InstallJournal.h"
 #include "ProcessStopper.h"
 #include "TestEnv.h"
 #include "UpdateNotifier.h"
@@ -118,8 +119,9 @@ private slots:
     void downloadWithoutPackageSucceeds();
     void packageReplacesAndStartsTheMain();
     void topLevelZipIsUnpackedAndDeleted();
-    void selfRenameAndBakGoneAtNextStart();
-    void hiddenFilesAreNeitherCopiedNorDeleted();
+    void selfReplacedAndBakGoneAfterInstall();
+    void keptUpdaterIsRestoredBeforeItIsDeleted();
+    void dotFilesOfThePackageAreInstalled();
     void failedCopyRollsBack_data();
     void failedCopyRollsBack();
     void archiveEntriesOutsideAreRefused_data();
@@ -131,6 +133,9 @@ private slots:
     void fullDiskDuringInstall();
     void incompleteDownloadIsNotInstalled_data();
     void incompleteDownloadIsNotInstalled();
+    void changedDownloadIsFetchedOnceMoreThenReported();
+    void cutJournalRecordIsNeverReplayed_data();
+    void cutJournalRecordIsNeverReplayed();
 
 private:
     QString package(const QString &relative) const
@@ -236,15 +241,21 @@ void TestInstall::topLevelZipIsUnpackedAndDeleted()
     QVERIFY(!QFileInfo::exists(UpdaterRun::downloadFolder()));
 }
 
-void TestInstall::selfRenameAndBakGoneAtNextStart()
+void TestInstall::selfReplacedAndBakGoneAfterInstall()
 {
     writeFile(installed("VtUpdaterPro"), "old updater");
+    writeFile(installed("plugins/VtUpdaterPro-notes.txt"), "old notes");
     writeFile(package("VtUpdaterPro"), "new updater");
+    writeFile(package("plugins/VtUpdaterPro-notes.txt"), "new notes");
     runInstall();
     QCOMPARE(readAll(installed("VtUpdaterPro")), QByteArray("new updater"));
-    QCOMPARE(readAll(installed("VtUpdaterPro.bak")), QByteArray("old updater"));
+    QCOMPARE(readAll(installed("plugins/VtUpdaterPro-notes.txt")), QByteArray("new notes"));
+    // The kept copy of the updater goes with the journal; other names are no updater.
+    QVERIFY(!QFileInfo::exists(installed("VtUpdaterPro.bak")));
+    QVERIFY(!QFileInfo::exists(installed("plugins/VtUpdaterPro-notes.txt.bak")));
 
-    // The next start deletes the old program file (no server: the run ends).
+    // A ".bak" left by an earlier updater goes at the next start (no server: the run ends).
+    writeFile(installed("VtUpdaterPro.bak"), "older updater");
     Widget window;
     QVERIFY(!QFileInfo::exists(installed("VtUpdaterPro.bak")));
     QCOMPARE(window.objectName(), QStringLiteral("Widget"));
@@ -253,27 +264,49 @@ void TestInstall::selfRenameAndBakGoneAtNextStart()
     QVERIFY(!window.isVisible());
 }
 
-void TestInstall::hiddenFilesAreNeitherCopiedNorDeleted()
+// An install cut off while it replaced the updater: the start does not delete
+// the kept ".bak" before the journal is undone, it puts it back.
+void TestInstall::keptUpdaterIsRestoredBeforeItIsDeleted()
+{
+    writeFile(installed("VtUpdaterPro"), "new updater, cut off");
+    writeFile(installed("VtUpdaterPro.bak"), "old updater");
+    const QString journal = m_env->root() + "/temp_back/install.journal";
+    writeFile(journal,
+              InstallJournal::encode('V', "2") + InstallJournal::encode('M', "VtUpdaterPro"));
+    Widget window;
+    QVERIFY(log().contains("：roll back interrupted install"));
+    QCOMPARE(readAll(installed("VtUpdaterPro")), QByteArray("old updater"));
+    QVERIFY(!QFileInfo::exists(installed("VtUpdaterPro.bak")));
+    QVERIFY(!QFileInfo::exists(m_env->root() + "/temp_back"));
+}
+
+void TestInstall::dotFilesOfThePackageAreInstalled()
 {
     writeFile(package("visible.txt"), "v");
-    writeFile(package(".hidden"), "h");
+    writeFile(package(".portable"), "h");
+    writeFile(package("data/.settings"), "s");
     runInstall();
+    QVERIFY(log().contains("：install after delete install and backup files"));
     QCOMPARE(readAll(installed("visible.txt")), QByteArray("v"));
-    QVERIFY(!QFileInfo::exists(installed(".hidden")));
-    QCOMPARE(readAll(package(".hidden")), QByteArray("h"));
-    QVERIFY(!QFileInfo::exists(package("visible.txt")));
+    QCOMPARE(readAll(installed(".portable")), QByteArray("h"));
+    QCOMPARE(readAll(installed("data/.settings")), QByteArray("s"));
+    QVERIFY(!QFileInfo::exists(UpdaterRun::downloadFolder()));
 }
 
 void TestInstall::failedCopyRollsBack_data()
 {
     QTest::addColumn<QString>("blocker");
-    QTest::newRow("read-only folder") << "read-only";
-    QTest::newRow("folder in the way of a file") << "folder";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only folder") << "read-only"
+                                      << "Permission denied";
+    QTest::newRow("folder in the way of a file") << "folder"
+                                                 << "a folder is in the way of the file";
 }
 
 void TestInstall::failedCopyRollsBack()
 {
     QFETCH(QString, blocker);
+    QFETCH(QString, reason);
     if (blocker == "read-only" && geteuid() == 0)
         QSKIP("root writes into read-only folders");
 
@@ -304,7 +337,8 @@ void TestInstall::failedCopyRollsBack()
     QCOMPARE(treeHashes(m_env->workDir()), before);
 
     QCOMPARE(log(), QStringList({"：close main program", "：copy install files",
-                                 "：install path" + m_env->workDir(), "：install failed",
+                                 "：install path" + m_env->workDir(),
+                                 "：install error zdata/locked.txt: " + reason, "：install failed",
                                  "：start main program"}));
     QVERIFY(m_notifier.shown.isEmpty());
     // The installation is back as it was and the old main program starts.
@@ -452,14 +486,23 @@ void TestInstall::fullDiskDuringInstall()
 void TestInstall::incompleteDownloadIsNotInstalled_data()
 {
     QTest::addColumn<QString>("record");
-    QTest::newRow("no record") << "none";
-    QTest::newRow("file shorter than recorded") << "short";
-    QTest::newRow("file not in the record") << "extra";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no record") << "none"
+                               << "no record";
+    QTest::newRow("file shorter than recorded") << "short"
+                                                << "size of VantrelAssist/libcore.so";
+    QTest::newRow("file not in the record") << "extra"
+                                            << "not recorded VantrelAssist/stray.txt";
+    QTest::newRow("hidden file not in the record") << "hidden"
+                                                   << "not recorded VantrelAssist/.stray";
+    QTest::newRow("one byte changed between the runs") << "changed"
+                                                       << "sha256 of VantrelAssist/libcore.so";
 }
 
 void TestInstall::incompleteDownloadIsNotInstalled()
 {
     QFETCH(QString, record);
+    QFETCH(QString, reason);
     writeFile(installed("VantrelAssist"), mainScript("old"));
     writeFile(package("VantrelAssist"), mainScript("new"));
     writeFile(package("libcore.so"), "whole library");
@@ -469,17 +512,93 @@ void TestInstall::incompleteDownloadIsNotInstalled()
         writeFile(package("libcore.so"), "whole");
     else if (record == "extra")
         writeFile(package("stray.txt"), "left by a killed run");
+    else if (record == "hidden")
+        writeFile(package(".stray"), "left by a killed run");
+    else if (record == "changed")
+        writeFile(package("libcore.so"), "whole librarz");
     const QMap<QString, QByteArray> before = treeHashes(m_env->workDir());
     UpdaterRun::setSettings({{"downloadedVersion", "4.9.1"}, {"version_Tool", "4.9.0"}});
     runInstall(false);
 
-    QCOMPARE(log(), QStringList{"：install files incomplete"});
+    QCOMPARE(log(), QStringList{"：install files incomplete " + reason});
     QVERIFY(m_stopper.stopped.isEmpty());
     QVERIFY(m_notifier.shown.isEmpty());
     QCOMPARE(treeHashes(m_env->workDir()), before);
     // What is left is removed, so the next check downloads it again.
     QVERIFY(!QFileInfo::exists(UpdaterRun::downloadFolder()));
     QCOMPARE(UpdaterRun::setting("version_Tool").toString(), QStringLiteral("4.9.0"));
+}
+
+// A download whose files no longer match their record is removed and fetched
+// again; when the same version fails its check a second time the user is told
+// and that version is not fetched again.
+void TestInstall::changedDownloadIsFetchedOnceMoreThenReported()
+{
+    writeFile(installed("VantrelAssist"), mainScript("old"));
+    const QMap<QString, QByteArray> before = treeHashes(m_env->workDir());
+    UpdaterRun::setSettings({{"version_Tool", "4.9.0"}});
+    for (int round = 1; round <= 2; ++round)
+    {
+        writeFile(package("libcore.so"), "whole library");
+        UpdaterRun::recordDownload(QStringLiteral("4.9.1"));
+        writeFile(package("libcore.so"), "whole librarz");
+        runInstall(false);
+        QCOMPARE(treeHashes(m_env->workDir()), before);
+        QVERIFY(!QFileInfo::exists(UpdaterRun::downloadFolder()));
+        QCOMPARE(m_notifier.shown.size(), round - 1);
+    }
+    QCOMPARE(m_notifier.shown, QStringList{"提示|更新文件两次校验失败，新版本没有安装。"});
+    QCOMPARE(UpdaterRun::setting("failedCheckVersion").toString(), QStringLiteral("4.9.1"));
+    QCOMPARE(UpdaterRun::setting("version_Tool").toString(), QStringLiteral("4.9.0"));
+}
+
+void TestInstall::cutJournalRecordIsNeverReplayed_data()
+{
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("install fails") << false;
+    QTest::newRow("install killed by the limit") << true;
+}
+
+// The journal meets a full disk (a file-size limit) at every byte of its first
+// record, the one of a file added beside the user's "data/config.ini". The cut
+// record "A data%2Fconfig.ini" is never taken back as if it named that file.
+void TestInstall::cutJournalRecordIsNeverReplayed()
+{
+    QFETCH(bool, killed);
+    const QByteArray journal =
+        InstallJournal::encode('V', "2") + InstallJournal::encode('A', "data/config.ini.default");
+    // Without a log the journal is the first file the install writes.
+    QDir().mkpath(installed("autoUpdate_error.log"));
+    for (int size = 1; size < journal.size(); ++size)
+    {
+        QDir(m_env->root() + "/temp_back").removeRecursively();
+        writeFile(installed("data/config.ini"), "[user]\nkept=1\n");
+        writeFile(package("data/config.ini.default"), "[user]\nkept=0\n");
+        UpdaterRun::recordDownload(QStringLiteral("4.9.1"));
+        const QMap<QString, QByteArray> before = treeHashes(m_env->workDir());
+
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            const rlimit limit{rlim_t(size), rlim_t(size)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
+            runInstall(false);
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        if (killed)
+        {
+            QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ,
+                     qPrintable(QString::number(size)));
+            VtAutoUpdater updater;
+            QVERIFY(updater.recoverInterruptedInstall());
+        }
+        QCOMPARE(readAll(installed("data/config.ini")), QByteArray("[user]\nkept=1\n"));
+        QCOMPARE(treeHashes(m_env->workDir()), before);
+        QVERIFY(!QFileInfo::exists(m_env->root() + "/temp_back"));
+    }
 }
 
 QTEST_MAIN(TestInstall)
