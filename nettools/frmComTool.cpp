@@ -3,6 +3,7 @@
 
 #include "SavedFile.h"
 #include "ConsoleCodec.h"
+#include "ConsoleDrain.h"
 #include "ConsoleSettings.h"
 #include "VtMessageBox.h"
 
@@ -12,6 +13,7 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QTextCodec>
+#include <QTextDecoder>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -86,7 +88,8 @@ frmComTool::frmComTool(QWidget *parent)
     : QWidget(parent), ui(new Ui::frmComTool), m_log(nullptr, ConsoleLog::SerialForm)
 {
     ui->setupUi(this);
-    m_log = ConsoleLog(ui->txtMain, ConsoleLog::SerialForm);
+    m_log.setView(ui->txtMain);
+    m_log.setTail(ConsoleSettings::ComLogTailChars);
     initForm();
     initConfig();
 }
@@ -112,6 +115,7 @@ void frmComTool::initForm()
 
     ui->cboxData->addItems(ConsoleSettings::comSendList);
 
+    m_drain = new ConsoleDrain([this] { return readSlice(); }, this);
     timerRead = new QTimer(this);
     timerRead->setInterval(kReadIntervalMs);
     connect(timerRead, &QTimer::timeout, this, &frmComTool::readData);
@@ -224,16 +228,36 @@ void frmComTool::saveConfig()
 
 void frmComTool::readData()
 {
-    if (!com || com->bytesAvailable() <= 0)
+    // A drain that is still going picks up what came since.
+    if (!com || m_drain->busy() || com->bytesAvailable() <= 0)
         return;
     QThread::msleep(sleepTime);
-    const QByteArray data = com->readAll();
-    // A paused display drops what arrives: not shown, counted or answered.
-    if (data.isEmpty() || !isShow)
-        return;
+    m_drain->wake();
+}
 
-    const QString text = ui->ckHexReceive->isChecked() ? ConsoleCodec::toText(data, true, false)
-                                                       : QString::fromLocal8Bit(data);
+bool frmComTool::readSlice()
+{
+    if (!com)
+        return false;
+    const QByteArray data = com->read(ConsoleDrain::kSliceBytes);
+    // A paused display drops what arrives: not shown, counted or answered.
+    if (data.isEmpty())
+        return false;
+    if (!isShow)
+        return com->bytesAvailable() > 0;
+
+    // Text keeps its decoder across reads, so a character split between two stays whole.
+    QString text;
+    if (ui->ckHexReceive->isChecked())
+    {
+        text = ConsoleCodec::toText(data, true, false);
+    }
+    else
+    {
+        if (!m_decoder)
+            m_decoder.reset(QTextCodec::codecForLocale()->makeDecoder());
+        text = m_decoder->toUnicode(data);
+    }
     if (ui->ckDebug->isChecked())
     {
         const int index = ConsoleCodec::deviceKeyIndex(text, ConsoleSettings::comDeviceKeys, true);
@@ -243,6 +267,7 @@ void frmComTool::readData()
     append(1, text);
     receiveCount += data.size();
     ui->btnReceiveCount->setText(QStringLiteral("接收 : %1 字节").arg(receiveCount));
+    return com->bytesAvailable() > 0;
 }
 
 void frmComTool::sendData()
@@ -279,7 +304,7 @@ void frmComTool::sendData(const QString &data)
 
 void frmComTool::saveData()
 {
-    const QString text = ui->txtMain->toPlainText();
+    const QString text = m_log.text();
     if (text.isEmpty())
         return;
     const QString stamp =
@@ -320,6 +345,11 @@ void frmComTool::on_btnOpen_clicked()
 {
     if (!comOk)
     {
+        if (ui->cboxPortName->currentText().isEmpty())
+        {
+            VtMessageBox::warning(this, tr("打开串口"), tr("未选择串口"));
+            return;
+        }
         com = new QSerialPort(ui->cboxPortName->currentText(), this);
         comOk = com->open(QIODevice::ReadWrite);
         if (!comOk)
@@ -338,6 +368,9 @@ void frmComTool::on_btnOpen_clicked()
         com->setParity(parityOf(ui->cboxParity->currentIndex()));
         com->setStopBits(stopBitsOf(ui->cboxStopBit->currentIndex()));
         com->setFlowControl(QSerialPort::NoFlowControl);
+        // What waits unread stays bounded; the sending side is held back meanwhile.
+        com->setReadBufferSize(ConsoleDrain::kBufferBytes);
+        m_decoder.reset();
         changeEnable(true);
         ui->btnOpen->setText(QStringLiteral("关闭串口"));
         timerRead->start();

@@ -82,9 +82,11 @@ void TestConsoleLog::limitClearsBeforeTheNewLine()
     for (int i = 0; i < 100; ++i)
         log.append(0, QString::number(i), false, false);
     QCOMPARE(log.lineCount(), 100);
+    log.flush();
     QCOMPARE(view.document()->blockCount(), 100);
 
     log.append(1, QStringLiteral("line 101"), false, false);
+    log.flush();
     QCOMPARE(log.lineCount(), 1);
     QCOMPARE(view.document()->blockCount(), 1);
     QVERIFY(view.toPlainText().endsWith(QStringLiteral("接收: line 101")));

@@ -1,3 +1,4 @@
+#include "ConsoleLog.h"
 #include "ConsoleSettings.h"
 #include "frmTcpClient.h"
 #include "frmTcpServer.h"
@@ -40,8 +41,10 @@ void click(QWidget *page, const char *name)
     QTest::mouseClick(child<QPushButton>(page, name), Qt::LeftButton);
 }
 
+// Lines reach the view once per frame: the text after the next frame.
 QString logText(QWidget *page)
 {
+    QTest::qWait(2 * ConsoleLog::kFrameMs);
     return child<QTextEdit>(page, "txtMain")->toPlainText();
 }
 
@@ -148,7 +151,7 @@ private slots:
     void tcpClientPausedStillCountsAndSaves();
 
     void tcpServerListensAndListsClients();
-    void tcpServerSendCountsCharacters();
+    void tcpServerSendCountsBytesWritten();
     void tcpServerCountsBytesReceived_data();
     void tcpServerCountsBytesReceived();
     void tcpServerDisconnectsAllOrSelected();
@@ -376,7 +379,7 @@ void TestNetConsoles::tcpServerListensAndListsClients()
     QVERIFY(!late.waitForConnected(1000));
 }
 
-void TestNetConsoles::tcpServerSendCountsCharacters()
+void TestNetConsoles::tcpServerSendCountsBytesWritten()
 {
     frmTcpServer page;
     const quint16 port = freePort();
@@ -400,17 +403,18 @@ void TestNetConsoles::tcpServerSendCountsCharacters()
     click(&page, "btnSend");
     QCOMPARE(readSome(&first, 3), QByteArray("\x16\xff\x01"));
     QCOMPARE(readSome(&second, 3), QByteArray("\x16\xff\x01"));
-    QCOMPARE(page.sendCounter(), 8);
+    // Three bytes to each of the two clients.
+    QCOMPARE(page.sendCounter(), 6);
     QCOMPARE(child<QPushButton>(&page, "btnSendCount")->text(),
-             QStringLiteral("清空发送 : 8 字节"));
+             QStringLiteral("清空发送 : 6 字节"));
     child<QCheckBox>(&page, "ckHexSend")->setChecked(false);
 
-    // One client, no row chosen: nothing goes out, the text still counts.
+    // No row chosen: nothing goes out, nothing counts.
     child<QCheckBox>(&page, "ckSelectAll")->setChecked(false);
     list->setCurrentRow(-1);
     child<QComboBox>(&page, "cboxData")->setEditText(QStringLiteral("abc"));
     click(&page, "btnSend");
-    QCOMPARE(page.sendCounter(), 11);
+    QCOMPARE(page.sendCounter(), 6);
     QCOMPARE(readSome(&first, 1, 150) + readSome(&second, 1, 150), QByteArray());
 
     const int row = list->item(0)->text().endsWith(QString::number(second.localPort())) ? 0 : 1;
@@ -419,6 +423,7 @@ void TestNetConsoles::tcpServerSendCountsCharacters()
     click(&page, "btnSend");
     QCOMPARE(readSome(&second, 15), QStringLiteral("客户下线了").toUtf8());
     QCOMPARE(readSome(&first, 1, 150), QByteArray());
+    QCOMPARE(page.sendCounter(), 6 + 15); // five characters, fifteen UTF-8 bytes
     // A sent text naming a departure shows as a red received line.
     QVERIFY(logText(&page).endsWith(
         QStringLiteral("接收: [127.0.0.1:%1] 客户下线了").arg(second.localPort())));

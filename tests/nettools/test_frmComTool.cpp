@@ -1,3 +1,4 @@
+#include "ConsoleLog.h"
 #include "ConsoleSettings.h"
 #include "frmComTool.h"
 
@@ -129,6 +130,12 @@ private:
         return widget;
     }
     bool openOnPty();
+    // Lines reach the view once per frame: the text after the next frame.
+    QString logText()
+    {
+        QTest::qWait(2 * ConsoleLog::kFrameMs);
+        return child<QTextEdit>("txtMain")->toPlainText();
+    }
 
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<PtyPair> m_pty;
@@ -257,14 +264,13 @@ void TestFrmComTool::exchangeWithPeer()
     QCOMPARE(readPeer(m_peer, 3), QByteArray("AT\r"));
     QCOMPARE(m_page->sendCounter(), 3);
     QCOMPARE(child<QPushButton>("btnSendCount")->text(), QStringLiteral("发送 : 3 字节"));
-    QVERIFY(child<QTextEdit>("txtMain")->toPlainText().endsWith(QStringLiteral("串口发送 >> AT")));
+    QVERIFY(logText().endsWith(QStringLiteral("串口发送 >> AT")));
 
     m_peer.write("hello\r\nworld");
     QVERIFY(m_peer.waitForBytesWritten(1000));
     QTRY_COMPARE(m_page->receiveCounter(), 12);
     QCOMPARE(child<QPushButton>("btnReceiveCount")->text(), QStringLiteral("接收 : 12 字节"));
-    QVERIFY(child<QTextEdit>("txtMain")->toPlainText().endsWith(
-        QStringLiteral("串口接收 << helloworld")));
+    QVERIFY(logText().endsWith(QStringLiteral("串口接收 << helloworld")));
 
     QTest::mouseClick(child<QPushButton>("btnReceiveCount"), Qt::LeftButton);
     QCOMPARE(m_page->receiveCounter(), 0);
@@ -289,7 +295,7 @@ void TestFrmComTool::hexSendAndSimulatedDeviceReply()
     QVERIFY(m_peer.waitForBytesWritten(1000));
     QCOMPARE(readPeer(m_peer, 4), QByteArray("\x01\x03\x02\x00", 4));
     QTRY_COMPARE(m_page->receiveCounter(), 4);
-    const QStringList lines = child<QTextEdit>("txtMain")->toPlainText().split('\n');
+    const QStringList lines = logText().split('\n');
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines.at(1).endsWith(QStringLiteral("串口发送 >> 01 03 02 00")));
     QVERIFY(lines.at(2).endsWith(QStringLiteral("串口接收 << 01 03 00 01")));
@@ -311,7 +317,7 @@ void TestFrmComTool::pausedDisplayDropsReceivedData()
     child<QComboBox>("cboxData")->setEditText(QStringLiteral("x"));
     QTest::mouseClick(child<QPushButton>("btnSend"), Qt::LeftButton);
     QCOMPARE(m_page->sendCounter(), 1);
-    QVERIFY(child<QTextEdit>("txtMain")->toPlainText().isEmpty());
+    QVERIFY(logText().isEmpty());
 
     QTest::mouseClick(stop, Qt::LeftButton);
     QCOMPARE(stop->text(), QStringLiteral("停止显示"));
@@ -325,12 +331,12 @@ void TestFrmComTool::closingClearsLogKeepsCounters()
     QVERIFY(openOnPty());
     child<QComboBox>("cboxData")->setEditText(QStringLiteral("abc"));
     QTest::mouseClick(child<QPushButton>("btnSend"), Qt::LeftButton);
-    QVERIFY(!child<QTextEdit>("txtMain")->toPlainText().isEmpty());
+    QVERIFY(!logText().isEmpty());
 
     QTest::mouseClick(child<QPushButton>("btnOpen"), Qt::LeftButton);
     QVERIFY(!m_page->isOpen());
     QCOMPARE(child<QPushButton>("btnOpen")->text(), QStringLiteral("打开串口"));
-    QVERIFY(child<QTextEdit>("txtMain")->toPlainText().isEmpty());
+    QVERIFY(logText().isEmpty());
     QCOMPARE(m_page->lineCount(), 0);
     QCOMPARE(m_page->sendCounter(), 3);
     QVERIFY(!child<QPushButton>("btnSend")->isEnabled());
@@ -373,7 +379,7 @@ void TestFrmComTool::saveDataWritesLogAndClears()
 
     QMetaObject::invokeMethod(m_page.get(), "append", Q_ARG(int, 6),
                               Q_ARG(QString, QStringLiteral("温度 ok")), Q_ARG(bool, false));
-    const QString logText = child<QTextEdit>("txtMain")->toPlainText();
+    const QString shownText = logText();
     QTest::mouseClick(child<QPushButton>("btnSave"), Qt::LeftButton);
     const QStringList files = QDir(m_env->workDir()).entryList({"*.txt"});
     QCOMPARE(files.size(), 1);
@@ -382,8 +388,8 @@ void TestFrmComTool::saveDataWritesLogAndClears()
                 .hasMatch());
     QFile file(m_env->workDir() + QLatin1Char('/') + files.first());
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromLocal8Bit(file.readAll()), logText);
-    QVERIFY(child<QTextEdit>("txtMain")->toPlainText().isEmpty());
+    QCOMPARE(QString::fromLocal8Bit(file.readAll()), shownText);
+    QVERIFY(logText().isEmpty());
     QCOMPARE(m_page->lineCount(), 0);
 }
 
@@ -420,12 +426,12 @@ void TestFrmComTool::sendDataListIsWritten()
     MessageCatcher catcher;
     auto *button = child<QPushButton>("btnData");
     button->click();
-    QCOMPARE(child<QTextEdit>("txtMain")->toPlainText(), QStringLiteral("16 FF\n"));
+    QCOMPARE(logText(), QStringLiteral("16 FF\n"));
     QString edited;
     for (int i = 0; i < 1000; ++i)
         edited += QStringLiteral("AT+%1\n").arg(i);
     child<QTextEdit>("txtMain")->setPlainText(edited);
-    const QString shown = child<QTextEdit>("txtMain")->toPlainText();
+    const QString shown = logText();
     button->click();
     QCOMPARE(catcher.count(), 0);
     QCOMPARE(button->text(), QStringLiteral("管理数据"));
