@@ -13,7 +13,7 @@ class ConsoleDrain : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kSliceBytes = 4096;
+    static constexpr int kSliceBytes = 2048;
     static constexpr int kTurnMs = 4;
     // Read buffer of a page's socket or port: what may wait unread.
     static constexpr int kBufferBytes = 1 << 20;
@@ -26,6 +26,8 @@ public:
     // Handles everything that waits, at once (before a connection's end drops it).
     void finish();
     bool busy() const { return m_next.isActive(); }
+    // A slice is being handled: the end of the input must wait until it returns.
+    bool inTurn() const { return m_inTurn; }
 
 private:
     void turn();

@@ -54,7 +54,9 @@ void ConsoleLog::append(int type, const QString &data, bool clear, bool paused)
     if (paused)
         return;
 
-    QString text = data;
+    // Only a frame's share of a long line is shown; what is left out is counted.
+    const int left = qMax(0, data.size() - kFrameChars);
+    QString text = left > 0 ? data.left(kFrameChars) : data;
     text.remove(QLatin1Char('\r'));
     text.remove(QLatin1Char('\n'));
 
@@ -113,13 +115,8 @@ void ConsoleLog::append(int type, const QString &data, bool clear, bool paused)
         }
         line = QStringLiteral("时间[%1] %2 %3").arg(time, label, text);
     }
-    // A line longer than a frame's share is shown cut.
-    if (line.size() > kFrameChars)
-    {
-        const int left = line.size() - kFrameChars;
-        line.truncate(kFrameChars);
+    if (left > 0)
         line += QStringLiteral(" …（此行其余 %1 个字符未显示）").arg(left);
-    }
     m_pendingChars += line.size();
     m_pending.append(Line{line, colour});
     m_lineColour = colour;

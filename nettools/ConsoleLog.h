@@ -27,7 +27,7 @@ public:
 
     static constexpr int kDefaultTail = 200000;
     static constexpr int kFrameMs = 16;
-    static constexpr int kFrameChars = 16384;
+    static constexpr int kFrameChars = 8192;
 
     ConsoleLog(QTextEdit *view, Form form, int limit = 100);
     ConsoleLog(const ConsoleLog &) = delete;

@@ -25,6 +25,12 @@ TcpClient::~TcpClient() = default;
 
 void TcpClient::disconnected()
 {
+    // The socket can report its end from inside a read: the end waits for the slice.
+    if (drain->inTurn())
+    {
+        QMetaObject::invokeMethod(this, &TcpClient::disconnected, Qt::QueuedConnection);
+        return;
+    }
     // What arrived before the end is reported before the socket goes.
     if (!gone)
         drain->finish();

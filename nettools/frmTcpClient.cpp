@@ -94,6 +94,12 @@ void frmTcpClient::connected()
 
 void frmTcpClient::disconnected()
 {
+    // The socket can report its end from inside a read: the end waits for the slice.
+    if (m_drain->inTurn())
+    {
+        QMetaObject::invokeMethod(this, &frmTcpClient::disconnected, Qt::QueuedConnection);
+        return;
+    }
     // What arrived before the end is read and counted before the socket lets it go.
     m_drain->finish();
     m_connected = false;
