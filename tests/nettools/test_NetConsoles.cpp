@@ -156,6 +156,8 @@ private slots:
     void tcpServerCountsBytesReceived();
     void tcpServerDisconnectsAllOrSelected();
     void tcpServerListenFailureIsSilent();
+    void tcpTextSplitAcrossReads_data();
+    void tcpTextSplitAcrossReads();
 
     void udpClientSendsAndReceives();
     void udpClientAnswersWhilePaused();
@@ -458,6 +460,71 @@ void TestNetConsoles::tcpServerCountsBytesReceived()
     QTRY_COMPARE(page.receiveCounter(), data.size());
     QCOMPARE(child<QPushButton>(&page, "btnReceiveCount")->text(),
              QStringLiteral("清空接收 : %1 字节").arg(data.size()));
+}
+
+void TestNetConsoles::tcpTextSplitAcrossReads_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("tcp client page") << false;
+    QTest::newRow("tcp server page") << true;
+}
+
+// A character whose UTF-8 bytes arrive in two reads is shown whole, in the second line.
+void TestNetConsoles::tcpTextSplitAcrossReads()
+{
+    QFETCH(bool, server);
+    QTcpServer listener;
+    std::unique_ptr<QWidget> page;
+    std::unique_ptr<QTcpSocket> peer;
+    if (server)
+    {
+        page.reset(new frmTcpServer);
+        const quint16 port = freePort();
+        child<QLineEdit>(page.get(), "txtListenPort")->setText(QString::number(port));
+        click(page.get(), "btnListen");
+        peer.reset(new QTcpSocket);
+        peer->connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(peer->waitForConnected(3000));
+        QTRY_COMPARE(child<QListWidget>(page.get(), "listWidget")->count(), 1);
+    }
+    else
+    {
+        QVERIFY(listener.listen(QHostAddress::LocalHost));
+        auto *client = new frmTcpClient;
+        page.reset(client);
+        child<QLineEdit>(page.get(), "txtServerPort")
+            ->setText(QString::number(listener.serverPort()));
+        click(page.get(), "btnConnect");
+        QVERIFY(listener.waitForNewConnection(3000));
+        peer.reset(listener.nextPendingConnection());
+        QTRY_VERIFY(client->isConnected());
+    }
+    const QByteArray text = QStringLiteral("ab控ücd").toUtf8();
+    for (int cut : {3, 4, 6})
+    {
+        const QByteArray first = text.left(cut);
+        peer->write(first);
+        QVERIFY(peer->waitForBytesWritten(3000));
+        QTRY_VERIFY(logText(page.get()).contains(QString::fromUtf8(text.left(2))));
+        QTest::qWait(50); // the page reads the first part on its own
+        peer->write(text.mid(cut) + "|");
+        QVERIFY(peer->waitForBytesWritten(3000));
+        QTRY_VERIFY(logText(page.get()).endsWith(QStringLiteral("cd|")));
+        // The received lines' texts, one after the other, are the text.
+        QString received;
+        for (const QString &line : logLines(page.get()))
+        {
+            const int at = line.indexOf(QStringLiteral("接收: "));
+            if (at < 0)
+                continue;
+            QString data = line.mid(at + 4);
+            if (server)
+                data = data.mid(data.indexOf(QStringLiteral("] ")) + 2);
+            received += data;
+        }
+        QCOMPARE(received, QStringLiteral("ab控ücd|"));
+        child<QPushButton>(page.get(), "btnClear")->click();
+    }
 }
 
 void TestNetConsoles::tcpServerDisconnectsAllOrSelected()

@@ -70,6 +70,7 @@ private slots:
 
     void offeredItems();
     void portListHoldsOnlyReportedPorts();
+    void noPortChosenSaysSo();
     void portThatDoesNotOpenStaysClosed();
     void sendDataListOnFullDiskKeepsOldFile();
     void sendDataListIsWritten();
@@ -189,6 +190,20 @@ void TestFrmComTool::portListHoldsOnlyReportedPorts()
         QVERIFY2(!(usb && otherSeen), qPrintable(listed.join(' ')));
         otherSeen = otherSeen || !usb;
     }
+}
+
+void TestFrmComTool::noPortChosenSaysSo()
+{
+    MessageCatcher catcher;
+    auto *ports = child<QComboBox>("cboxPortName");
+    ports->setCurrentIndex(-1);
+    QVERIFY(ports->currentText().isEmpty());
+    QTest::mouseClick(child<QPushButton>("btnOpen"), Qt::LeftButton);
+    QVERIFY(!m_page->isOpen());
+    QCOMPARE(catcher.count(), 1);
+    QCOMPARE(catcher.last().icon, QMessageBox::Warning);
+    QCOMPARE(catcher.last().text, QStringLiteral("未选择串口"));
+    QCOMPARE(child<QPushButton>("btnOpen")->text(), QStringLiteral("打开串口"));
 }
 
 void TestFrmComTool::portThatDoesNotOpenStaysClosed()
