@@ -22,6 +22,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
+#include <deque>
 #include <fcntl.h>
 #include <memory>
 #include <netinet/in.h>
@@ -50,7 +51,7 @@ void click(QWidget *page, const char *name)
 constexpr qint64 kStreamBytes = 10 << 20;
 // The page's own work in one go, and what the whole flood may add to resident memory.
 constexpr double kStallMs = 100;
-constexpr qint64 kRssGrowthKb = 96 * 1024;
+constexpr qint64 kRssGrowthKb = 64 * 1024;
 
 // Bytes of a stream: random in hex mode; in text mode UTF-8 text of one-, two- and
 // three-byte characters (no zero byte), so that characters straddle every slice.
@@ -206,10 +207,19 @@ void TestConsoleFloods::udpServerSustainedStream()
         QRandomGenerator random(7);
         random.fillRange(reinterpret_cast<quint32 *>(payload.data()), payload.size() / 4);
         qint64 total = 0;
+        std::deque<qint64> ends;
         for (int i = 0; i < 10000; ++i)
         {
             const int size = int(random.bounded(1, 65508));
-            while (!done && total - received.load() + size > window && total > received.load())
+            // Datagrams not yet counted by the page: their bytes and their number (a small
+            // datagram takes far more of the buffer than its size) stay bounded.
+            const auto waiting = [&] {
+                while (!ends.empty() && ends.front() <= received.load())
+                    ends.pop_front();
+                return !ends.empty() &&
+                       (total - received.load() + size > window || ends.size() >= 32);
+            };
+            while (!done && waiting())
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             if (done)
                 break;
@@ -217,6 +227,7 @@ void TestConsoleFloods::udpServerSustainedStream()
             ::sendto(fd, payload.constData() + offset, size_t(size), 0,
                      reinterpret_cast<sockaddr *>(&to), sizeof(to));
             total += size;
+            ends.push_back(total);
             sent = total;
         }
         ::close(fd);
