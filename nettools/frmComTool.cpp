@@ -426,6 +426,7 @@ void frmComTool::on_btnData_clicked()
     if (ui->btnData->text() == QStringLiteral("管理数据"))
     {
         ui->txtMain->setReadOnly(false);
+        m_log.flush(); // no waiting line may land in the edited text
         ui->txtMain->clear();
         if (file.open(QIODevice::ReadOnly | QIODevice::Text))
         {

@@ -90,23 +90,15 @@ void frmUdpServer::readData()
 
 bool frmUdpServer::readSlice()
 {
-    if (!socket->hasPendingDatagrams())
-        return false;
-    QString ip;
-    int port = 0;
-    int size = 0;
-    const QString text = m_options.readDatagram(socket, &ip, &port, &size);
-    receiveCount += size;
+    const bool more = m_options.readSlice(
+        socket, receiveCount,
+        [this](const QString &ip, int port, const QString &text) {
+            append(1, QStringLiteral("[%1:%2] %3").arg(ip).arg(port).arg(text));
+            clientConnected(ip, port);
+        },
+        [this](const QString &ip, int port, const QString &reply) { sendData(ip, port, reply); });
     ui->btnReceiveCount->setText(QStringLiteral("接收 : %1 字节").arg(receiveCount));
-    if (ip.isEmpty())
-        return socket->hasPendingDatagrams();
-    append(1, QStringLiteral("[%1:%2] %3").arg(ip).arg(port).arg(text));
-    clientConnected(ip, port);
-
-    QString reply;
-    if (m_options.debug() && NetConsoleOptions::deviceReply(text, &reply))
-        sendData(ip, port, reply);
-    return socket->hasPendingDatagrams();
+    return more;
 }
 
 void frmUdpServer::sendData(const QString &ip, int port, const QString &data)

@@ -160,15 +160,24 @@ void FakeTelnetServer::onReadyRead()
         answerLogin();
 }
 
+bool FakeTelnetServer::nextLine(QByteArray *line)
+{
+    const int end = mReceived.indexOf("\r\n", mAnswered);
+    if (end < 0)
+        return false;
+    *line = mReceived.mid(mAnswered, end - mAnswered);
+    mAnswered = end + 2;
+    // Telnet commands in front of the first line belong to no command.
+    while (line->startsWith('\xff') && line->size() >= 3)
+        *line = line->mid(3);
+    return true;
+}
+
 void FakeTelnetServer::answerLogin()
 {
-    int end;
-    while ((end = mReceived.indexOf("\r\n", mAnswered)) >= 0)
+    QByteArray line;
+    while (nextLine(&line))
     {
-        QByteArray line = mReceived.mid(mAnswered, end - mAnswered);
-        mAnswered = end + 2;
-        while (line.startsWith('\xff') && line.size() >= 3)
-            line = line.mid(3);
         const QString text = QString::fromLocal8Bit(line);
         switch (mShell)
         {
@@ -201,14 +210,9 @@ void FakeTelnetServer::answerLogin()
 
 void FakeTelnetServer::answerLines()
 {
-    int end;
-    while ((end = mReceived.indexOf("\r\n", mAnswered)) >= 0)
+    QByteArray line;
+    while (nextLine(&line))
     {
-        QByteArray line = mReceived.mid(mAnswered, end - mAnswered);
-        mAnswered = end + 2;
-        // Telnet commands in front of the first line belong to no command.
-        while (line.startsWith('\xff') && line.size() >= 3)
-            line = line.mid(3);
         const QString text = QString::fromLocal8Bit(line);
         if (!text.startsWith(QStringLiteral("Login ")))
         {

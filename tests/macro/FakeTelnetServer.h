@@ -57,6 +57,8 @@ private:
     void onReadyRead();
     void answerLines();
     void answerLogin();
+    // The next received command line not looked at yet, without CR LF.
+    bool nextLine(QByteArray *line);
 
     QTcpServer *mServer;
     QPointer<QTcpSocket> mClient;

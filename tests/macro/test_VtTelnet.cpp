@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -31,6 +30,20 @@ QByteArray bytes(std::initializer_list<int> values)
 }
 
 using NawsSteps = QList<QPair<QString, QByteArray>>;
+
+// The local 8-bit codec for one test, put back afterwards.
+class LocaleCodec
+{
+public:
+    explicit LocaleCodec(const char *name) : mBefore(QTextCodec::codecForLocale())
+    {
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName(name));
+    }
+    ~LocaleCodec() { QTextCodec::setCodecForLocale(mBefore); }
+
+private:
+    QTextCodec *mBefore;
+};
 
 QString joined(const QSignalSpy &spy)
 {
@@ -288,9 +301,7 @@ private slots:
         QFETCH(QList<QByteArray>, reads);
         QFETCH(QStringList, messages);
         // Byte 255 decodes to U+00FF in Latin-1, so the tests see every data byte.
-        QTextCodec *locale = QTextCodec::codecForLocale();
-        QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
-        auto restore = qScopeGuard([locale] { QTextCodec::setCodecForLocale(locale); });
+        LocaleCodec codec("ISO-8859-1");
         FakeTelnetServer server;
         VtTelnet telnet;
         QSignalSpy spy(&telnet, &VtTelnet::message);
@@ -568,9 +579,7 @@ private slots:
     // reads: the messages together are the text.
     void utf8SplitAtEveryByte()
     {
-        QTextCodec *locale = QTextCodec::codecForLocale();
-        QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
-        auto restore = qScopeGuard([locale] { QTextCodec::setCodecForLocale(locale); });
+        LocaleCodec codec("UTF-8");
         const QByteArray text = QStringLiteral("Zürich 控台 €\U0001F600 ok").toUtf8();
         FakeTelnetServer server;
         VtTelnet telnet;
@@ -594,9 +603,7 @@ private slots:
     // Segments that begin with the data byte 0xF2 (a bare DM code), each read on its own.
     void segmentsStartingWithF2ArriveWhole()
     {
-        QTextCodec *locale = QTextCodec::codecForLocale();
-        QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
-        auto restore = qScopeGuard([locale] { QTextCodec::setCodecForLocale(locale); });
+        LocaleCodec codec("ISO-8859-1");
         FakeTelnetServer server;
         VtTelnet telnet;
         QSignalSpy spy(&telnet, &VtTelnet::message);

@@ -4,6 +4,7 @@
 #include "frmTcpClient.h"
 #include "frmUdpServer.h"
 
+#include "ConsolePages.h"
 #include "MessageCatcher.h"
 #include "PtyPair.h"
 #include "StallProbe.h"
@@ -35,19 +36,6 @@
 // Floods from a peer on another thread to the console pages: every byte counted, the GUI
 // thread never held long, memory bounded by the log's tail.
 namespace {
-template <typename T> T *child(QWidget *page, const char *name)
-{
-    T *widget = page->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
-void click(QWidget *page, const char *name)
-{
-    QTest::mouseClick(child<QPushButton>(page, name), Qt::LeftButton);
-}
-
 constexpr qint64 kStreamBytes = 10 << 20;
 // The page's own work in one go, and what the whole flood may add to resident memory.
 constexpr double kStallMs = 100;
@@ -107,11 +95,32 @@ quint16 freePort(int type)
     return ntohs(addr.sin_port);
 }
 
-void report(const char *what, const StallProbe &probe)
+// Waits for the end of a flood; the checks afterwards tell what is missing.
+template <typename F> void settle(F done)
+{
+    if (!QTest::qWaitFor(done, 120000))
+        qWarning("the flood did not settle within two minutes");
+}
+
+// Everything counted and shown in the caption, the GUI thread never held long, memory and
+// the log bounded; wholeText: valid UTF-8 was sent, so no character may arrive broken.
+void checkFlood(QWidget *page, const char *what, const StallProbe &probe, qint64 counted,
+                qint64 expected, const QString &caption, bool wholeText)
 {
     qInfo("%s: longest GUI-thread work %.1f ms (timer late by at most %.1f ms wall clock), "
           "resident memory +%lld KiB",
           what, probe.longestWorkMs(), probe.longestLateMs(), probe.rssGrowthKb());
+    QVERIFY2(counted == expected,
+             qPrintable(QStringLiteral("counted %1 of %2 bytes").arg(counted).arg(expected)));
+    QCOMPARE(child<QPushButton>(page, "btnReceiveCount")->text(), caption.arg(expected));
+    QVERIFY2(probe.longestWorkMs() < kStallMs, qPrintable(QString::number(probe.longestWorkMs())));
+    QVERIFY2(probe.rssGrowthKb() < kRssGrowthKb, qPrintable(QString::number(probe.rssGrowthKb())));
+    auto *view = child<QTextEdit>(page, "txtMain");
+    QTest::qWait(3 * ConsoleLog::kFrameMs);
+    QVERIFY2(view->document()->characterCount() <= ConsoleLog::kDefaultTail + 200,
+             qPrintable(QString::number(view->document()->characterCount())));
+    if (wholeText)
+        QVERIFY(!view->toPlainText().contains(QChar::ReplacementCharacter));
 }
 } // namespace
 
@@ -131,9 +140,6 @@ private slots:
     void serialTenMiB();
 
 private:
-    // wholeText: valid UTF-8 was sent, so no character may arrive broken.
-    void checkView(QWidget *page, bool wholeText);
-
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<MessageCatcher> m_boxes;
 };
@@ -151,17 +157,6 @@ void TestConsoleFloods::cleanup()
     m_boxes.reset();
     ConsoleSettings::setProgramFolder(QString());
     m_env.reset();
-}
-
-// The log keeps its tail: bounded, and text decoded whole.
-void TestConsoleFloods::checkView(QWidget *page, bool wholeText)
-{
-    QTest::qWait(3 * ConsoleLog::kFrameMs);
-    auto *view = child<QTextEdit>(page, "txtMain");
-    QVERIFY2(view->document()->characterCount() <= ConsoleLog::kDefaultTail + 200,
-             qPrintable(QString::number(view->document()->characterCount())));
-    if (wholeText)
-        QVERIFY(!view->toPlainText().contains(QChar::ReplacementCharacter));
 }
 
 void TestConsoleFloods::udpServerSustainedStream_data()
@@ -233,23 +228,15 @@ void TestConsoleFloods::udpServerSustainedStream()
         ::close(fd);
         finished = true;
     });
-    const bool all = QTest::qWaitFor(
-        [&] { return finished.load() && page.receiveCounter() == sent.load(); }, 120000);
+    settle([&] { return finished.load() && page.receiveCounter() == sent.load(); });
     probe.stop();
     done = true;
     sender.join();
-    report(hex ? "udp server, hex" : "udp server, text", probe);
     QCOMPARE(udpDrops(port), 0);
-    QVERIFY2(
-        all,
-        qPrintable(
-            QStringLiteral("counted %1 of %2 bytes").arg(page.receiveCounter()).arg(sent.load())));
-    QCOMPARE(qint64(page.receiveCounter()), sent.load());
-    QCOMPARE(child<QPushButton>(&page, "btnReceiveCount")->text(),
-             QStringLiteral("接收 : %1 字节").arg(sent.load()));
-    QVERIFY2(probe.longestWorkMs() < kStallMs, qPrintable(QString::number(probe.longestWorkMs())));
-    QVERIFY2(probe.rssGrowthKb() < kRssGrowthKb, qPrintable(QString::number(probe.rssGrowthKb())));
-    checkView(&page, false); // random datagrams are no UTF-8 text
+    QVERIFY2(finished, "the sender could not get every datagram out");
+    // Random datagrams are no UTF-8 text.
+    checkFlood(&page, hex ? "udp server, hex" : "udp server, text", probe, page.receiveCounter(),
+               sent.load(), QStringLiteral("接收 : %1 字节"), false);
 }
 
 void TestConsoleFloods::tcpClientTenMiB_data()
@@ -306,22 +293,16 @@ void TestConsoleFloods::tcpClientTenMiB()
     StallProbe probe;
     probe.start();
     click(&page, "btnConnect");
-    const bool all = QTest::qWaitFor(
-        [&] { return page.receiveCounter() == data.size() && !page.isConnected(); }, 120000);
+    settle([&] { return page.receiveCounter() == data.size() && !page.isConnected(); });
     probe.stop();
     stop = true;
     server.join();
     ::close(listener);
-    report(hex ? "tcp client, hex" : "tcp client, text", probe);
-    QVERIFY2(
-        all,
-        qPrintable(
-            QStringLiteral("counted %1 of %2 bytes").arg(page.receiveCounter()).arg(data.size())));
-    QCOMPARE(child<QPushButton>(&page, "btnReceiveCount")->text(),
-             QStringLiteral("清空接收 : %1 字节").arg(data.size()));
-    QVERIFY2(probe.longestWorkMs() < kStallMs, qPrintable(QString::number(probe.longestWorkMs())));
-    QVERIFY2(probe.rssGrowthKb() < kRssGrowthKb, qPrintable(QString::number(probe.rssGrowthKb())));
-    checkView(&page, !hex);
+    checkFlood(&page, hex ? "tcp client, hex" : "tcp client, text", probe, page.receiveCounter(),
+               data.size(), QStringLiteral("清空接收 : %1 字节"), !hex);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!page.isConnected());
     // The view catches up with the last lines within a few frames.
     QTRY_VERIFY(child<QTextEdit>(&page, "txtMain")
                     ->toPlainText()
@@ -379,21 +360,13 @@ void TestConsoleFloods::serialTenMiB()
             off += n;
         }
     });
-    const bool all = QTest::qWaitFor([&] { return page.receiveCounter() == data.size(); }, 120000);
+    settle([&] { return page.receiveCounter() == data.size(); });
     probe.stop();
     stop = true;
     writer.join();
     ::close(peer);
-    report(hex ? "serial, hex" : "serial, text", probe);
-    QVERIFY2(
-        all,
-        qPrintable(
-            QStringLiteral("counted %1 of %2 bytes").arg(page.receiveCounter()).arg(data.size())));
-    QCOMPARE(child<QPushButton>(&page, "btnReceiveCount")->text(),
-             QStringLiteral("接收 : %1 字节").arg(data.size()));
-    QVERIFY2(probe.longestWorkMs() < kStallMs, qPrintable(QString::number(probe.longestWorkMs())));
-    QVERIFY2(probe.rssGrowthKb() < kRssGrowthKb, qPrintable(QString::number(probe.rssGrowthKb())));
-    checkView(&page, !hex);
+    checkFlood(&page, hex ? "serial, hex" : "serial, text", probe, page.receiveCounter(),
+               data.size(), QStringLiteral("接收 : %1 字节"), !hex);
 }
 
 QTEST_MAIN(TestConsoleFloods)

@@ -5,6 +5,7 @@
 #include "frmUdpClient.h"
 #include "frmUdpServer.h"
 
+#include "ConsolePages.h"
 #include "MessageCatcher.h"
 #include "TestEnv.h"
 
@@ -28,26 +29,6 @@
 #include <memory>
 
 namespace {
-template <typename T> T *child(QWidget *page, const char *name)
-{
-    T *widget = page->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
-void click(QWidget *page, const char *name)
-{
-    QTest::mouseClick(child<QPushButton>(page, name), Qt::LeftButton);
-}
-
-// Lines reach the view once per frame: the text after the next frame.
-QString logText(QWidget *page)
-{
-    QTest::qWait(2 * ConsoleLog::kFrameMs);
-    return child<QTextEdit>(page, "txtMain")->toPlainText();
-}
-
 QStringList logLines(QWidget *page)
 {
     const QString text = logText(page);
