@@ -77,8 +77,7 @@ void VtTelnet::setWindowSize(const QSize &size)
     }
     else if (d->naws != VtTelnetPrivate::NawsOff)
     {
-        const char wont[] = {char(IAC), char(WONT), char(NAWS)};
-        d->writeRaw(QByteArray(wont, sizeof(wont)));
+        d->writeNaws(WONT);
         d->naws = VtTelnetPrivate::NawsOff;
     }
 }

@@ -147,10 +147,15 @@ void VtTelnetPrivate::sendWindowSize()
     sentSize = windowSize;
 }
 
+void VtTelnetPrivate::writeNaws(unsigned char verb)
+{
+    const char command[] = {char(IAC), char(verb), char(NAWS)};
+    writeRaw(QByteArray(command, sizeof(command)));
+}
+
 void VtTelnetPrivate::offerNaws()
 {
-    const char will[] = {char(IAC), char(WILL), char(NAWS)};
-    writeRaw(QByteArray(will, sizeof(will)));
+    writeNaws(WILL);
     naws = NawsOffered;
 }
 
@@ -164,12 +169,10 @@ void VtTelnetPrivate::answerNaws(unsigned char operation)
         {
             if (!windowSize.isValid())
             {
-                const char wont[] = {char(IAC), char(WONT), char(NAWS)};
-                writeRaw(QByteArray(wont, sizeof(wont)));
+                writeNaws(WONT);
                 return;
             }
-            const char will[] = {char(IAC), char(WILL), char(NAWS)};
-            writeRaw(QByteArray(will, sizeof(will)));
+            writeNaws(WILL);
         }
         // DO answers our WILL, or our WILL answered the peer's DO.
         naws = NawsOn;
@@ -178,10 +181,7 @@ void VtTelnetPrivate::answerNaws(unsigned char operation)
         return;
     }
     if (naws == NawsOn)
-    {
-        const char wont[] = {char(IAC), char(WONT), char(NAWS)};
-        writeRaw(QByteArray(wont, sizeof(wont)));
-    }
+        writeNaws(WONT);
     naws = NawsOff;
 }
 

@@ -39,6 +39,7 @@ public:
     // DO or DONT NAWS from the peer, by RFC 1073.
     void answerNaws(unsigned char operation);
     void offerNaws();
+    void writeNaws(unsigned char verb);
     bool replyNeeded(unsigned char operation, unsigned char option) const;
     bool allowOption(unsigned char option) const;
     void setMode(unsigned char operation, unsigned char option);
