@@ -711,8 +711,10 @@ private slots:
         if (!peer.listening())
             QSKIP("no listening socket for telnetd on 127.0.0.1");
 
+        LocaleCodec codec("UTF-8");
         VtTelnet telnet;
         QSignalSpy spy(&telnet, &VtTelnet::message);
+        QSignalSpy all(&telnet, &VtTelnet::message);
         telnet.setWindowSize(100, 40);
         if (stored)
             telnet.login(QStringLiteral("alice"), QStringLiteral("s3cret"));
@@ -743,9 +745,27 @@ private slots:
         spy.clear();
         telnet.sendData(QStringLiteral("stty size\r\n"));
         QTRY_VERIFY_WITH_TIMEOUT(joined(spy).contains(QStringLiteral("50 120")), 5000);
+
+        // Lines of one- to three-byte characters, split wherever the server's writes fall.
+        spy.clear();
+        // The command is ASCII: without the BINARY option telnetd strips the 8th bit of
+        // what it is sent; what it sends back stays 8-bit.
+        telnet.sendData(QStringLiteral(
+            "i=0; while [ $i -lt 3000 ]; do printf 'line %d Z\\303\\274rich \\346\\216\\247"
+            "\\345\\217\\260 \\342\\202\\254\\n' $i; i=$((i+1)); done; echo LINES-END\r\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(joined(spy).contains(QStringLiteral("\nLINES-END")), 20000);
+        const QString lines = joined(spy);
+        QVERIFY(!lines.contains(QChar::ReplacementCharacter));
+        for (int i = 0; i < 3000; ++i)
+        {
+            const QString line = QStringLiteral("\nline %1 Zürich 控台 €\r").arg(i);
+            if (!lines.contains(line))
+                QFAIL(qPrintable(QStringLiteral("line %1 did not arrive whole").arg(i)));
+        }
+
         telnet.sendData(QStringLiteral("exit\r\n"));
         QTRY_VERIFY_WITH_TIMEOUT(!telnet.isConnected(), 5000);
-        QVERIFY(!joined(spy).contains(QStringLiteral("s3cret")));
+        QVERIFY(!joined(all).contains(QStringLiteral("s3cret")));
     }
 
     void peerCloseEndsLinkLogin()
