@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+#include <poll.h>
+
 namespace {
 constexpr int kReadIntervalMs = 100;
 
@@ -239,16 +241,13 @@ bool frmComTool::readSlice()
 {
     if (!com)
         return false;
-    // The port's own reading brings one piece per turn of the event loop; a drain that
-    // has used up the buffer takes what the port holds meanwhile (no waiting).
-    if (com->bytesAvailable() == 0)
-        com->waitForReadyRead(0);
+    pullPort();
     const QByteArray data = com->read(ConsoleDrain::kSliceBytes);
     // A paused display drops what arrives: not shown, counted or answered.
     if (data.isEmpty())
         return false;
     if (!isShow)
-        return com->bytesAvailable() > 0 || com->waitForReadyRead(0);
+        return pullPort();
 
     // Text keeps its decoder across reads, so a character split between two stays whole.
     QString text;
@@ -271,7 +270,20 @@ bool frmComTool::readSlice()
     append(1, text);
     receiveCount += data.size();
     ui->btnReceiveCount->setText(QStringLiteral("接收 : %1 字节").arg(receiveCount));
-    return com->bytesAvailable() > 0 || com->waitForReadyRead(0);
+    return pullPort();
+}
+
+bool frmComTool::pullPort()
+{
+    if (com->bytesAvailable() > 0)
+        return true;
+    // The port's own reading brings one piece per turn of the event loop; a drain that has
+    // used up the buffer takes what the port holds meanwhile, without waiting.
+    pollfd p{int(com->handle()), POLLIN, 0};
+    if (::poll(&p, 1, 0) != 1 || !(p.revents & POLLIN))
+        return false;
+    com->waitForReadyRead(0);
+    return com->bytesAvailable() > 0;
 }
 
 void frmComTool::sendData()

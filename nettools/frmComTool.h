@@ -52,6 +52,8 @@ private slots:
 private:
     // One slice of what the port holds; true while more waits.
     bool readSlice();
+    // Whether the port holds bytes, taking what its descriptor has ready.
+    bool pullPort();
 
     Ui::frmComTool *ui;
     bool comOk = false;
