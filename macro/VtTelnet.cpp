@@ -28,6 +28,7 @@ void VtTelnet::login(const QString &user, const QString &password)
 {
     d->login = user;
     d->pass = password;
+    d->credentials = !user.isEmpty();
     d->triedLogin = false;
     d->triedPass = false;
 }
@@ -64,15 +65,21 @@ void VtTelnet::setPromptPattern(const QRegExp &pattern)
 
 void VtTelnet::setWindowSize(const QSize &size)
 {
-    const bool wasValid = windowSize().isValid();
     d->windowSize = size;
-    const bool isValid = windowSize().isValid();
-    if (wasValid && isValid)
-        d->sendWindowSize();
-    else if (isValid)
-        d->sendCommand(WILL, NAWS);
-    else if (wasValid)
-        d->sendCommand(WONT, NAWS);
+    if (!d->connected)
+        return; // offered with the opening of the next connection
+    if (size.isValid())
+    {
+        if (d->naws == VtTelnetPrivate::NawsOn)
+            d->sendWindowSize();
+        else if (d->naws == VtTelnetPrivate::NawsOff)
+            d->offerNaws();
+    }
+    else if (d->naws != VtTelnetPrivate::NawsOff)
+    {
+        d->writeNaws(WONT);
+        d->naws = VtTelnetPrivate::NawsOff;
+    }
 }
 
 void VtTelnet::setWindowSize(int width, int height)
@@ -82,7 +89,7 @@ void VtTelnet::setWindowSize(int width, int height)
 
 QSize VtTelnet::windowSize() const
 {
-    return d->modes.value(NAWS, false) ? d->windowSize : QSize();
+    return d->naws == VtTelnetPrivate::NawsOn ? d->windowSize : QSize();
 }
 
 void VtTelnet::close()

@@ -5,7 +5,13 @@
 #include "VtTelnetCommon.h"
 
 #include <QDebug>
+#include <QSocketNotifier>
 #include <QTcpSocket>
+#include <QTextCodec>
+#include <QTextDecoder>
+
+#include <poll.h>
+#include <sys/socket.h>
 
 using namespace Common;
 
@@ -18,6 +24,7 @@ VtTelnetPrivate::VtTelnetPrivate(VtTelnet *parent)
 
 VtTelnetPrivate::~VtTelnetPrivate()
 {
+    stopUrgentWatch();
     delete curauth;
     // The socket goes with this object; its closing must not reach a half-destroyed client.
     if (socket)
@@ -30,6 +37,7 @@ void VtTelnetPrivate::setSocket(QTcpSocket *newSocket)
     {
         sendCommand(DO, Logout);
         socket->flush();
+        stopUrgentWatch();
         delete socket;
     }
     socket = newSocket;
@@ -40,6 +48,12 @@ void VtTelnetPrivate::setSocket(QTcpSocket *newSocket)
     connect(socket, &QTcpSocket::disconnected, this, &VtTelnetPrivate::socketConnectionClosed);
     connect(socket, &QTcpSocket::readyRead, this, &VtTelnetPrivate::socketReadyRead);
     connect(socket, &QAbstractSocket::errorOccurred, this, &VtTelnetPrivate::socketError);
+    // The urgent watch goes before the socket's descriptor is closed.
+    connect(socket, &QIODevice::aboutToClose, this, &VtTelnetPrivate::stopUrgentWatch);
+    connect(socket, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState s) {
+        if (s != QAbstractSocket::ConnectedState)
+            stopUrgentWatch();
+    });
 }
 
 void VtTelnetPrivate::sendCommand(const QByteArray &command)
@@ -93,8 +107,6 @@ bool VtTelnetPrivate::allowOption(unsigned char option) const
     case TerminalType:
     case Authentication:
         return true;
-    case NAWS:
-        return q->windowSize().isValid();
     default:
         return false;
     }
@@ -105,19 +117,72 @@ void VtTelnetPrivate::setMode(unsigned char operation, unsigned char option)
     if (operation != DO && operation != DONT)
         return;
     modes[option] = (operation == DO);
-    if (option == NAWS && modes.value(NAWS))
-        sendWindowSize();
+}
+
+void VtTelnetPrivate::writeRaw(const QByteArray &bytes)
+{
+    if (connected && socket && !bytes.isEmpty())
+        socket->write(bytes);
 }
 
 void VtTelnetPrivate::sendWindowSize()
 {
-    if (!modes.value(NAWS) || !windowSize.isValid())
+    if (naws != NawsOn || !windowSize.isValid() || windowSize == sentSize)
         return;
-    const quint16 w = quint16(windowSize.width());
-    const quint16 h = quint16(windowSize.height());
-    const char command[] = {char(IAC),    char(SB),       char(NAWS), char(w >> 8), char(w & 0xff),
-                            char(h >> 8), char(h & 0xff), char(IAC),  char(SE)};
-    sendCommand(QByteArray(command, sizeof(command)));
+    const quint16 values[] = {quint16(windowSize.width()), quint16(windowSize.height())};
+    QByteArray command;
+    command.append(char(IAC)).append(char(SB)).append(char(NAWS));
+    for (const quint16 value : values)
+    {
+        // A data byte 255 inside a suboption is doubled.
+        for (const char byte : {char(value >> 8), char(value & 0xff)})
+        {
+            command.append(byte);
+            if (uchar(byte) == IAC)
+                command.append(byte);
+        }
+    }
+    command.append(char(IAC)).append(char(SE));
+    writeRaw(command);
+    sentSize = windowSize;
+}
+
+void VtTelnetPrivate::writeNaws(unsigned char verb)
+{
+    const char command[] = {char(IAC), char(verb), char(NAWS)};
+    writeRaw(QByteArray(command, sizeof(command)));
+}
+
+void VtTelnetPrivate::offerNaws()
+{
+    writeNaws(WILL);
+    naws = NawsOffered;
+}
+
+void VtTelnetPrivate::answerNaws(unsigned char operation)
+{
+    if (operation == DO)
+    {
+        if (naws == NawsOn)
+            return;
+        if (naws == NawsOff)
+        {
+            if (!windowSize.isValid())
+            {
+                writeNaws(WONT);
+                return;
+            }
+            writeNaws(WILL);
+        }
+        // DO answers our WILL, or our WILL answered the peer's DO.
+        naws = NawsOn;
+        sentSize = QSize();
+        sendWindowSize();
+        return;
+    }
+    if (naws == NawsOn)
+        writeNaws(WONT);
+    naws = NawsOff;
 }
 
 bool VtTelnetPrivate::patternsEmpty() const
@@ -140,16 +205,51 @@ void VtTelnetPrivate::socketConnected()
     curauth = nullptr;
     nullauth = false;
     loggedIn = false;
+    naws = NawsOff;
+    sentSize = QSize();
+    discarding = false;
+    QTextCodec *codec = QTextCodec::codecForLocale();
+    decoder.reset(codec->makeDecoder());
     connected = true;
+
+    // The peer's Synch: its DM stays in the stream, and the urgent notice starts discarding.
+    const int fd = int(socket->socketDescriptor());
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_OOBINLINE, &on, sizeof(on));
+    stopUrgentWatch();
+    urgent = new QSocketNotifier(qintptr(fd), QSocketNotifier::Exception, this);
+    connect(urgent, &QSocketNotifier::activated, this, &VtTelnetPrivate::urgentData);
+
     sendCommand(WILL, Authentication);
     sendCommand(DO, SUPPRESS_GO_AHEAD);
     sendCommand(DO, Status);
-    if (q->windowSize().isValid())
-        sendCommand(WILL, NAWS);
+    if (windowSize.isValid())
+        offerNaws();
+}
+
+void VtTelnetPrivate::stopUrgentWatch()
+{
+    if (!urgent)
+        return;
+    urgent->setEnabled(false);
+    urgent->deleteLater();
+    urgent = nullptr;
+}
+
+void VtTelnetPrivate::urgentData()
+{
+    if (!urgent || !socket)
+        return;
+    // The notice may come after the DM was read already; only a mark still ahead
+    // in the stream starts discarding.
+    pollfd p{int(socket->socketDescriptor()), POLLPRI, 0};
+    if (::poll(&p, 1, 0) == 1 && (p.revents & POLLPRI))
+        discarding = true;
 }
 
 void VtTelnetPrivate::socketConnectionClosed()
 {
+    stopUrgentWatch();
     // close() has reported this end already.
     if (!connected)
         return;
@@ -184,9 +284,7 @@ void VtTelnetPrivate::consume()
     {
         const uchar c = uchar(data.at(pos));
         int used;
-        if (c == DM)
-            used = 1;
-        else if (c == IAC && !(pos + 1 < data.size() && uchar(data.at(pos + 1)) == IAC))
+        if (c == IAC && !(pos + 1 < data.size() && uchar(data.at(pos + 1)) == IAC))
             used = parseIAC(data.mid(pos));
         else
             used = parseText(data.mid(pos));
@@ -208,6 +306,11 @@ int VtTelnetPrivate::parseIAC(const QByteArray &data)
         if (data.size() < 3)
             return 0; // the option byte is still to come
         const uchar opt = uchar(data.at(2));
+        if (opt == NAWS && (op == DO || op == DONT))
+        {
+            answerNaws(op);
+            return 3;
+        }
         if (op == WONT && opt == Logout)
         {
             q->close();
@@ -236,7 +339,10 @@ int VtTelnetPrivate::parseIAC(const QByteArray &data)
         return 3;
     }
     if (op == DM)
+    {
+        discarding = false;
         return 2;
+    }
     if (op == SB)
     {
         const int end = data.indexOf(QByteArray("\xff\xf0", 2), 2);
@@ -291,7 +397,10 @@ int VtTelnetPrivate::parseText(const QByteArray &data)
         run.append(char(c));
         ++used;
     }
-    QString text = QString::fromLocal8Bit(run);
+    // Data before the Synch's DM is dropped (RFC 854); commands still count.
+    if (discarding)
+        return used;
+    QString text = decoder ? decoder->toUnicode(run) : QString::fromLocal8Bit(run);
 
     if (!loggedIn)
     {
@@ -304,14 +413,14 @@ int VtTelnetPrivate::parseText(const QByteArray &data)
         {
             if (!loginp.isEmpty() && loginp.indexIn(text) != -1)
             {
-                if (triedLogin || firsttry)
+                if (triedLogin || firsttry || !credentials)
                 {
                     emit q->message(text);
                     text.clear();
                     emit q->loginRequired();
                     firsttry = false;
                 }
-                if (!triedLogin)
+                if (!triedLogin && credentials)
                 {
                     // A prompt waits for a whole line.
                     q->sendData(login + QStringLiteral("\r\n"));
@@ -320,14 +429,14 @@ int VtTelnetPrivate::parseText(const QByteArray &data)
             }
             if (!passp.isEmpty() && passp.indexIn(text) != -1)
             {
-                if (triedPass || firsttry)
+                if (triedPass || firsttry || !credentials)
                 {
                     emit q->message(text);
                     text.clear();
                     emit q->loginRequired();
                     firsttry = false;
                 }
-                if (!triedPass)
+                if (!triedPass && credentials)
                 {
                     q->sendData(pass + QStringLiteral("\r\n"));
                     triedPass = true;

@@ -11,7 +11,11 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
+class QSocketNotifier;
 class QTcpSocket;
+class QTextDecoder;
 class VtTelnet;
 class VtTelnetAuth;
 
@@ -29,7 +33,13 @@ public:
     void sendCommand(const QByteArray &command);
     void sendCommand(unsigned char operation, unsigned char option);
     void sendString(const QString &text);
+    // Writes bytes as they are, past the sent list (NAWS keeps its own state).
+    void writeRaw(const QByteArray &bytes);
     void sendWindowSize();
+    // DO or DONT NAWS from the peer, by RFC 1073.
+    void answerNaws(unsigned char operation);
+    void offerNaws();
+    void writeNaws(unsigned char verb);
     bool replyNeeded(unsigned char operation, unsigned char option) const;
     bool allowOption(unsigned char option) const;
     void setMode(unsigned char operation, unsigned char option);
@@ -40,6 +50,7 @@ public:
     void parseSubAuth(const QByteArray &data);
     bool patternsEmpty() const;
     bool isOperation(unsigned char op) const;
+    void stopUrgentWatch();
 
     QMap<unsigned char, bool> modes;
     QList<QPair<unsigned char, unsigned char>> osent;
@@ -47,6 +58,20 @@ public:
     QTcpSocket *socket = nullptr;
     QQueue<QByteArray> buffers;
     QSize windowSize;
+    // NAWS: off, WILL sent and DO awaited, or agreed by both sides.
+    enum NawsState
+    {
+        NawsOff,
+        NawsOffered,
+        NawsOn
+    } naws = NawsOff;
+    QSize sentSize;
+    // Text is decoded with one decoder per connection, so that a character split
+    // between two reads arrives whole.
+    std::unique_ptr<QTextDecoder> decoder;
+    // After the peer's Synch (urgent data) text is discarded up to its IAC DM.
+    QSocketNotifier *urgent = nullptr;
+    bool discarding = false;
     bool connected = false;
     bool loggedIn = false;
     bool triedLogin = false;
@@ -59,10 +84,13 @@ public:
     QRegExp promptp;
     QString login;
     QString pass;
+    // Prompts are answered only with credentials handed over by login().
+    bool credentials = false;
 
 private slots:
     void socketConnected();
     void socketConnectionClosed();
     void socketReadyRead();
     void socketError(QAbstractSocket::SocketError error);
+    void urgentData();
 };

@@ -3,6 +3,8 @@
 #include "VtNetworkUtils.h"
 
 #include <QComboBox>
+#include <QTextCodec>
+#include <QTextDecoder>
 #include <QTimer>
 
 QByteArray ConsoleCodec::toBytes(const QString &text, bool hex, bool ascii)
@@ -22,6 +24,20 @@ QString ConsoleCodec::toText(const QByteArray &bytes, bool hex, bool ascii)
         return VtNetworkUtils::byteArrayToAsciiStr(bytes);
     const int zero = bytes.indexOf('\0');
     return QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero));
+}
+
+QString ConsoleCodec::toText(const QByteArray &bytes, bool hex, bool ascii,
+                             std::unique_ptr<QTextDecoder> &decoder, QTextCodec *codec)
+{
+    if (hex || ascii)
+        return toText(bytes, hex, ascii);
+    if (!decoder)
+        decoder.reset(codec->makeDecoder());
+    const int zero = bytes.indexOf('\0');
+    const QString text = decoder->toUnicode(zero < 0 ? bytes : bytes.left(zero));
+    if (zero >= 0)
+        decoder.reset();
+    return text;
 }
 
 int ConsoleCodec::deviceKeyIndex(const QString &text, const QStringList &keys, bool prefix)

@@ -4,7 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QComboBox;
+class QTextCodec;
+class QTextDecoder;
 class QTimer;
 
 // What the debugging consoles share beside their log: the send and receive
@@ -19,6 +23,11 @@ public:
     static QByteArray toBytes(const QString &text, bool hex, bool ascii);
     // Hex wins over the control-character names; else UTF-8 up to the first zero byte.
     static QString toText(const QByteArray &bytes, bool hex, bool ascii);
+    // As toText for one read of a stream: plain text goes through `decoder` (made for the
+    // codec when there is none), which keeps a character split between two reads. A zero
+    // byte ends the read's text and drops the decoder's state.
+    static QString toText(const QByteArray &bytes, bool hex, bool ascii,
+                          std::unique_ptr<QTextDecoder> &decoder, QTextCodec *codec);
 
     // Index of the first key equal to the text (or, with `prefix`, that the text
     // begins with); -1 when none.

@@ -14,6 +14,7 @@
 
 int ConsoleSettings::CurrentIndex = 0;
 int ConsoleSettings::UdpReceiveBuffer = 1 << 20;
+int ConsoleSettings::LogTailChars = 200000;
 
 bool ConsoleSettings::HexSendTcpClient = false;
 bool ConsoleSettings::HexReceiveTcpClient = false;
@@ -85,6 +86,7 @@ bool ConsoleSettings::AutoSend = false;
 int ConsoleSettings::SendInterval = 1000;
 bool ConsoleSettings::AutoSave = false;
 int ConsoleSettings::SaveInterval = 5000;
+int ConsoleSettings::ComLogTailChars = 200000;
 
 QString ConsoleSettings::Mode;
 QString ConsoleSettings::ServerIP;
@@ -140,6 +142,7 @@ const std::vector<Entry> &netEntries()
     static const std::vector<Entry> entries = {
         {"NetConfig", "CurrentIndex", &C::CurrentIndex, true},
         {"NetConfig", "UdpReceiveBuffer", &C::UdpReceiveBuffer, false},
+        {"NetConfig", "LogTailChars", &C::LogTailChars, false},
 
         {"TcpClientConfig", "HexSendTcpClient", &C::HexSendTcpClient, true},
         {"TcpClientConfig", "HexReceiveTcpClient", &C::HexReceiveTcpClient, true},
@@ -217,6 +220,7 @@ const std::vector<Entry> &comEntries()
         {"ComConfig", "SendInterval", &C::SendInterval, true},
         {"ComConfig", "AutoSave", &C::AutoSave, true},
         {"ComConfig", "SaveInterval", &C::SaveInterval, true},
+        {"ComConfig", "ComLogTailChars", &C::ComLogTailChars, false},
 
         {"NetConfig", "Mode", &C::Mode, true},
         {"NetConfig", "ServerIP", &C::ServerIP, true},

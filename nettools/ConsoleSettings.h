@@ -16,6 +16,9 @@ public:
     // Receive buffer of the UDP consoles' sockets in bytes (read, never written; at least
     // 1 MiB), so that bursts of datagrams wait for the page instead of being dropped.
     static int UdpReceiveBuffer;
+    // Characters the network consoles' log views keep of their newest lines (read, never
+    // written), like a terminal's scroll-back.
+    static int LogTailChars;
 
     // netconfig.ini, group TcpClientConfig
     static bool HexSendTcpClient;
@@ -94,6 +97,8 @@ public:
     static int SendInterval;
     static bool AutoSave;
     static int SaveInterval;
+    // Characters the serial console's log view keeps (read, never written).
+    static int ComLogTailChars;
 
     // spconfig.ini, group NetConfig
     static QString Mode;

@@ -73,6 +73,28 @@ QString NetConsoleOptions::readDatagram(QUdpSocket *socket, QString *ip, int *po
     return ConsoleCodec::toText(data, m_hexReceive, m_ascii);
 }
 
+bool NetConsoleOptions::readSlice(
+    QUdpSocket *socket, int &count,
+    const std::function<void(const QString &, int, const QString &)> &received,
+    const std::function<void(const QString &, int, const QString &)> &reply) const
+{
+    if (!socket->hasPendingDatagrams())
+        return false;
+    QString ip;
+    int port = 0;
+    int size = 0;
+    const QString text = readDatagram(socket, &ip, &port, &size);
+    count += size;
+    if (!ip.isEmpty())
+    {
+        received(ip, port, text);
+        QString answer;
+        if (m_debug && deviceReply(text, &answer))
+            reply(ip, port, answer);
+    }
+    return socket->hasPendingDatagrams();
+}
+
 void NetConsoleOptions::setReceiveBuffer(QUdpSocket *socket)
 {
     const int wanted = qMax(ConsoleSettings::UdpReceiveBuffer, 1 << 20);

@@ -38,6 +38,12 @@ public:
     // One pending datagram as text by these options, with its sender ("::ffff:"
     // removed) and its size in bytes.
     QString readDatagram(QUdpSocket *socket, QString *ip, int *port, int *size) const;
+    // Reads one pending datagram as a console's slice: its size goes to `count`, a datagram
+    // from a known sender is handed to `received` (address, port, text) and answered as
+    // the simulated device when the option is on. Returns whether more datagrams wait.
+    bool readSlice(QUdpSocket *socket, int &count,
+                   const std::function<void(const QString &, int, const QString &)> &received,
+                   const std::function<void(const QString &, int, const QString &)> &reply) const;
     // Gives a bound socket the receive buffer of the settings (at least 1 MiB); a socket that
     // has it already is left alone.
     static void setReceiveBuffer(QUdpSocket *socket);

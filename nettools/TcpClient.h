@@ -4,7 +4,11 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class ConsoleDrain;
 class QTcpSocket;
+class QTextDecoder;
 
 // One connection accepted by TcpServer: converts what it sends and receives by
 // the TCP server console's options and reports both as text.
@@ -14,6 +18,7 @@ class TcpClient : public QObject
 
 public:
     TcpClient(QTcpSocket *socket, QObject *parent = nullptr);
+    ~TcpClient() override;
 
     QString getIP() const { return ip; }
     int getPort() const { return port; }
@@ -28,11 +33,18 @@ signals:
 public slots:
     void disconnected();
     void readData();
-    void sendData(const QString &data);
+    // Returns the bytes written (0 when the socket took none).
+    qint64 sendData(const QString &data);
     void abort();
 
 private:
+    // One slice of what the socket holds; true while more waits.
+    bool readSlice();
+
     QTcpSocket *socket;
     QString ip;
     int port = 0;
+    ConsoleDrain *drain = nullptr;
+    std::unique_ptr<QTextDecoder> decoder;
+    bool gone = false;
 };

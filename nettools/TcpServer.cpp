@@ -70,17 +70,20 @@ TcpClient *TcpServer::find(const QString &ip, int port) const
     return nullptr;
 }
 
-void TcpServer::writeData(const QString &ip, int port, const QString &data)
+qint64 TcpServer::writeData(const QString &ip, int port, const QString &data)
 {
     if (TcpClient *client = find(ip, port))
-        client->sendData(data);
+        return client->sendData(data);
+    return 0;
 }
 
-void TcpServer::writeData(const QString &data)
+qint64 TcpServer::writeData(const QString &data)
 {
+    qint64 written = 0;
     const QList<TcpClient *> copy = clients;
     for (TcpClient *client : copy)
-        client->sendData(data);
+        written += client->sendData(data);
+    return written;
 }
 
 void TcpServer::remove(const QString &ip, int port)

@@ -31,8 +31,9 @@ private slots:
 public slots:
     bool start();
     void stop();
-    void writeData(const QString &ip, int port, const QString &data);
-    void writeData(const QString &data);
+    // Each returns the bytes written to the clients.
+    qint64 writeData(const QString &ip, int port, const QString &data);
+    qint64 writeData(const QString &data);
     void remove(const QString &ip, int port);
     void remove();
 

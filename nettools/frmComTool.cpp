@@ -3,6 +3,7 @@
 
 #include "SavedFile.h"
 #include "ConsoleCodec.h"
+#include "ConsoleDrain.h"
 #include "ConsoleSettings.h"
 #include "VtMessageBox.h"
 
@@ -12,11 +13,14 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QTextCodec>
+#include <QTextDecoder>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+
+#include <poll.h>
 
 namespace {
 constexpr int kReadIntervalMs = 100;
@@ -86,7 +90,8 @@ frmComTool::frmComTool(QWidget *parent)
     : QWidget(parent), ui(new Ui::frmComTool), m_log(nullptr, ConsoleLog::SerialForm)
 {
     ui->setupUi(this);
-    m_log = ConsoleLog(ui->txtMain, ConsoleLog::SerialForm);
+    m_log.setView(ui->txtMain);
+    m_log.setTail(ConsoleSettings::ComLogTailChars);
     initForm();
     initConfig();
 }
@@ -112,6 +117,7 @@ void frmComTool::initForm()
 
     ui->cboxData->addItems(ConsoleSettings::comSendList);
 
+    m_drain = new ConsoleDrain([this] { return readSlice(); }, this);
     timerRead = new QTimer(this);
     timerRead->setInterval(kReadIntervalMs);
     connect(timerRead, &QTimer::timeout, this, &frmComTool::readData);
@@ -224,16 +230,37 @@ void frmComTool::saveConfig()
 
 void frmComTool::readData()
 {
-    if (!com || com->bytesAvailable() <= 0)
+    // A drain that is still going picks up what came since.
+    if (!com || m_drain->busy() || com->bytesAvailable() <= 0)
         return;
     QThread::msleep(sleepTime);
-    const QByteArray data = com->readAll();
-    // A paused display drops what arrives: not shown, counted or answered.
-    if (data.isEmpty() || !isShow)
-        return;
+    m_drain->wake();
+}
 
-    const QString text = ui->ckHexReceive->isChecked() ? ConsoleCodec::toText(data, true, false)
-                                                       : QString::fromLocal8Bit(data);
+bool frmComTool::readSlice()
+{
+    if (!com)
+        return false;
+    pullPort();
+    const QByteArray data = com->read(ConsoleDrain::kSliceBytes);
+    // A paused display drops what arrives: not shown, counted or answered.
+    if (data.isEmpty())
+        return false;
+    if (!isShow)
+        return pullPort();
+
+    // Text keeps its decoder across reads, so a character split between two stays whole.
+    QString text;
+    if (ui->ckHexReceive->isChecked())
+    {
+        text = ConsoleCodec::toText(data, true, false);
+    }
+    else
+    {
+        if (!m_decoder)
+            m_decoder.reset(QTextCodec::codecForLocale()->makeDecoder());
+        text = m_decoder->toUnicode(data);
+    }
     if (ui->ckDebug->isChecked())
     {
         const int index = ConsoleCodec::deviceKeyIndex(text, ConsoleSettings::comDeviceKeys, true);
@@ -243,6 +270,20 @@ void frmComTool::readData()
     append(1, text);
     receiveCount += data.size();
     ui->btnReceiveCount->setText(QStringLiteral("接收 : %1 字节").arg(receiveCount));
+    return pullPort();
+}
+
+bool frmComTool::pullPort()
+{
+    if (com->bytesAvailable() > 0)
+        return true;
+    // The port's own reading brings one piece per turn of the event loop; a drain that has
+    // used up the buffer takes what the port holds meanwhile, without waiting.
+    pollfd p{int(com->handle()), POLLIN, 0};
+    if (::poll(&p, 1, 0) != 1 || !(p.revents & POLLIN))
+        return false;
+    com->waitForReadyRead(0);
+    return com->bytesAvailable() > 0;
 }
 
 void frmComTool::sendData()
@@ -279,7 +320,7 @@ void frmComTool::sendData(const QString &data)
 
 void frmComTool::saveData()
 {
-    const QString text = ui->txtMain->toPlainText();
+    const QString text = m_log.text();
     if (text.isEmpty())
         return;
     const QString stamp =
@@ -320,6 +361,11 @@ void frmComTool::on_btnOpen_clicked()
 {
     if (!comOk)
     {
+        if (ui->cboxPortName->currentText().isEmpty())
+        {
+            VtMessageBox::warning(this, tr("打开串口"), tr("未选择串口"));
+            return;
+        }
         com = new QSerialPort(ui->cboxPortName->currentText(), this);
         comOk = com->open(QIODevice::ReadWrite);
         if (!comOk)
@@ -338,6 +384,9 @@ void frmComTool::on_btnOpen_clicked()
         com->setParity(parityOf(ui->cboxParity->currentIndex()));
         com->setStopBits(stopBitsOf(ui->cboxStopBit->currentIndex()));
         com->setFlowControl(QSerialPort::NoFlowControl);
+        // What waits unread stays bounded; the sending side is held back meanwhile.
+        com->setReadBufferSize(ConsoleDrain::kBufferBytes);
+        m_decoder.reset();
         changeEnable(true);
         ui->btnOpen->setText(QStringLiteral("关闭串口"));
         timerRead->start();
@@ -389,6 +438,7 @@ void frmComTool::on_btnData_clicked()
     if (ui->btnData->text() == QStringLiteral("管理数据"))
     {
         ui->txtMain->setReadOnly(false);
+        m_log.flush(); // no waiting line may land in the edited text
         ui->txtMain->clear();
         if (file.open(QIODevice::ReadOnly | QIODevice::Text))
         {

@@ -4,7 +4,11 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class ConsoleDrain;
 class QSerialPort;
+class QTextDecoder;
 class QTimer;
 
 namespace Ui {
@@ -46,6 +50,11 @@ private slots:
     void on_ckAutoSave_stateChanged(int arg1);
 
 private:
+    // One slice of what the port holds; true while more waits.
+    bool readSlice();
+    // Whether the port holds bytes, taking what its descriptor has ready.
+    bool pullPort();
+
     Ui::frmComTool *ui;
     bool comOk = false;
     QSerialPort *com = nullptr;
@@ -57,4 +66,6 @@ private:
     int receiveCount = 0;
     bool isShow = true;
     ConsoleLog m_log;
+    ConsoleDrain *m_drain = nullptr;
+    std::unique_ptr<QTextDecoder> m_decoder;
 };

@@ -2,10 +2,13 @@
 #include "ui_frmTcpClient.h"
 
 #include "ConsoleCodec.h"
+#include "ConsoleDrain.h"
 #include "ConsoleSettings.h"
 #include "NetConsoleOptions.h"
 
 #include <QTcpSocket>
+#include <QTextCodec>
+#include <QTextDecoder>
 #include <QTimer>
 
 frmTcpClient::frmTcpClient(QWidget *parent)
@@ -15,7 +18,8 @@ frmTcpClient::frmTcpClient(QWidget *parent)
                 ConsoleSettings::AutoSendTcpClient, ConsoleSettings::IntervalTcpClient)
 {
     ui->setupUi(this);
-    m_log = ConsoleLog(ui->txtMain, ConsoleLog::NetworkForm);
+    m_log.setView(ui->txtMain);
+    m_log.setTail(ConsoleSettings::LogTailChars);
     initForm();
     initConfig();
 }
@@ -37,6 +41,9 @@ void frmTcpClient::initForm()
     receiveCount = 0;
 
     socket = new QTcpSocket(this);
+    // What waits unread stays bounded; a faster server is held back by TCP.
+    socket->setReadBufferSize(ConsoleDrain::kBufferBytes);
+    m_drain = new ConsoleDrain([this] { return readSlice(); }, this);
     connect(socket, &QAbstractSocket::connected, this, &frmTcpClient::connected);
     connect(socket, &QAbstractSocket::errorOccurred, this, &frmTcpClient::disconnected);
     connect(socket, &QAbstractSocket::disconnected, this, &frmTcpClient::disconnected);
@@ -80,12 +87,21 @@ void frmTcpClient::append(int type, const QString &data, bool clear)
 void frmTcpClient::connected()
 {
     m_connected = true;
+    m_decoder.reset();
     ui->btnConnect->setText(QStringLiteral("断开"));
     append(0, QStringLiteral("服务器连接"));
 }
 
 void frmTcpClient::disconnected()
 {
+    // The socket can report its end from inside a read: the end waits for the slice.
+    if (m_drain->inTurn())
+    {
+        QMetaObject::invokeMethod(this, &frmTcpClient::disconnected, Qt::QueuedConnection);
+        return;
+    }
+    // What arrived before the end is read and counted before the socket lets it go.
+    m_drain->finish();
     m_connected = false;
     socket->abort();
     ui->btnConnect->setText(QStringLiteral("连接"));
@@ -94,10 +110,16 @@ void frmTcpClient::disconnected()
 
 void frmTcpClient::readData()
 {
-    const QByteArray data = socket->readAll();
+    m_drain->wake();
+}
+
+bool frmTcpClient::readSlice()
+{
+    const QByteArray data = socket->read(ConsoleDrain::kSliceBytes);
     if (data.isEmpty())
-        return;
-    const QString text = ConsoleCodec::toText(data, m_options.hexReceive(), m_options.ascii());
+        return false;
+    const QString text = ConsoleCodec::toText(data, m_options.hexReceive(), m_options.ascii(),
+                                              m_decoder, QTextCodec::codecForName("UTF-8"));
     receiveCount += data.size();
     ui->btnReceiveCount->setText(QStringLiteral("清空接收 : %1 字节").arg(receiveCount));
     append(1, text);
@@ -105,6 +127,7 @@ void frmTcpClient::readData()
     QString reply;
     if (m_options.debug() && NetConsoleOptions::deviceReply(text, &reply))
         sendData(reply);
+    return socket->bytesAvailable() > 0;
 }
 
 void frmTcpClient::sendData(const QString &data)
@@ -127,7 +150,7 @@ void frmTcpClient::on_btnConnect_clicked()
 
 void frmTcpClient::on_btnSave_clicked()
 {
-    ConsoleSettings::saveReceivedData(ui->txtMain->toPlainText());
+    ConsoleSettings::saveReceivedData(m_log.text());
     on_btnClear_clicked();
 }
 

@@ -5,7 +5,11 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class ConsoleDrain;
 class QTcpSocket;
+class QTextDecoder;
 class QTimer;
 
 namespace Ui {
@@ -46,6 +50,9 @@ private slots:
     void on_btnReceiveCount_clicked();
 
 private:
+    // One slice of what the socket holds; true while more waits.
+    bool readSlice();
+
     Ui::frmTcpClient *ui;
     QTcpSocket *socket = nullptr;
     QTimer *timer = nullptr;
@@ -53,5 +60,7 @@ private:
     int sendCount = 0;
     int receiveCount = 0;
     ConsoleLog m_log;
+    ConsoleDrain *m_drain = nullptr;
+    std::unique_ptr<QTextDecoder> m_decoder;
     NetConsoleOptions m_options;
 };

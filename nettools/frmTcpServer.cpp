@@ -16,7 +16,8 @@ frmTcpServer::frmTcpServer(QWidget *parent)
                 ConsoleSettings::AutoSendTcpServer, ConsoleSettings::IntervalTcpServer)
 {
     ui->setupUi(this);
-    m_log = ConsoleLog(ui->txtMain, ConsoleLog::NetworkForm);
+    m_log.setView(ui->txtMain);
+    m_log.setTail(ConsoleSettings::LogTailChars);
     initForm();
     initConfig();
 }
@@ -148,7 +149,7 @@ void frmTcpServer::on_btnListen_clicked()
 
 void frmTcpServer::on_btnSave_clicked()
 {
-    ConsoleSettings::saveReceivedData(ui->txtMain->toPlainText());
+    ConsoleSettings::saveReceivedData(m_log.text());
     on_btnClear_clicked();
 }
 
@@ -163,19 +164,20 @@ void frmTcpServer::on_btnSend_clicked()
     if (!m_listening || data.isEmpty())
         return;
 
+    // The counter is captioned in bytes: it counts what went to the clients.
+    qint64 written = 0;
     if (ui->ckSelectAll->isChecked())
     {
-        tcpServer->writeData(data);
+        written = tcpServer->writeData(data);
     }
     else if (QListWidgetItem *item = ui->listWidget->currentItem())
     {
         QString ip;
         int port = 0;
         if (ConsoleCodec::splitPeer(item->text(), &ip, &port))
-            tcpServer->writeData(ip, port, data);
+            written = tcpServer->writeData(ip, port, data);
     }
-    // Each submitted text counts once, in characters, whoever received it.
-    sendCount += data.length();
+    sendCount += int(written);
     ui->btnSendCount->setText(QStringLiteral("清空发送 : %1 字节").arg(sendCount));
 }
 

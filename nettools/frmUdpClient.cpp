@@ -2,6 +2,7 @@
 #include "ui_frmUdpClient.h"
 
 #include "ConsoleCodec.h"
+#include "ConsoleDrain.h"
 #include "ConsoleSettings.h"
 #include "NetConsoleOptions.h"
 
@@ -15,7 +16,8 @@ frmUdpClient::frmUdpClient(QWidget *parent)
                 ConsoleSettings::AutoSendUdpClient, ConsoleSettings::IntervalUdpClient)
 {
     ui->setupUi(this);
-    m_log = ConsoleLog(ui->txtMain, ConsoleLog::NetworkForm);
+    m_log.setView(ui->txtMain);
+    m_log.setTail(ConsoleSettings::LogTailChars);
     initForm();
     initConfig();
 }
@@ -36,6 +38,7 @@ void frmUdpClient::initForm()
 
     socket = new QUdpSocket(this);
     connect(socket, &QIODevice::readyRead, this, &frmUdpClient::readData);
+    m_drain = new ConsoleDrain([this] { return readSlice(); }, this);
     sendCount = 0;
     receiveCount = 0;
 
@@ -76,22 +79,19 @@ void frmUdpClient::append(int type, const QString &data, bool clear)
 
 void frmUdpClient::readData()
 {
-    while (socket->hasPendingDatagrams())
-    {
-        QString ip;
-        int port = 0;
-        int size = 0;
-        const QString text = m_options.readDatagram(socket, &ip, &port, &size);
-        receiveCount += size;
-        if (ip.isEmpty())
-            continue;
-        append(1, QStringLiteral("[%1:%2] %3").arg(ip).arg(port).arg(text));
+    m_drain->wake();
+}
 
-        QString reply;
-        if (m_options.debug() && NetConsoleOptions::deviceReply(text, &reply))
-            sendData(ip, port, reply);
-    }
+bool frmUdpClient::readSlice()
+{
+    const bool more = m_options.readSlice(
+        socket, receiveCount,
+        [this](const QString &ip, int port, const QString &text) {
+            append(1, QStringLiteral("[%1:%2] %3").arg(ip).arg(port).arg(text));
+        },
+        [this](const QString &ip, int port, const QString &reply) { sendData(ip, port, reply); });
     ui->btnReceiveCount->setText(QStringLiteral("清空接收 : %1 字节").arg(receiveCount));
+    return more;
 }
 
 void frmUdpClient::sendData(const QString &ip, int port, const QString &data)
@@ -105,7 +105,7 @@ void frmUdpClient::sendData(const QString &ip, int port, const QString &data)
 
 void frmUdpClient::on_btnSave_clicked()
 {
-    ConsoleSettings::saveReceivedData(ui->txtMain->toPlainText());
+    ConsoleSettings::saveReceivedData(m_log.text());
     on_btnClear_clicked();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class ConsoleDrain;
 class QTimer;
 class QUdpSocket;
 
@@ -43,11 +44,15 @@ private slots:
     void on_btnReceiveCount_clicked();
 
 private:
+    // One datagram; true while more wait.
+    bool readSlice();
+
     Ui::frmUdpClient *ui;
     QUdpSocket *socket = nullptr;
     QTimer *timer = nullptr;
     int sendCount = 0;
     int receiveCount = 0;
     ConsoleLog m_log;
+    ConsoleDrain *m_drain = nullptr;
     NetConsoleOptions m_options;
 };

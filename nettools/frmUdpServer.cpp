@@ -2,6 +2,7 @@
 #include "ui_frmUdpServer.h"
 
 #include "ConsoleCodec.h"
+#include "ConsoleDrain.h"
 #include "ConsoleSettings.h"
 #include "NetConsoleOptions.h"
 #include "VtNetworkUtils.h"
@@ -16,7 +17,8 @@ frmUdpServer::frmUdpServer(QWidget *parent)
                 ConsoleSettings::AutoSendUdpServer, ConsoleSettings::IntervalUdpServer)
 {
     ui->setupUi(this);
-    m_log = ConsoleLog(ui->txtMain, ConsoleLog::NetworkForm);
+    m_log.setView(ui->txtMain);
+    m_log.setTail(ConsoleSettings::LogTailChars);
     initForm();
     initConfig();
 }
@@ -32,6 +34,7 @@ void frmUdpServer::initForm()
 
     socket = new QUdpSocket(this);
     connect(socket, &QIODevice::readyRead, this, &frmUdpServer::readData);
+    m_drain = new ConsoleDrain([this] { return readSlice(); }, this);
     sendCount = 0;
     receiveCount = 0;
     m_listening = false;
@@ -82,23 +85,20 @@ void frmUdpServer::append(int type, const QString &data, bool clear)
 
 void frmUdpServer::readData()
 {
-    while (socket->hasPendingDatagrams())
-    {
-        QString ip;
-        int port = 0;
-        int size = 0;
-        const QString text = m_options.readDatagram(socket, &ip, &port, &size);
-        receiveCount += size;
-        if (ip.isEmpty())
-            continue;
-        append(1, QStringLiteral("[%1:%2] %3").arg(ip).arg(port).arg(text));
-        clientConnected(ip, port);
+    m_drain->wake();
+}
 
-        QString reply;
-        if (m_options.debug() && NetConsoleOptions::deviceReply(text, &reply))
-            sendData(ip, port, reply);
-    }
+bool frmUdpServer::readSlice()
+{
+    const bool more = m_options.readSlice(
+        socket, receiveCount,
+        [this](const QString &ip, int port, const QString &text) {
+            append(1, QStringLiteral("[%1:%2] %3").arg(ip).arg(port).arg(text));
+            clientConnected(ip, port);
+        },
+        [this](const QString &ip, int port, const QString &reply) { sendData(ip, port, reply); });
     ui->btnReceiveCount->setText(QStringLiteral("接收 : %1 字节").arg(receiveCount));
+    return more;
 }
 
 void frmUdpServer::sendData(const QString &ip, int port, const QString &data)
@@ -143,7 +143,7 @@ void frmUdpServer::on_btnListen_clicked()
 
 void frmUdpServer::on_btnSave_clicked()
 {
-    ConsoleSettings::saveReceivedData(ui->txtMain->toPlainText());
+    ConsoleSettings::saveReceivedData(m_log.text());
     on_btnClear_clicked();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class ConsoleDrain;
 class QTimer;
 class QUdpSocket;
 
@@ -45,6 +46,9 @@ private slots:
     void on_btnReceiveCount_clicked();
 
 private:
+    // One datagram; true while more wait.
+    bool readSlice();
+
     Ui::frmUdpServer *ui;
     QUdpSocket *socket = nullptr;
     QTimer *timer = nullptr;
@@ -52,5 +56,6 @@ private:
     int sendCount = 0;
     int receiveCount = 0;
     ConsoleLog m_log;
+    ConsoleDrain *m_drain = nullptr;
     NetConsoleOptions m_options;
 };

@@ -23,6 +23,10 @@
         <translation>Serial port %1 could not be opened: %2</translation>
     </message>
     <message>
+        <source>未选择串口</source>
+        <translation>No serial port is selected</translation>
+    </message>
+    <message>
         <source>串口号</source>
         <translation>Serial number</translation>
     </message>

@@ -90,6 +90,16 @@ void FakeTelnetServer::send(const QByteArray &bytes)
     }
 }
 
+void FakeTelnetServer::sendUrgent(const QByteArray &bytes)
+{
+    if (!mClient || bytes.isEmpty())
+        return;
+    mClient->write(bytes.left(bytes.size() - 1));
+    mClient->flush();
+    const char last = bytes.back();
+    ::send(int(mClient->socketDescriptor()), &last, 1, MSG_OOB | MSG_NOSIGNAL);
+}
+
 void FakeTelnetServer::dropClient()
 {
     if (mClient)
@@ -99,6 +109,13 @@ void FakeTelnetServer::dropClient()
 void FakeTelnetServer::setConsole(const QString &user, const QString &password)
 {
     mConsole = true;
+    mUser = user;
+    mPassword = password;
+}
+
+void FakeTelnetServer::setLoginShell(const QString &user, const QString &password)
+{
+    mShell = Shell::Login;
     mUser = user;
     mPassword = password;
 }
@@ -125,6 +142,13 @@ void FakeTelnetServer::onNewConnection()
         send(QByteArray("\x1b[32mWelcome to the console\x1b[0m\r\n", 33) + QByteArray(1, '\0'));
         send(QByteArray("Please login !\r\n"));
     }
+    if (mShell != Shell::None)
+    {
+        mShell = Shell::Login;
+        // DONT AUTHENTICATION, WILL ECHO, then the prompt.
+        send(QByteArray("\xff\xfe\x25\xff\xfb\x01", 6));
+        send(QByteArray("login: "));
+    }
 }
 
 void FakeTelnetServer::onReadyRead()
@@ -132,18 +156,63 @@ void FakeTelnetServer::onReadyRead()
     mReceived.append(mClient->readAll());
     if (mConsole)
         answerLines();
+    if (mShell != Shell::None)
+        answerLogin();
+}
+
+bool FakeTelnetServer::nextLine(QByteArray *line)
+{
+    const int end = mReceived.indexOf("\r\n", mAnswered);
+    if (end < 0)
+        return false;
+    *line = mReceived.mid(mAnswered, end - mAnswered);
+    mAnswered = end + 2;
+    // Telnet commands in front of the first line belong to no command.
+    while (line->startsWith('\xff') && line->size() >= 3)
+        *line = line->mid(3);
+    return true;
+}
+
+void FakeTelnetServer::answerLogin()
+{
+    QByteArray line;
+    while (nextLine(&line))
+    {
+        const QString text = QString::fromLocal8Bit(line);
+        switch (mShell)
+        {
+        case Shell::Login:
+            send(line + "\r\n"); // the name is echoed
+            mName = text;
+            mShell = Shell::Password;
+            send(QByteArray("Password: "));
+            break;
+        case Shell::Password: // not echoed
+            if (mName == mUser && text == mPassword)
+            {
+                mShell = Shell::Ready;
+                send(QByteArray("\r\nWelcome\r\n$ "));
+            }
+            else
+            {
+                mShell = Shell::Login;
+                send(QByteArray("\r\nLogin incorrect\r\nlogin: "));
+            }
+            break;
+        case Shell::Ready:
+            send(line + "\r\nran: " + line + "\r\n$ ");
+            break;
+        case Shell::None:
+            break;
+        }
+    }
 }
 
 void FakeTelnetServer::answerLines()
 {
-    int end;
-    while ((end = mReceived.indexOf("\r\n", mAnswered)) >= 0)
+    QByteArray line;
+    while (nextLine(&line))
     {
-        QByteArray line = mReceived.mid(mAnswered, end - mAnswered);
-        mAnswered = end + 2;
-        // Telnet commands in front of the first line belong to no command.
-        while (line.startsWith('\xff') && line.size() >= 3)
-            line = line.mid(3);
         const QString text = QString::fromLocal8Bit(line);
         if (!text.startsWith(QStringLiteral("Login ")))
         {

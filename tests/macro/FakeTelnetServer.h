@@ -28,7 +28,11 @@ public:
     // Received bytes from the given offset on.
     QByteArray receivedFrom(int offset) const { return mReceived.mid(offset); }
     int receivedSize() const { return mReceived.size(); }
-    void clearReceived() { mReceived.clear(); }
+    void clearReceived()
+    {
+        mReceived.clear();
+        mAnswered = 0;
+    }
     // Waits until at least count bytes have arrived.
     bool waitForBytes(int count, int timeoutMs = 3000);
     // Waits until the received bytes contain text.
@@ -37,15 +41,24 @@ public:
     QStringList lines() const;
 
     void send(const QByteArray &bytes);
+    // Sends the bytes with the last one as urgent data (a telnet Synch ends with IAC DM).
+    void sendUrgent(const QByteArray &bytes);
     void dropClient();
 
     // Console mode: greeting with option negotiation and "Please login", Login answers.
     void setConsole(const QString &user, const QString &password);
+    // Login mode: a shell login as a telnetd runs it. Refuses authentication, offers echo,
+    // prompts "login: " (echoing the name) and "Password: " (echo off), then a "$ " shell
+    // that echoes and answers each line with "ran: <line>".
+    void setLoginShell(const QString &user, const QString &password);
 
 private:
     void onNewConnection();
     void onReadyRead();
     void answerLines();
+    void answerLogin();
+    // The next received command line not looked at yet, without CR LF.
+    bool nextLine(QByteArray *line);
 
     QTcpServer *mServer;
     QPointer<QTcpSocket> mClient;
@@ -54,4 +67,12 @@ private:
     QString mUser;
     QString mPassword;
     int mAnswered = 0; // bytes of mReceived already looked at for Login lines
+    enum class Shell
+    {
+        None,
+        Login,
+        Password,
+        Ready
+    } mShell = Shell::None;
+    QString mName;
 };

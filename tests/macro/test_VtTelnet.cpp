@@ -3,7 +3,9 @@
 #include "VtTelnetManager.h"
 
 #include <QElapsedTimer>
-#include <QScopeGuard>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -13,7 +15,9 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +28,99 @@ QByteArray bytes(std::initializer_list<int> values)
         result.append(char(v));
     return result;
 }
+
+using NawsSteps = QList<QPair<QString, QByteArray>>;
+
+// The local 8-bit codec for one test, put back afterwards.
+class LocaleCodec
+{
+public:
+    explicit LocaleCodec(const char *name) : mBefore(QTextCodec::codecForLocale())
+    {
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName(name));
+    }
+    ~LocaleCodec() { QTextCodec::setCodecForLocale(mBefore); }
+
+private:
+    QTextCodec *mBefore;
+};
+
+QString joined(const QSignalSpy &spy)
+{
+    QString text;
+    for (const QList<QVariant> &args : spy)
+        text += args.at(0).toString();
+    return text;
+}
+
+// inetutils telnetd on a connection accepted here: the accepted socket becomes its standard
+// input and output, as inetd would hand it over; its login is the given program.
+class TelnetdPeer
+{
+public:
+    TelnetdPeer(const QString &telnetd, const QString &login) : mTelnetd(telnetd), mLogin(login)
+    {
+        mListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(mListen, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0 ||
+            ::listen(mListen, 1) != 0)
+            return;
+        socklen_t len = sizeof(addr);
+        ::getsockname(mListen, reinterpret_cast<sockaddr *>(&addr), &len);
+        mPort = ntohs(addr.sin_port);
+    }
+    ~TelnetdPeer()
+    {
+        if (mPid > 0)
+        {
+            ::kill(mPid, SIGTERM);
+            ::waitpid(mPid, nullptr, 0);
+        }
+        if (mListen >= 0)
+            ::close(mListen);
+    }
+    bool listening() const { return mPort != 0; }
+    quint16 port() const { return mPort; }
+
+    // Accepts the client's connection and starts telnetd on it.
+    bool start()
+    {
+        if (!QTest::qWaitFor(
+                [&] {
+                    pollfd p{mListen, POLLIN, 0};
+                    return ::poll(&p, 1, 0) == 1;
+                },
+                3000))
+            return false;
+        const int conn = ::accept4(mListen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (conn < 0)
+            return false;
+        const QByteArray program = QFile::encodeName(mTelnetd);
+        const QByteArray login = QFile::encodeName(mLogin);
+        mPid = ::fork();
+        if (mPid == 0)
+        {
+            ::dup2(conn, 0);
+            ::dup2(conn, 1);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 2);
+            ::execl(program.constData(), program.constData(), "-h", "-E", login.constData(),
+                    static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        ::close(conn);
+        return mPid > 0;
+    }
+
+private:
+    QString mTelnetd;
+    QString mLogin;
+    int mListen = -1;
+    quint16 mPort = 0;
+    pid_t mPid = -1;
+};
 
 // No LINEMODE is offered: the client has no line-mode editing to negotiate.
 const QByteArray kOpening = bytes({255, 251, 37, 255, 253, 3, 255, 253, 5});
@@ -122,6 +219,13 @@ private:
         return telnet.isConnected();
     }
 
+    bool connectClientWithNaws(VtTelnet &telnet, FakeTelnetServer &server)
+    {
+        telnet.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+        return server.waitForClient() && server.waitForBytes(kOpening.size() + 3) &&
+               server.received() == kOpening + bytes({255, 251, 31});
+    }
+
 private slots:
     void openingNegotiation()
     {
@@ -163,8 +267,13 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("nul splits runs")
             << QList<QByteArray>{QByteArray("abc\0def", 7)} << QStringList{"abc", "def"};
-        QTest::newRow("dm before text dropped")
-            << QList<QByteArray>{QByteArray("\xf2hello")} << QStringList{"hello"};
+        QTest::newRow("data byte f2 before text kept")
+            << QList<QByteArray>{QByteArray("\xf2hello")} << QStringList{"\u00f2hello"};
+        QTest::newRow("data byte f2 alone")
+            << QList<QByteArray>{QByteArray("a"), QByteArray("\xf2"),
+                                 QByteArray("\xf2"
+                                            "b")}
+            << QStringList{"a", "\u00f2", "\u00f2b"};
         QTest::newRow("iac dm skipped")
             << QList<QByteArray>{bytes({255, 242}) + "go"} << QStringList{"go"};
         QTest::newRow("nop, ga and empty suboption do not stop reception")
@@ -192,9 +301,7 @@ private slots:
         QFETCH(QList<QByteArray>, reads);
         QFETCH(QStringList, messages);
         // Byte 255 decodes to U+00FF in Latin-1, so the tests see every data byte.
-        QTextCodec *locale = QTextCodec::codecForLocale();
-        QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
-        auto restore = qScopeGuard([locale] { QTextCodec::setCodecForLocale(locale); });
+        LocaleCodec codec("ISO-8859-1");
         FakeTelnetServer server;
         VtTelnet telnet;
         QSignalSpy spy(&telnet, &VtTelnet::message);
@@ -278,24 +385,91 @@ private slots:
         QCOMPARE(server.received(), answers + bytes({255, 254, 77}));
     }
 
-    void windowSizeAfterNaws()
+    // Each step: "size WxH" (or "size none") sets the window size, "peer" bytes are sent by
+    // the server; after the steps the server has received exactly `answers` (the opening
+    // left out). The size before connecting is given separately.
+    void naws_data()
+    {
+        QTest::addColumn<QSize>("before");
+        QTest::addColumn<NawsSteps>("steps");
+        QTest::addColumn<QByteArray>("answers");
+        const QByteArray doNaws = bytes({255, 253, 31});
+        const QByteArray dontNaws = bytes({255, 254, 31});
+        const QByteArray will = bytes({255, 251, 31});
+        const QByteArray wont = bytes({255, 252, 31});
+        const auto sb = [](int w, int h) {
+            return bytes({255, 250, 31, w >> 8, w & 0xff, h >> 8, h & 0xff, 255, 240});
+        };
+        QTest::newRow("size before connecting: offered, sent after DO, sent on change")
+            << QSize(80, 24) << NawsSteps{{"peer", doNaws}, {"size", "100x40"}, {"size", "100x40"}}
+            << will + sb(80, 24) + sb(100, 40);
+        QTest::newRow("size after connecting: offered, sent after DO")
+            << QSize() << NawsSteps{{"size", "80x24"}, {"peer", doNaws}, {"size", "132x43"}}
+            << will + sb(80, 24) + sb(132, 43);
+        QTest::newRow("peer asks first without a size: refused, offered once a size is set")
+            << QSize() << NawsSteps{{"peer", doNaws}, {"size", "80x24"}, {"peer", doNaws}}
+            << wont + will + sb(80, 24);
+        QTest::newRow("peer asks first with a size: accepted and sent")
+            << QSize(90, 30) << NawsSteps{{"peer", doNaws}, {"peer", doNaws}} << will + sb(90, 30);
+        QTest::newRow("no size before the peer agreed")
+            << QSize() << NawsSteps{{"size", "80x24"}, {"size", "81x25"}, {"peer", doNaws}}
+            << will + sb(81, 25);
+        QTest::newRow("255 doubled in the width")
+            << QSize(255, 24) << NawsSteps{{"peer", doNaws}}
+            << will + bytes({255, 250, 31, 0, 255, 255, 0, 24, 255, 240});
+        QTest::newRow("300 x 255: every 255 doubled")
+            << QSize() << NawsSteps{{"size", "300x255"}, {"peer", doNaws}, {"size", "65535x255"}}
+            << will + bytes({255, 250, 31, 1, 44, 0, 255, 255, 255, 240}) +
+                   bytes({255, 250, 31, 255, 255, 255, 255, 0, 255, 255, 255, 240});
+        QTest::newRow("peer stops NAWS: no more sizes")
+            << QSize(80, 24) << NawsSteps{{"peer", doNaws}, {"peer", dontNaws}}
+            << will + sb(80, 24) + wont;
+        QTest::newRow("size withdrawn")
+            << QSize(80, 24) << NawsSteps{{"peer", doNaws}, {"size", "none"}}
+            << will + sb(80, 24) + wont;
+    }
+
+    void naws()
+    {
+        QFETCH(QSize, before);
+        QFETCH(NawsSteps, steps);
+        QFETCH(QByteArray, answers);
+        FakeTelnetServer server;
+        VtTelnet telnet;
+        if (before.isValid())
+            telnet.setWindowSize(before);
+        telnet.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+        QVERIFY(server.waitForClient() && server.waitForBytes(kOpening.size()));
+        QTRY_VERIFY(telnet.isConnected());
+        for (const auto &step : steps)
+        {
+            if (step.first == QLatin1String("peer"))
+            {
+                server.send(step.second);
+                QTest::qWait(30);
+                continue;
+            }
+            const QList<QByteArray> wh = step.second.split('x');
+            telnet.setWindowSize(wh.size() == 2 ? QSize(wh.at(0).toInt(), wh.at(1).toInt())
+                                                : QSize());
+            QTest::qWait(10);
+        }
+        server.send(bytes({255, 251, 77})); // marker: everything before has been handled
+        const QByteArray expected = kOpening + answers + bytes({255, 254, 77});
+        QVERIFY(server.waitForBytes(expected.size()));
+        QTest::qWait(20);
+        QCOMPARE(server.received().toHex(' '), expected.toHex(' '));
+    }
+
+    void windowSizeIsKnownOnceAgreed()
     {
         FakeTelnetServer server;
         VtTelnet telnet;
-        QVERIFY(connectClient(telnet, server));
-        QVERIFY(!telnet.windowSize().isValid());
-        server.send(bytes({255, 253, 31})); // DO NAWS while no size is known: refused
-        QVERIFY(server.waitForBytes(3));
-        QCOMPARE(server.received(), bytes({255, 252, 31}));
-        server.clearReceived();
         telnet.setWindowSize(80, 24);
-        QCOMPARE(telnet.windowSize(), QSize(80, 24));
-        QVERIFY(server.waitForBytes(3));
-        QCOMPARE(server.received(), bytes({255, 251, 31}));
-        server.clearReceived();
-        telnet.setWindowSize(QSize(256, 24));
-        QVERIFY(server.waitForBytes(9));
-        QCOMPARE(server.received(), bytes({255, 250, 31, 1, 0, 0, 24, 255, 240}));
+        QVERIFY(!telnet.windowSize().isValid()); // not agreed yet
+        QVERIFY(connectClientWithNaws(telnet, server));
+        server.send(bytes({255, 253, 31}));
+        QTRY_COMPARE(telnet.windowSize(), QSize(80, 24));
     }
 
     void promptLogin()
@@ -399,6 +573,199 @@ private slots:
         QCOMPARE(peer.data, QByteArray("big") + bytes({255, code, 255, 242}));
         // The urgent mark sits on the DM, the last byte of the Synch.
         QCOMPARE(peer.marks, QList<int>{6});
+    }
+
+    // A text of one- to four-byte UTF-8 characters, cut at every byte boundary into two
+    // reads: the messages together are the text.
+    void utf8SplitAtEveryByte()
+    {
+        LocaleCodec codec("UTF-8");
+        const QByteArray text = QStringLiteral("Zürich 控台 €\U0001F600 ok").toUtf8();
+        FakeTelnetServer server;
+        VtTelnet telnet;
+        QSignalSpy spy(&telnet, &VtTelnet::message);
+        QVERIFY(connectClient(telnet, server));
+        QString expected;
+        for (int cut = 1; cut < text.size(); ++cut)
+        {
+            const QByteArray head = "[" + QByteArray::number(cut) + "]" + text.left(cut);
+            const int before = spy.count();
+            server.send(head);
+            QTRY_VERIFY(spy.count() > before); // the first part was read on its own
+            server.send(text.mid(cut) + "\n");
+            expected += QString::fromUtf8(head + text.mid(cut) + "\n");
+        }
+        QString got;
+        QTRY_VERIFY((got = joined(spy)).size() >= expected.size());
+        QCOMPARE(got, expected);
+    }
+
+    // Segments that begin with the data byte 0xF2 (a bare DM code), each read on its own.
+    void segmentsStartingWithF2ArriveWhole()
+    {
+        LocaleCodec codec("ISO-8859-1");
+        FakeTelnetServer server;
+        VtTelnet telnet;
+        QSignalSpy spy(&telnet, &VtTelnet::message);
+        QVERIFY(connectClient(telnet, server));
+        QString expected;
+        for (int i = 0; i < 200; ++i)
+        {
+            const QByteArray segment = "\xf2" + QByteArray::number(i) + "\xf2;";
+            const int before = spy.count();
+            server.send(segment);
+            QTRY_VERIFY(spy.count() > before);
+            expected += QString::fromLatin1(segment);
+        }
+        QCOMPARE(joined(spy), expected);
+    }
+
+    // The peer's Synch: the DM is urgent data. What follows the DM arrives whole.
+    void peerSynchKeepsWhatFollows()
+    {
+        FakeTelnetServer server;
+        VtTelnet telnet;
+        QSignalSpy spy(&telnet, &VtTelnet::message);
+        QVERIFY(connectClient(telnet, server));
+        server.send("before ");
+        QTRY_VERIFY(joined(spy).contains(QStringLiteral("before")));
+        server.sendUrgent(bytes({255, 242}));
+        server.send("after the mark");
+        QTRY_VERIFY(joined(spy).endsWith(QStringLiteral("after the mark")));
+        QCOMPARE(joined(spy), QStringLiteral("before after the mark"));
+        // Text sent later is not discarded.
+        server.send(bytes({255, 242}) + " more");
+        QTRY_COMPARE(joined(spy), QStringLiteral("before after the mark more"));
+    }
+
+    // No credentials were handed over: every prompt is the user's. The name is typed and
+    // echoed by the server, the password is typed with echo off and never comes back.
+    void noCredentialsLeavesPromptsToTheUser()
+    {
+        FakeTelnetServer server;
+        server.setLoginShell(QStringLiteral("alice"), QStringLiteral("s3cret"));
+        VtTelnet telnet;
+        QSignalSpy spy(&telnet, &VtTelnet::message);
+        QSignalSpy required(&telnet, &VtTelnet::loginRequired);
+        telnet.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+        QVERIFY(server.waitForClient());
+        QTRY_VERIFY(joined(spy).endsWith(QStringLiteral("login: ")));
+        QTest::qWait(150);
+        // Only the answers to the server's options went out, no line.
+        QVERIFY2(!server.received().contains('\n'), server.received().toHex(' ').constData());
+        QCOMPARE(required.count(), 1);
+
+        telnet.sendData(QStringLiteral("alice\r\n"));
+        QTRY_VERIFY(joined(spy).endsWith(QStringLiteral("Password: ")));
+        QTest::qWait(150);
+        QCOMPARE(server.lines(), QStringList{QStringLiteral("alice")});
+        QCOMPARE(required.count(), 2);
+
+        telnet.sendData(QStringLiteral("s3cret\r\n"));
+        QTRY_VERIFY(joined(spy).endsWith(QStringLiteral("$ ")));
+        QVERIFY(joined(spy).contains(QStringLiteral("Welcome")));
+        QVERIFY(!joined(spy).contains(QStringLiteral("s3cret")));
+        QCOMPARE(server.lines(), (QStringList{QStringLiteral("alice"), QStringLiteral("s3cret")}));
+    }
+
+    // A real telnet server (inetutils telnetd) whose login is a small script: log in, then the
+    // shell's `stty size` shows the window size the client sent, before and after a change.
+    void realTelnetd_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored credentials") << true;
+        QTest::newRow("typed by the user") << false;
+    }
+
+    void realTelnetd()
+    {
+        QFETCH(bool, stored);
+        const QString telnetd = QStringLiteral("/usr/sbin/telnetd");
+        if (!QFileInfo(telnetd).isExecutable())
+            QSKIP("inetutils-telnetd is not installed (/usr/sbin/telnetd)");
+        if (::geteuid() != 0)
+            QSKIP("telnetd needs root to open its terminal and start the login");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString script = dir.filePath(QStringLiteral("login.sh"));
+        {
+            QFile file(script);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n"
+                       "printf 'login: '\n"
+                       "read user\n"
+                       "stty -echo\n"
+                       "printf 'Password: '\n"
+                       "read pass\n"
+                       "stty echo\n"
+                       "printf '\\r\\n'\n"
+                       "if [ \"$user\" != alice ] || [ \"$pass\" != s3cret ]; then\n"
+                       "  echo 'Login incorrect'; exit 1\n"
+                       "fi\n"
+                       "echo Welcome\n"
+                       "PS1='$ ' exec /bin/sh -i\n");
+        }
+        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+        TelnetdPeer peer(telnetd, script);
+        if (!peer.listening())
+            QSKIP("no listening socket for telnetd on 127.0.0.1");
+
+        LocaleCodec codec("UTF-8");
+        VtTelnet telnet;
+        QSignalSpy spy(&telnet, &VtTelnet::message);
+        QSignalSpy all(&telnet, &VtTelnet::message);
+        telnet.setWindowSize(100, 40);
+        if (stored)
+            telnet.login(QStringLiteral("alice"), QStringLiteral("s3cret"));
+        telnet.connectToHost(QStringLiteral("127.0.0.1"), peer.port());
+        if (!peer.start())
+            QSKIP("telnetd could not be started");
+        if (!QTest::qWaitFor([&] { return joined(spy).contains(QStringLiteral("login:")); }, 10000))
+            QSKIP(qPrintable(
+                QStringLiteral("telnetd gave no login prompt; it said: %1").arg(joined(spy))));
+        if (!stored)
+        {
+            QTest::qWait(200);
+            QVERIFY(!joined(spy).contains(QStringLiteral("Password")));
+            telnet.sendData(QStringLiteral("alice\r\n"));
+            QTRY_VERIFY_WITH_TIMEOUT(joined(spy).contains(QStringLiteral("Password:")), 5000);
+            telnet.sendData(QStringLiteral("s3cret\r\n"));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(joined(spy).contains(QStringLiteral("Welcome")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(joined(spy).trimmed().endsWith(QLatin1Char('$')), 5000);
+        QCOMPARE(telnet.windowSize(), QSize(100, 40));
+
+        spy.clear();
+        telnet.sendData(QStringLiteral("stty size\r\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(joined(spy).contains(QStringLiteral("40 100")), 5000);
+
+        telnet.setWindowSize(120, 50);
+        QTest::qWait(100);
+        spy.clear();
+        telnet.sendData(QStringLiteral("stty size\r\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(joined(spy).contains(QStringLiteral("50 120")), 5000);
+
+        // Lines of one- to three-byte characters, split wherever the server's writes fall.
+        spy.clear();
+        // The command is ASCII: without the BINARY option telnetd strips the 8th bit of
+        // what it is sent; what it sends back stays 8-bit.
+        telnet.sendData(QStringLiteral(
+            "i=0; while [ $i -lt 3000 ]; do printf 'line %d Z\\303\\274rich \\346\\216\\247"
+            "\\345\\217\\260 \\342\\202\\254\\n' $i; i=$((i+1)); done; echo LINES-END\r\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(joined(spy).contains(QStringLiteral("\nLINES-END")), 20000);
+        const QString lines = joined(spy);
+        QVERIFY(!lines.contains(QChar::ReplacementCharacter));
+        for (int i = 0; i < 3000; ++i)
+        {
+            const QString line = QStringLiteral("\nline %1 Zürich 控台 €\r").arg(i);
+            if (!lines.contains(line))
+                QFAIL(qPrintable(QStringLiteral("line %1 did not arrive whole").arg(i)));
+        }
+
+        telnet.sendData(QStringLiteral("exit\r\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(!telnet.isConnected(), 5000);
+        QVERIFY(!joined(all).contains(QStringLiteral("s3cret")));
     }
 
     void peerCloseEndsLinkLogin()

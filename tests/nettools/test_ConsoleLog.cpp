@@ -3,6 +3,8 @@
 
 #include <QComboBox>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -17,6 +19,10 @@ private slots:
     void limitClearsBeforeTheNewLine();
     void limitClearsWhilePaused();
     void clearEmptiesViewAndCounter();
+    void burstReachesTheViewOncePerFrame();
+    void tailKeepsTheNewestLines();
+    void longLineIsCut();
+    void textHoldsWaitingLines();
 
     void conversions_data();
     void conversions();
@@ -82,9 +88,11 @@ void TestConsoleLog::limitClearsBeforeTheNewLine()
     for (int i = 0; i < 100; ++i)
         log.append(0, QString::number(i), false, false);
     QCOMPARE(log.lineCount(), 100);
+    log.flush();
     QCOMPARE(view.document()->blockCount(), 100);
 
     log.append(1, QStringLiteral("line 101"), false, false);
+    log.flush();
     QCOMPARE(log.lineCount(), 1);
     QCOMPARE(view.document()->blockCount(), 1);
     QVERIFY(view.toPlainText().endsWith(QStringLiteral("接收: line 101")));
@@ -112,6 +120,88 @@ void TestConsoleLog::clearEmptiesViewAndCounter()
     log.append(0, QStringLiteral("ignored"), true, false);
     QVERIFY(view.toPlainText().isEmpty());
     QCOMPARE(log.lineCount(), 0);
+}
+
+void TestConsoleLog::burstReachesTheViewOncePerFrame()
+{
+    QTextEdit view;
+    ConsoleLog log(&view, ConsoleLog::NetworkForm);
+    int changes = 0;
+    connect(view.document(), &QTextDocument::contentsChanged, this, [&] { ++changes; });
+    for (int i = 0; i < 50; ++i)
+        log.append(1, QStringLiteral("line %1").arg(i), false, false);
+    // The first line at once, the rest with the next frame, in one change.
+    QCOMPARE(view.document()->blockCount(), 1);
+    const int first = changes;
+    QTRY_COMPARE(view.document()->blockCount(), 50);
+    QVERIFY2(changes - first <= 2, qPrintable(QString::number(changes - first)));
+    QVERIFY(view.toPlainText().endsWith(QStringLiteral("接收: line 49")));
+    QCOMPARE(log.lineCount(), 50);
+}
+
+void TestConsoleLog::tailKeepsTheNewestLines()
+{
+    QTextEdit view;
+    ConsoleLog log(&view, ConsoleLog::NetworkForm, 100000);
+    log.setTail(20000);
+    QCOMPARE(log.tail(), 20000);
+    const QString payload(200, QLatin1Char('x'));
+    for (int i = 0; i < 3000; ++i)
+    {
+        log.append(1, QStringLiteral("%1 %2").arg(i).arg(payload), false, false);
+        if (i % 100 == 0)
+            QTest::qWait(1);
+    }
+    log.flush();
+    QTextDocument *document = view.document();
+    QVERIFY2(document->characterCount() <= 20000,
+             qPrintable(QString::number(document->characterCount())));
+    // The first line tells how many went; they and the lines shown are all lines.
+    const QString notice = document->firstBlock().text();
+    QCOMPARE(notice, QStringLiteral("（较早的 %1 行已丢弃）").arg(log.droppedLines()));
+    QCOMPARE(log.droppedLines() + document->blockCount() - 1, 3000);
+    QVERIFY(document->lastBlock().text().contains(QStringLiteral("接收: 2999 x")));
+    const QString second = document->firstBlock().next().text();
+    QVERIFY2(second.contains(QStringLiteral("接收: %1 x").arg(log.droppedLines())),
+             qPrintable(second));
+
+    // A small tail is raised to a frame's share.
+    log.setTail(10);
+    QCOMPARE(log.tail(), int(ConsoleLog::kFrameChars));
+    // Clearing forgets the dropped lines.
+    log.clear();
+    log.append(0, QStringLiteral("fresh"), false, false);
+    log.flush();
+    QCOMPARE(view.document()->blockCount(), 1);
+    QCOMPARE(log.droppedLines(), 0);
+}
+
+void TestConsoleLog::longLineIsCut()
+{
+    QTextEdit view;
+    ConsoleLog log(&view, ConsoleLog::SerialForm);
+    const QString data = QString(20000, QLatin1Char('A')) + QStringLiteral("END");
+    log.append(1, data, false, false);
+    log.flush();
+    const QString line = view.toPlainText();
+    QVERIFY(line.contains(QString(ConsoleLog::kFrameChars, QLatin1Char('A'))));
+    QVERIFY(!line.contains(QStringLiteral("END")));
+    QVERIFY2(line.endsWith(QStringLiteral(" …（此行其余 %1 个字符未显示）")
+                               .arg(data.size() - ConsoleLog::kFrameChars)),
+             qPrintable(line.right(40)));
+}
+
+void TestConsoleLog::textHoldsWaitingLines()
+{
+    QTextEdit view;
+    ConsoleLog log(&view, ConsoleLog::NetworkForm);
+    log.append(0, QStringLiteral("one"), false, false);
+    log.append(0, QStringLiteral("two"), false, false);
+    const QString text = log.text();
+    QCOMPARE(text.count(QLatin1Char('\n')), 1);
+    QVERIFY(text.endsWith(QStringLiteral("发送: two")));
+    // A log keeps no undo history.
+    QVERIFY(!view.document()->isUndoRedoEnabled());
 }
 
 void TestConsoleLog::conversions_data()

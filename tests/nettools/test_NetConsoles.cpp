@@ -1,9 +1,11 @@
+#include "ConsoleLog.h"
 #include "ConsoleSettings.h"
 #include "frmTcpClient.h"
 #include "frmTcpServer.h"
 #include "frmUdpClient.h"
 #include "frmUdpServer.h"
 
+#include "ConsolePages.h"
 #include "MessageCatcher.h"
 #include "TestEnv.h"
 
@@ -27,24 +29,6 @@
 #include <memory>
 
 namespace {
-template <typename T> T *child(QWidget *page, const char *name)
-{
-    T *widget = page->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
-void click(QWidget *page, const char *name)
-{
-    QTest::mouseClick(child<QPushButton>(page, name), Qt::LeftButton);
-}
-
-QString logText(QWidget *page)
-{
-    return child<QTextEdit>(page, "txtMain")->toPlainText();
-}
-
 QStringList logLines(QWidget *page)
 {
     const QString text = logText(page);
@@ -148,11 +132,13 @@ private slots:
     void tcpClientPausedStillCountsAndSaves();
 
     void tcpServerListensAndListsClients();
-    void tcpServerSendCountsCharacters();
+    void tcpServerSendCountsBytesWritten();
     void tcpServerCountsBytesReceived_data();
     void tcpServerCountsBytesReceived();
     void tcpServerDisconnectsAllOrSelected();
     void tcpServerListenFailureIsSilent();
+    void tcpTextSplitAcrossReads_data();
+    void tcpTextSplitAcrossReads();
 
     void udpClientSendsAndReceives();
     void udpClientAnswersWhilePaused();
@@ -376,7 +362,7 @@ void TestNetConsoles::tcpServerListensAndListsClients()
     QVERIFY(!late.waitForConnected(1000));
 }
 
-void TestNetConsoles::tcpServerSendCountsCharacters()
+void TestNetConsoles::tcpServerSendCountsBytesWritten()
 {
     frmTcpServer page;
     const quint16 port = freePort();
@@ -400,17 +386,18 @@ void TestNetConsoles::tcpServerSendCountsCharacters()
     click(&page, "btnSend");
     QCOMPARE(readSome(&first, 3), QByteArray("\x16\xff\x01"));
     QCOMPARE(readSome(&second, 3), QByteArray("\x16\xff\x01"));
-    QCOMPARE(page.sendCounter(), 8);
+    // Three bytes to each of the two clients.
+    QCOMPARE(page.sendCounter(), 6);
     QCOMPARE(child<QPushButton>(&page, "btnSendCount")->text(),
-             QStringLiteral("清空发送 : 8 字节"));
+             QStringLiteral("清空发送 : 6 字节"));
     child<QCheckBox>(&page, "ckHexSend")->setChecked(false);
 
-    // One client, no row chosen: nothing goes out, the text still counts.
+    // No row chosen: nothing goes out, nothing counts.
     child<QCheckBox>(&page, "ckSelectAll")->setChecked(false);
     list->setCurrentRow(-1);
     child<QComboBox>(&page, "cboxData")->setEditText(QStringLiteral("abc"));
     click(&page, "btnSend");
-    QCOMPARE(page.sendCounter(), 11);
+    QCOMPARE(page.sendCounter(), 6);
     QCOMPARE(readSome(&first, 1, 150) + readSome(&second, 1, 150), QByteArray());
 
     const int row = list->item(0)->text().endsWith(QString::number(second.localPort())) ? 0 : 1;
@@ -419,6 +406,7 @@ void TestNetConsoles::tcpServerSendCountsCharacters()
     click(&page, "btnSend");
     QCOMPARE(readSome(&second, 15), QStringLiteral("客户下线了").toUtf8());
     QCOMPARE(readSome(&first, 1, 150), QByteArray());
+    QCOMPARE(page.sendCounter(), 6 + 15); // five characters, fifteen UTF-8 bytes
     // A sent text naming a departure shows as a red received line.
     QVERIFY(logText(&page).endsWith(
         QStringLiteral("接收: [127.0.0.1:%1] 客户下线了").arg(second.localPort())));
@@ -453,6 +441,71 @@ void TestNetConsoles::tcpServerCountsBytesReceived()
     QTRY_COMPARE(page.receiveCounter(), data.size());
     QCOMPARE(child<QPushButton>(&page, "btnReceiveCount")->text(),
              QStringLiteral("清空接收 : %1 字节").arg(data.size()));
+}
+
+void TestNetConsoles::tcpTextSplitAcrossReads_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("tcp client page") << false;
+    QTest::newRow("tcp server page") << true;
+}
+
+// A character whose UTF-8 bytes arrive in two reads is shown whole, in the second line.
+void TestNetConsoles::tcpTextSplitAcrossReads()
+{
+    QFETCH(bool, server);
+    QTcpServer listener;
+    std::unique_ptr<QWidget> page;
+    std::unique_ptr<QTcpSocket> peer;
+    if (server)
+    {
+        page.reset(new frmTcpServer);
+        const quint16 port = freePort();
+        child<QLineEdit>(page.get(), "txtListenPort")->setText(QString::number(port));
+        click(page.get(), "btnListen");
+        peer.reset(new QTcpSocket);
+        peer->connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(peer->waitForConnected(3000));
+        QTRY_COMPARE(child<QListWidget>(page.get(), "listWidget")->count(), 1);
+    }
+    else
+    {
+        QVERIFY(listener.listen(QHostAddress::LocalHost));
+        auto *client = new frmTcpClient;
+        page.reset(client);
+        child<QLineEdit>(page.get(), "txtServerPort")
+            ->setText(QString::number(listener.serverPort()));
+        click(page.get(), "btnConnect");
+        QVERIFY(listener.waitForNewConnection(3000));
+        peer.reset(listener.nextPendingConnection());
+        QTRY_VERIFY(client->isConnected());
+    }
+    const QByteArray text = QStringLiteral("ab控ücd").toUtf8();
+    for (int cut : {3, 4, 6})
+    {
+        const QByteArray first = text.left(cut);
+        peer->write(first);
+        QVERIFY(peer->waitForBytesWritten(3000));
+        QTRY_VERIFY(logText(page.get()).contains(QString::fromUtf8(text.left(2))));
+        QTest::qWait(50); // the page reads the first part on its own
+        peer->write(text.mid(cut) + "|");
+        QVERIFY(peer->waitForBytesWritten(3000));
+        QTRY_VERIFY(logText(page.get()).endsWith(QStringLiteral("cd|")));
+        // The received lines' texts, one after the other, are the text.
+        QString received;
+        for (const QString &line : logLines(page.get()))
+        {
+            const int at = line.indexOf(QStringLiteral("接收: "));
+            if (at < 0)
+                continue;
+            QString data = line.mid(at + 4);
+            if (server)
+                data = data.mid(data.indexOf(QStringLiteral("] ")) + 2);
+            received += data;
+        }
+        QCOMPARE(received, QStringLiteral("ab控ücd|"));
+        child<QPushButton>(page.get(), "btnClear")->click();
+    }
 }
 
 void TestNetConsoles::tcpServerDisconnectsAllOrSelected()

@@ -1,8 +1,10 @@
+#include "ConsoleLog.h"
 #include "ConsoleSettings.h"
 #include "frmComTool.h"
 
 #include "FileSizeLimitedChild.h"
 #include "MessageCatcher.h"
+#include "PtyPair.h"
 #include "TestEnv.h"
 
 #include <QCheckBox>
@@ -20,47 +22,6 @@
 #include <memory>
 
 namespace {
-// Two connected pseudo terminals made by socat.
-class PtyPair
-{
-public:
-    bool start()
-    {
-        m_process.setProgram(QStringLiteral("socat"));
-        m_process.setArguments({"-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"});
-        m_process.start();
-        if (!m_process.waitForStarted(5000))
-            return false;
-        static const QRegularExpression pattern(QStringLiteral("PTY is (\\S+)"));
-        QByteArray err;
-        QElapsedTimer clock;
-        clock.start();
-        while (m_ends.size() < 2 && clock.elapsed() < 5000)
-        {
-            m_process.waitForReadyRead(200);
-            err += m_process.readAllStandardError();
-            m_ends.clear();
-            auto it = pattern.globalMatch(QString::fromLocal8Bit(err));
-            while (it.hasNext())
-                m_ends << it.next().captured(1);
-        }
-        return m_ends.size() == 2;
-    }
-    ~PtyPair()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(2000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
-    }
-    QString pageEnd() const { return m_ends.at(0); }
-    QString peerEnd() const { return m_ends.at(1); }
-
-private:
-    QProcess m_process;
-    QStringList m_ends;
-};
-
 // The names QSerialPortInfo reports, in the order of the page: USB adapters first.
 QStringList reportedPorts()
 {
@@ -109,6 +70,7 @@ private slots:
 
     void offeredItems();
     void portListHoldsOnlyReportedPorts();
+    void noPortChosenSaysSo();
     void portThatDoesNotOpenStaysClosed();
     void sendDataListOnFullDiskKeepsOldFile();
     void sendDataListIsWritten();
@@ -129,6 +91,12 @@ private:
         return widget;
     }
     bool openOnPty();
+    // Lines reach the view once per frame: the text after the next frame.
+    QString logText()
+    {
+        QTest::qWait(2 * ConsoleLog::kFrameMs);
+        return child<QTextEdit>("txtMain")->toPlainText();
+    }
 
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<PtyPair> m_pty;
@@ -224,6 +192,20 @@ void TestFrmComTool::portListHoldsOnlyReportedPorts()
     }
 }
 
+void TestFrmComTool::noPortChosenSaysSo()
+{
+    MessageCatcher catcher;
+    auto *ports = child<QComboBox>("cboxPortName");
+    ports->setCurrentIndex(-1);
+    QVERIFY(ports->currentText().isEmpty());
+    QTest::mouseClick(child<QPushButton>("btnOpen"), Qt::LeftButton);
+    QVERIFY(!m_page->isOpen());
+    QCOMPARE(catcher.count(), 1);
+    QCOMPARE(catcher.last().icon, QMessageBox::Warning);
+    QCOMPARE(catcher.last().text, QStringLiteral("未选择串口"));
+    QCOMPARE(child<QPushButton>("btnOpen")->text(), QStringLiteral("打开串口"));
+}
+
 void TestFrmComTool::portThatDoesNotOpenStaysClosed()
 {
     MessageCatcher catcher;
@@ -257,14 +239,13 @@ void TestFrmComTool::exchangeWithPeer()
     QCOMPARE(readPeer(m_peer, 3), QByteArray("AT\r"));
     QCOMPARE(m_page->sendCounter(), 3);
     QCOMPARE(child<QPushButton>("btnSendCount")->text(), QStringLiteral("发送 : 3 字节"));
-    QVERIFY(child<QTextEdit>("txtMain")->toPlainText().endsWith(QStringLiteral("串口发送 >> AT")));
+    QVERIFY(logText().endsWith(QStringLiteral("串口发送 >> AT")));
 
     m_peer.write("hello\r\nworld");
     QVERIFY(m_peer.waitForBytesWritten(1000));
     QTRY_COMPARE(m_page->receiveCounter(), 12);
     QCOMPARE(child<QPushButton>("btnReceiveCount")->text(), QStringLiteral("接收 : 12 字节"));
-    QVERIFY(child<QTextEdit>("txtMain")->toPlainText().endsWith(
-        QStringLiteral("串口接收 << helloworld")));
+    QVERIFY(logText().endsWith(QStringLiteral("串口接收 << helloworld")));
 
     QTest::mouseClick(child<QPushButton>("btnReceiveCount"), Qt::LeftButton);
     QCOMPARE(m_page->receiveCounter(), 0);
@@ -289,7 +270,7 @@ void TestFrmComTool::hexSendAndSimulatedDeviceReply()
     QVERIFY(m_peer.waitForBytesWritten(1000));
     QCOMPARE(readPeer(m_peer, 4), QByteArray("\x01\x03\x02\x00", 4));
     QTRY_COMPARE(m_page->receiveCounter(), 4);
-    const QStringList lines = child<QTextEdit>("txtMain")->toPlainText().split('\n');
+    const QStringList lines = logText().split('\n');
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines.at(1).endsWith(QStringLiteral("串口发送 >> 01 03 02 00")));
     QVERIFY(lines.at(2).endsWith(QStringLiteral("串口接收 << 01 03 00 01")));
@@ -311,7 +292,7 @@ void TestFrmComTool::pausedDisplayDropsReceivedData()
     child<QComboBox>("cboxData")->setEditText(QStringLiteral("x"));
     QTest::mouseClick(child<QPushButton>("btnSend"), Qt::LeftButton);
     QCOMPARE(m_page->sendCounter(), 1);
-    QVERIFY(child<QTextEdit>("txtMain")->toPlainText().isEmpty());
+    QVERIFY(logText().isEmpty());
 
     QTest::mouseClick(stop, Qt::LeftButton);
     QCOMPARE(stop->text(), QStringLiteral("停止显示"));
@@ -325,12 +306,12 @@ void TestFrmComTool::closingClearsLogKeepsCounters()
     QVERIFY(openOnPty());
     child<QComboBox>("cboxData")->setEditText(QStringLiteral("abc"));
     QTest::mouseClick(child<QPushButton>("btnSend"), Qt::LeftButton);
-    QVERIFY(!child<QTextEdit>("txtMain")->toPlainText().isEmpty());
+    QVERIFY(!logText().isEmpty());
 
     QTest::mouseClick(child<QPushButton>("btnOpen"), Qt::LeftButton);
     QVERIFY(!m_page->isOpen());
     QCOMPARE(child<QPushButton>("btnOpen")->text(), QStringLiteral("打开串口"));
-    QVERIFY(child<QTextEdit>("txtMain")->toPlainText().isEmpty());
+    QVERIFY(logText().isEmpty());
     QCOMPARE(m_page->lineCount(), 0);
     QCOMPARE(m_page->sendCounter(), 3);
     QVERIFY(!child<QPushButton>("btnSend")->isEnabled());
@@ -373,7 +354,7 @@ void TestFrmComTool::saveDataWritesLogAndClears()
 
     QMetaObject::invokeMethod(m_page.get(), "append", Q_ARG(int, 6),
                               Q_ARG(QString, QStringLiteral("温度 ok")), Q_ARG(bool, false));
-    const QString logText = child<QTextEdit>("txtMain")->toPlainText();
+    const QString shownText = logText();
     QTest::mouseClick(child<QPushButton>("btnSave"), Qt::LeftButton);
     const QStringList files = QDir(m_env->workDir()).entryList({"*.txt"});
     QCOMPARE(files.size(), 1);
@@ -382,8 +363,8 @@ void TestFrmComTool::saveDataWritesLogAndClears()
                 .hasMatch());
     QFile file(m_env->workDir() + QLatin1Char('/') + files.first());
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromLocal8Bit(file.readAll()), logText);
-    QVERIFY(child<QTextEdit>("txtMain")->toPlainText().isEmpty());
+    QCOMPARE(QString::fromLocal8Bit(file.readAll()), shownText);
+    QVERIFY(logText().isEmpty());
     QCOMPARE(m_page->lineCount(), 0);
 }
 
@@ -420,12 +401,12 @@ void TestFrmComTool::sendDataListIsWritten()
     MessageCatcher catcher;
     auto *button = child<QPushButton>("btnData");
     button->click();
-    QCOMPARE(child<QTextEdit>("txtMain")->toPlainText(), QStringLiteral("16 FF\n"));
+    QCOMPARE(logText(), QStringLiteral("16 FF\n"));
     QString edited;
     for (int i = 0; i < 1000; ++i)
         edited += QStringLiteral("AT+%1\n").arg(i);
     child<QTextEdit>("txtMain")->setPlainText(edited);
-    const QString shown = child<QTextEdit>("txtMain")->toPlainText();
+    const QString shown = logText();
     button->click();
     QCOMPARE(catcher.count(), 0);
     QCOMPARE(button->text(), QStringLiteral("管理数据"));
