@@ -1,6 +1,7 @@
 #include "DecodeAbout.h"
 
 #include "VtAppRestart.h"
+#include "VtExternalOpen.h"
 #include "VtLoginDlg.h"
 #include "VtMessageBox.h"
 #include "VtServiceConfig.h"
@@ -8,13 +9,13 @@
 
 #include <QCryptographicHash>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSettings>
+#include <QTextDocumentFragment>
 #include <QUrl>
 
 namespace {
@@ -92,6 +93,21 @@ DecodeAbout::DecodeAbout(QWidget *parent)
         link->setWordWrap(true);
     ui->label_7->setOpenExternalLinks(false);
     connect(ui->label_7, &QLabel::linkActivated, this, &DecodeAbout::OnHelp);
+    // The other links open through the checked open, named by their text.
+    for (QLabel *link : findChildren<QLabel *>())
+    {
+        if (!link->openExternalLinks())
+            continue;
+        link->setOpenExternalLinks(false);
+        connect(link, &QLabel::linkActivated, this, [this, link](const QString &url) {
+            const QString name = QTextDocumentFragment::fromHtml(link->text())
+                                     .toPlainText()
+                                     .split(QLatin1Char('\n'))
+                                     .first()
+                                     .trimmed();
+            VtExternalOpen::openUrl(this, name, url);
+        });
+    }
     connect(op, &DecodeOperator::sigTokenChanged, this, &DecodeAbout::onTokeChanged);
     connect(op, &DecodeOperator::sigIsLogin, this, &DecodeAbout::on_sigIsLogin);
 
@@ -220,7 +236,7 @@ void DecodeAbout::onToolButtonPersonalClicked()
     const QByteArray answer =
         reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
     reply->deleteLater();
-    QDesktopServices::openUrl(QUrl(personalPageUrl(answer)));
+    VtExternalOpen::openUrl(this, tr("个人中心"), personalPageUrl(answer));
 }
 
 void DecodeAbout::onQuit()
@@ -257,6 +273,5 @@ void DecodeAbout::OnHelp()
     const QString name = DecodeOperator::instance()->isChinese()
                              ? QStringLiteral("%1/vantrelassist.pdf")
                              : QStringLiteral("%1/vantrelassist_EN.pdf");
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(name.arg(QCoreApplication::applicationDirPath())));
+    VtExternalOpen::openFile(this, tr("说明书"), name.arg(QCoreApplication::applicationDirPath()));
 }

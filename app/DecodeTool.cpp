@@ -8,6 +8,7 @@
 #include "VAExtendedButtonListWidget.h"
 #include "VtAppRestart.h"
 #include "VtAppStartup.h"
+#include "VtExternalOpen.h"
 #include "VtMessageBox.h"
 #include "VtTabRows.h"
 #include "ui_DecodeTool.h"
@@ -86,7 +87,6 @@
 #endif
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -412,7 +412,7 @@ void DecodeTool::onOpenDir()
 {
     const QString folder = outputFolder();
     if (!folder.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        VtExternalOpen::openFile(this, tr("输出目录"), folder);
 }
 
 void DecodeTool::ontoolButton_close_clicked()

@@ -14,6 +14,7 @@
 #include "RenameDialog.h"
 #include "Setting.h"
 #include "ThumbnailLoader.h"
+#include "VtExternalOpen.h"
 #include "VtMessageBox.h"
 
 #include <QApplication>
@@ -357,7 +358,7 @@ void ResourceView::onActDefaultAppOpen()
     const QStringList paths = selectedPaths();
     if (paths.isEmpty() || paths.first().isEmpty())
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(paths.first()));
+    VtExternalOpen::openFile(this, tr("文件"), paths.first());
 }
 
 void ResourceView::onActOpenFilePath()
@@ -365,7 +366,10 @@ void ResourceView::onActOpenFilePath()
     const QStringList paths = selectedPaths();
     if (paths.isEmpty() || paths.first().isEmpty())
         return;
-    FileExplorer::showFileSelected(ICommon::normalizePath(paths.first()));
+    const QString path = ICommon::normalizePath(paths.first());
+    if (!FileExplorer::showFileSelected(path))
+        VtMessageBox::information(this, tr("提示"),
+                                  VtExternalOpen::failureText(tr("文件所在目录"), path));
 }
 
 void ResourceView::onActCopyResToClicpboard()
