@@ -111,6 +111,10 @@
         <source>请重启软件以切换语言</source>
         <translation>Please restart software to switch language</translation>
     </message>
+    <message>
+        <source>未配置账户服务</source>
+        <translation>Account service not configured</translation>
+    </message>
 </context>
 <context>
     <name>VtRegisterDlg</name>
