@@ -369,4 +369,17 @@
         <translation>E-mail sent: please check your mailbox and change your password!</translation>
     </message>
 </context>
+<context>
+    <name>VtRegisterLoginManager</name>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>使用记录无法保存：%1
+%2</source>
+        <translation>The usage record could not be saved: %1
+%2</translation>
+    </message>
+</context>
 </TS>
