@@ -4,10 +4,10 @@
 #include "QSubItem.h"
 #include "drawTestChart.h"
 #include "ui_DecodeTestChart.h"
+#include "VtFileDialogs.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QJsonObject>
 #include <QPixmap>
 #include <QSettings>
@@ -382,8 +382,8 @@ void DecodeTestChart::OnLogoModeChanged(int mode)
 
 void DecodeTestChart::OnImportLogoClicked()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("选择图像"), QString(),
-                                                      tr("Images (*.png *.bmp *.jpg)"));
+    const QString path = VtFileDialogs::getOpenFileName(
+        this, QStringLiteral("testChartLogo"), tr("选择图像"), tr("Images (*.png *.bmp *.jpg)"));
     if (path.isEmpty())
         return;
     drawTestChart::instance()->logoImage = QPixmap(path);
@@ -478,9 +478,10 @@ void DecodeTestChart::onGradientColRemoved(int index, QColor)
 void DecodeTestChart::OnProduceSaveClicked()
 {
     const drawTestChart *chart = drawTestChart::instance();
-    const QString path = QFileDialog::getSaveFileName(
-        this, tr("选择图像"), suggestedFileName(chart->mode, chart->width, chart->height),
-        tr("Images (*.png *.bmp *.jpg)"));
+    const QString path =
+        VtFileDialogs::getSaveFileName(this, QStringLiteral("testChartSave"), tr("选择图像"),
+                                       suggestedFileName(chart->mode, chart->width, chart->height),
+                                       tr("Images (*.png *.bmp *.jpg)"));
     if (path.isEmpty())
         return;
     ui->widget_Priview->save(path);

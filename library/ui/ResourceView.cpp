@@ -16,6 +16,7 @@
 #include "ThumbnailLoader.h"
 #include "VtExternalOpen.h"
 #include "VtMessageBox.h"
+#include "VtFileDialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -319,8 +319,8 @@ void ResourceView::onActResExport()
 {
     if (mFileSystem->isBusy())
         return;
-    const QString dir = QFileDialog::getExistingDirectory(this, tr("导出路径选择"), QString(),
-                                                          QFileDialog::ShowDirsOnly);
+    const QString dir = VtFileDialogs::getExistingDirectory(
+        this, QStringLiteral("libraryExport"), tr("导出路径选择"), QFileDialog::ShowDirsOnly);
     if (dir.isEmpty())
         return;
     QMap<QString, QString> map;
