@@ -91,6 +91,18 @@ DecodeAbout::DecodeAbout(QWidget *parent)
         caption->setMinimumWidth(qMax(caption->minimumWidth(), caption->sizeHint().width()));
     for (QLabel *link : {ui->label_7, ui->label_20, ui->label_22, ui->label_21, ui->label_27})
         link->setWordWrap(true);
+    // The page fits 1280 x 768: the QR code and its caption stand beside the
+    // contact rows rather than below them.
+    ui->gridLayout_contact->removeWidget(ui->label_qrCode);
+    ui->gridLayout_contact->removeWidget(ui->label_3);
+    ui->gridLayout_contact->addWidget(ui->label_qrCode, 0, 2, 4, 1, Qt::AlignCenter);
+    ui->gridLayout_contact->addWidget(ui->label_3, 4, 2, 1, 1);
+    // The page's height follows the wrapped links (height for width), which
+    // counts spacers at their preferred height: they ask for none and take
+    // what is left.
+    ui->verticalSpacer_6->changeSize(20, 20, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    ui->verticalSpacer_18->changeSize(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    ui->verticalSpacer_19->changeSize(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
     ui->label_7->setOpenExternalLinks(false);
     connect(ui->label_7, &QLabel::linkActivated, this, &DecodeAbout::OnHelp);
     // The other links open through the checked open, named by their text.

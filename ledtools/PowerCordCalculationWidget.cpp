@@ -90,6 +90,8 @@ void PowerCordCalculationWidget::loadCordTable()
     m_table->setColumnCount(table.rows.first().size());
     for (int c = 0; c < m_table->columnCount(); ++c)
         m_table->setColumnWidth(c, 250);
+    // The columns share the table's width: it never scrolls sideways.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     for (int r = 0; r < table.rows.size(); ++r)
     {
         const QStringList &parts = table.rows.at(r);
