@@ -25,6 +25,8 @@ QPixmap modePicture(const char *path)
 DecodeTestChart::DecodeTestChart(QWidget *parent) : QWidget(parent), ui(new Ui::DecodeTestChart)
 {
     ui->setupUi(this);
+    // The control column fits the window's 1280 x 768 without scrolling.
+    ui->verticalLayout_left->setSpacing(2);
     drawTestChart *chart = drawTestChart::instance();
 
     DecodeOperator *op = DecodeOperator::instance();

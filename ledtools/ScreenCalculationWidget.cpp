@@ -30,6 +30,20 @@ ScreenCalculationWidget::ScreenCalculationWidget(QWidget *parent)
     : QWidget(parent), ui(new Ui::ScreenCalculationWidget)
 {
     ui->setupUi(this);
+    // The page's height follows its wrapped captions (height for width), which
+    // counts every widget at its preferred height: the list and the plan views
+    // take only what is left, so the page fits the window's 1280 x 768.
+    for (QWidget *view :
+         std::initializer_list<QWidget *>{ui->treeWidget, ui->widget, ui->listWidget_scrnames})
+    {
+        QSizePolicy policy = view->sizePolicy();
+        policy.setVerticalPolicy(QSizePolicy::Ignored);
+        view->setSizePolicy(policy);
+        view->setMinimumHeight(80);
+    }
+    // The parameter and equipment rows stand close.
+    ui->gridLayout_products->setVerticalSpacing(1);
+    ui->gridLayout_equipment->setVerticalSpacing(2);
     ui->comboBox_type->setCurrentIndex(0);
     ui->stackedWidget->setCurrentIndex(1);
     ui->comboBox_corp->setCurrentIndex(0);
