@@ -56,6 +56,10 @@ void TestExternalOpen::failedOpenIsTold_data()
             << language << "folder"
             << (zh ? QStringLiteral("无法打开输出目录：%1")
                    : QStringLiteral("Cannot open the output folder: %1"));
+        QTest::newRow(qPrintable(QStringLiteral("folder virus tool, %1").arg(tag)))
+            << language << "cleaner"
+            << (zh ? QStringLiteral("无法打开文件夹EXE病毒查杀修复工具：%1")
+                   : QStringLiteral("Cannot open Folder EXE virus cleaner and repair tool: %1"));
         QTest::newRow(qPrintable(QStringLiteral("tutorial link, %1").arg(tag)))
             << language << "tutorial"
             << (zh ? QStringLiteral("无法打开转码教程：%1")
@@ -116,6 +120,16 @@ void TestExternalOpen::failedOpenIsTold()
             QVERIFY(open);
             open->click();
             target = folder;
+        }
+        else if (what == QLatin1String("cleaner"))
+        {
+            // Not a document: the program itself is started, and is missing here.
+            auto *tool =
+                w.findChild<QAbstractButton *>(QStringLiteral("pushButton_folderAntivirusTools"));
+            QVERIFY(tool);
+            tool->click();
+            target = QCoreApplication::applicationDirPath() + QStringLiteral("/virscan/Trakwash");
+            asked << target; // no stand-in is asked for a program
         }
         else
         {
