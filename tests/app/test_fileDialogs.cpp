@@ -38,17 +38,20 @@ void TestFileDialogs::startsInTheLastFolder_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("answer"); // below the test's root
     QTest::newRow("transcode output folder")
-        << "DecodeOperatorWidget" << "on_pushButton_selectDesDirPath_clicked"
-        << int(VtFileDialogs::Folder) << "outputs";
+        << "DecodeOperatorWidget"
+        << "on_pushButton_selectDesDirPath_clicked" << int(VtFileDialogs::Folder) << "outputs";
     QTest::newRow("transcode source files")
-        << "DecodeOperatorWidget" << "onActAddFileByFileMode" << int(VtFileDialogs::OpenFiles)
-        << "sources/clip.mp4";
-    QTest::newRow("test chart save") << "DecodeTestChart" << "OnProduceSaveClicked"
-                                     << int(VtFileDialogs::SaveFile) << "charts/chart.png";
-    QTest::newRow("test chart logo") << "DecodeTestChart" << "OnImportLogoClicked"
-                                     << int(VtFileDialogs::OpenFile) << "logos/logo.png";
-    QTest::newRow("macro import") << "VtMacroListWidget" << "onImportClicked"
-                                  << int(VtFileDialogs::OpenFiles) << "macros/show.xml";
+        << "DecodeOperatorWidget"
+        << "onActAddFileByFileMode" << int(VtFileDialogs::OpenFiles) << "sources/clip.mp4";
+    QTest::newRow("test chart save")
+        << "DecodeTestChart"
+        << "OnProduceSaveClicked" << int(VtFileDialogs::SaveFile) << "charts/chart.png";
+    QTest::newRow("test chart logo")
+        << "DecodeTestChart"
+        << "OnImportLogoClicked" << int(VtFileDialogs::OpenFile) << "logos/logo.png";
+    QTest::newRow("macro import") << "VtMacroListWidget"
+                                  << "onImportClicked" << int(VtFileDialogs::OpenFiles)
+                                  << "macros/show.xml";
 }
 
 void TestFileDialogs::startsInTheLastFolder()
