@@ -41,9 +41,15 @@ ScreenCalculationWidget::ScreenCalculationWidget(QWidget *parent)
         view->setSizePolicy(policy);
         view->setMinimumHeight(80);
     }
-    // The parameter and equipment rows stand close.
+    // The parameter and equipment rows stand close; the long power-cord box
+    // spreads over the unit column too, and the parameter column shares the
+    // width with the calculation, so its captions stay on one line.
     ui->gridLayout_products->setVerticalSpacing(1);
     ui->gridLayout_equipment->setVerticalSpacing(2);
+    ui->gridLayout_equipment->removeWidget(ui->spinBox_screensperpower);
+    ui->gridLayout_equipment->addWidget(ui->spinBox_screensperpower, 2, 3, 1, 4);
+    ui->listWidget_scrnames->setMaximumWidth(170);
+    ui->groupBox->setMinimumWidth(400);
     ui->comboBox_type->setCurrentIndex(0);
     ui->stackedWidget->setCurrentIndex(1);
     ui->comboBox_corp->setCurrentIndex(0);

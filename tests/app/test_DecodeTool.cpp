@@ -632,27 +632,10 @@ void TestDecodeTool::layoutFitsTheWindow()
     qApp->setStyleSheet(QString());
     QCoreApplication::removeTranslator(&translator);
     op->setLanguage(oldLanguage);
-    // Pages still known to need a scroll bar: counted apart, so that every
-    // other fault fails the test and a mended page shows as an unexpected pass.
-    const QStringList knownToScroll{
-        QStringLiteral("English / LED Screen calculate: the page needs")};
-    QStringList known;
-    for (const QString &fault : faults)
-        for (const QString &page : knownToScroll)
-            if (fault.startsWith(page))
-                known << fault;
     for (const QString &fault : faults)
         qWarning().noquote() << fault;
-    for (const QString &fault : known)
-        faults.removeAll(fault);
     QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) +
                                           QStringLiteral(" layout faults, listed above")));
-    if (QTest::currentDataTag() == QLatin1String("English"))
-        QEXPECT_FAIL("English",
-                     "the English LED calculator's parameter captions wrap and its equipment "
-                     "rows are wide: the page is still about 120 px taller than the window",
-                     Continue);
-    QVERIFY2(known.isEmpty(), qPrintable(known.join('\n')));
 }
 
 // The transcode page gives the window's free height to its file list.
