@@ -1,6 +1,7 @@
 #include "DecodeAbout.h"
 
 #include "VtAppRestart.h"
+#include "VtExternalOpen.h"
 #include "VtLoginDlg.h"
 #include "VtMessageBox.h"
 #include "VtServiceConfig.h"
@@ -8,13 +9,13 @@
 
 #include <QCryptographicHash>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSettings>
+#include <QTextDocumentFragment>
 #include <QUrl>
 
 namespace {
@@ -90,8 +91,35 @@ DecodeAbout::DecodeAbout(QWidget *parent)
         caption->setMinimumWidth(qMax(caption->minimumWidth(), caption->sizeHint().width()));
     for (QLabel *link : {ui->label_7, ui->label_20, ui->label_22, ui->label_21, ui->label_27})
         link->setWordWrap(true);
+    // The page fits 1280 x 768: the QR code and its caption stand beside the
+    // contact rows rather than below them.
+    ui->gridLayout_contact->removeWidget(ui->label_qrCode);
+    ui->gridLayout_contact->removeWidget(ui->label_3);
+    ui->gridLayout_contact->addWidget(ui->label_qrCode, 0, 2, 4, 1, Qt::AlignCenter);
+    ui->gridLayout_contact->addWidget(ui->label_3, 4, 2, 1, 1);
+    // The page's height follows the wrapped links (height for width), which
+    // counts spacers at their preferred height: they ask for none and take
+    // what is left.
+    ui->verticalSpacer_6->changeSize(20, 20, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    ui->verticalSpacer_18->changeSize(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    ui->verticalSpacer_19->changeSize(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
     ui->label_7->setOpenExternalLinks(false);
     connect(ui->label_7, &QLabel::linkActivated, this, &DecodeAbout::OnHelp);
+    // The other links open through the checked open, named by their text.
+    for (QLabel *link : findChildren<QLabel *>())
+    {
+        if (!link->openExternalLinks())
+            continue;
+        link->setOpenExternalLinks(false);
+        connect(link, &QLabel::linkActivated, this, [this, link](const QString &url) {
+            const QString name = QTextDocumentFragment::fromHtml(link->text())
+                                     .toPlainText()
+                                     .split(QLatin1Char('\n'))
+                                     .first()
+                                     .trimmed();
+            VtExternalOpen::openUrl(this, name, url);
+        });
+    }
     connect(op, &DecodeOperator::sigTokenChanged, this, &DecodeAbout::onTokeChanged);
     connect(op, &DecodeOperator::sigIsLogin, this, &DecodeAbout::on_sigIsLogin);
 
@@ -220,7 +248,7 @@ void DecodeAbout::onToolButtonPersonalClicked()
     const QByteArray answer =
         reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
     reply->deleteLater();
-    QDesktopServices::openUrl(QUrl(personalPageUrl(answer)));
+    VtExternalOpen::openUrl(this, tr("个人中心"), personalPageUrl(answer));
 }
 
 void DecodeAbout::onQuit()
@@ -257,6 +285,5 @@ void DecodeAbout::OnHelp()
     const QString name = DecodeOperator::instance()->isChinese()
                              ? QStringLiteral("%1/vantrelassist.pdf")
                              : QStringLiteral("%1/vantrelassist_EN.pdf");
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(name.arg(QCoreApplication::applicationDirPath())));
+    VtExternalOpen::openFile(this, tr("说明书"), name.arg(QCoreApplication::applicationDirPath()));
 }

@@ -8,6 +8,7 @@
 #include "VAExtendedButtonListWidget.h"
 #include "VtAppRestart.h"
 #include "VtAppStartup.h"
+#include "VtExternalOpen.h"
 #include "VtMessageBox.h"
 #include "VtTabRows.h"
 #include "ui_DecodeTool.h"
@@ -86,18 +87,20 @@
 #endif
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QJsonObject>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QThread>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 // Puts a page's content into its tab page's layout. The page scrolls inside
@@ -240,6 +243,9 @@ DecodeTool::DecodeTool(QWidget *parent)
 
     ui->tabWidget->setCurrentIndex(0);
     resize(1280, 768);
+    // On a small screen the window, title bar included, stays inside it.
+    fitToScreen();
+    installEventFilter(this);
 
     removeTab(ui->tabWidget, ui->tab_midi);
     removeTab(ui->tabWidget, ui->tab_loopback);
@@ -412,7 +418,7 @@ void DecodeTool::onOpenDir()
 {
     const QString folder = outputFolder();
     if (!folder.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        VtExternalOpen::openFile(this, tr("输出目录"), folder);
 }
 
 void DecodeTool::ontoolButton_close_clicked()
@@ -440,8 +446,51 @@ void DecodeTool::onSkinChanged(QString strQssFilePath)
     applySkin(strQssFilePath);
 }
 
+QRect DecodeTool::fittedGeometry(const QRect &available, const QMargins &frame, const QSize &wanted,
+                                 const QSize &least)
+{
+    const QSize room(available.width() - frame.left() - frame.right(),
+                     available.height() - frame.top() - frame.bottom());
+    const QSize size = wanted.boundedTo(room);
+    if (size.width() < least.width() || size.height() < least.height())
+        return QRect();
+    return QRect(QPoint(available.x() + frame.left() + (room.width() - size.width()) / 2,
+                        available.y() + frame.top() + (room.height() - size.height()) / 2),
+                 size);
+}
+
+void DecodeTool::fitToScreen()
+{
+    // The offscreen platform's screen is a fixed 800 x 600 stand-in that
+    // nothing is shown on: offscreen windows keep their size.
+    if (isMaximized() || isFullScreen() ||
+        QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    QScreen *screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    m_fittedFrame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    // Only a window that does not fit moves.
+    const QRect frameNow = geometry().marginsAdded(m_fittedFrame);
+    if (available.contains(frameNow) && size() == QSize(1280, 768))
+        return;
+    const QRect fitted = fittedGeometry(available, m_fittedFrame, QSize(1280, 768),
+                                        minimumSizeHint().expandedTo(minimumSize()));
+    if (fitted.isNull())
+        showMaximized();
+    else
+        setGeometry(fitted);
+}
+
 bool DecodeTool::eventFilter(QObject *obj, QEvent *event)
 {
+    // The window manager's frame becomes known once the window is shown.
+    if (obj == this && windowHandle() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+         event->type() == QEvent::Show) &&
+        windowHandle()->frameMargins() != m_fittedFrame)
+        fitToScreen();
     if (obj == ui->frame_titile && event->type() == QEvent::MouseButtonDblClick)
     {
         if (isMaximized())

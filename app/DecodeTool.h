@@ -26,6 +26,14 @@ public:
     // The title for a login state (the display name, the version, the user).
     static QString windowTitleFor(bool login);
 
+    // Where the window goes on a screen: `wanted` where it fits with its frame,
+    // otherwise the largest size whose frame fits the available area, centred;
+    // an empty rectangle when even that is below `least` (then it is maximized).
+    static QRect fittedGeometry(const QRect &available, const QMargins &frame, const QSize &wanted,
+                                const QSize &least);
+    // Fits the window, frame included, into its screen's available area.
+    void fitToScreen();
+
     Ui::DecodeToolClass *form() const { return ui; }
     QToolButton *minButton() const { return toolButton_min; }
     QToolButton *closeButton() const { return toolButton_close; }
@@ -62,4 +70,7 @@ private:
     FramelessHelper *m_framelessHelper = nullptr;
     VtTabRows *m_tabRows = nullptr;
     bool m_askOnClose = false;
+    // The frame the last fit allowed for; the window manager tells the real
+    // one only after the window is shown.
+    QMargins m_fittedFrame;
 };

@@ -2,6 +2,7 @@
 
 #include "DecodeOperator.h"
 #include "ShellLauncher.h"
+#include "VtExternalOpen.h"
 #include "VtMessageBox.h"
 #include "ui_SystemSettingsWidget.h"
 
@@ -52,6 +53,11 @@ void SystemSettingsWidget::showStoredState()
 
 void SystemSettingsWidget::on_pushButton_folderAntivirusTools_clicked()
 {
-    ShellLauncher::execute(QStringLiteral("open"), cleanerPath(), QString(), QString(),
-                           ShellLauncher::ShowNormal);
+    // A launch switched off (dry run) records only; a real one that started nothing is told.
+    if (!ShellLauncher::execute(QStringLiteral("open"), cleanerPath(), QString(), QString(),
+                                ShellLauncher::ShowNormal) &&
+        ShellLauncher::launchEnabled())
+        VtMessageBox::information(
+            this, tr("提示"),
+            VtExternalOpen::failureText(tr("文件夹EXE病毒查杀修复工具"), cleanerPath()));
 }

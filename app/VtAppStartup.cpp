@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTranslator>
 
@@ -74,6 +75,22 @@ bool VtAppStartup::installTranslation(QTranslator &translator)
     return QCoreApplication::installTranslator(&translator);
 }
 
+bool VtAppStartup::installQtTranslation(QTranslator &translator)
+{
+    // Qt's source texts are English.
+    if (DecodeOperator::instance()->language() == DecodeOperator::English)
+        return false;
+    const QString name = QStringLiteral("qtbase_zh_CN");
+    for (const QString &folder :
+         {QLibraryInfo::location(QLibraryInfo::TranslationsPath),
+          QCoreApplication::applicationDirPath() + QStringLiteral("/translations")})
+        if (translator.load(name, folder))
+            return QCoreApplication::installTranslator(&translator);
+    qWarning().noquote()
+        << QStringLiteral("Qt's Chinese texts (%1.qm) are not installed").arg(name);
+    return false;
+}
+
 QString VtAppStartup::joinedStyleSheet()
 {
     return VtLoginDlg::resourceStyleSheet(QStringLiteral(":/src/qss"));
@@ -126,6 +143,8 @@ int VtAppStartup::runSteps(VtSingleApplication &app)
 
     QTranslator translator;
     installTranslation(translator);
+    QTranslator qtTranslator;
+    installQtTranslation(qtTranslator);
 
     const QString styleSheet = joinedStyleSheet();
     app.setStyleSheet(styleSheet);

@@ -27,6 +27,8 @@ public:
 
     // Loads and installs the English translation when the language is English.
     static bool installTranslation(QTranslator &translator);
+    // Qt's own texts (file dialogs, standard buttons) in the program's language.
+    static bool installQtTranslation(QTranslator &translator);
     // All style sheets of ":/src/qss" joined in name order.
     static QString joinedStyleSheet();
     // <home>/VantrelAssist, created when missing.

@@ -1,9 +1,17 @@
 #include "VtAccountMessages.h"
 
 #include "VtMessageBox.h"
+#include "VtServiceConfig.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+
+QString accountNetworkErrorMessage()
+{
+    if (VtServiceConfig::accountServiceUrl().isEmpty())
+        return QCoreApplication::translate("VtLoginDlg", "未配置账户服务");
+    return QCoreApplication::translate("VtLoginDlg", "请检查网络!");
+}
 
 QString errorCodeMessage(int code)
 {

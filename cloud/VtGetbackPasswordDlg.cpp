@@ -160,7 +160,7 @@ void VtGetbackPasswordDlg::onRequestError(RequestOperator oper, QNetworkReply::N
     Q_UNUSED(error);
     if (oper != VerificationCode && oper != ChangePasswordByEmail)
         return;
-    hint(tr("请检查网络!"));
+    hint(accountNetworkErrorMessage());
     ui->toolButton_OK->setEnabled(true);
 }
 

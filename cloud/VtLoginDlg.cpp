@@ -147,7 +147,7 @@ void VtLoginDlg::onRequestError(RequestOperator oper, QNetworkReply::NetworkErro
     if (error == QNetworkReply::TimeoutError)
         VtMessageBox::information(this, tr("提示"), tr("请求超时!"));
     else
-        VtMessageBox::information(this, tr("提示"), tr("请检查网络!"));
+        VtMessageBox::information(this, tr("提示"), accountNetworkErrorMessage());
     ui->pushButton_Login->setEnabled(true);
 }
 

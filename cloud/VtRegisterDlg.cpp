@@ -204,7 +204,7 @@ void VtRegisterDlg::onRequestError(RequestOperator oper, QNetworkReply::NetworkE
     Q_UNUSED(error);
     if (oper != Register && oper != VerificationCode)
         return;
-    hint(tr("请检查网络!"));
+    hint(accountNetworkErrorMessage());
     ui->toolButton_Register->setEnabled(true);
 }
 

@@ -6,6 +6,7 @@
 #include "SavedFile.h"
 #include "UnansweredHosts.h"
 #include "VtAccountMessages.h"
+#include "VtMessageBox.h"
 #include "ProcessDefaults.h"
 #include "VtRequestWorker.h"
 #include "VtServerPerson.h"
@@ -679,5 +680,12 @@ void VtRegisterLoginManager::saveUsageCounters()
     QJsonObject o{{QStringLiteral("TransCode"), m_transcodeUsage},
                   {QStringLiteral("LedCal"), m_ledUsage},
                   {QStringLiteral("TimeStamp"), QString::number(m_timeStamp.toSecsSinceEpoch())}};
-    SavedFile::write(path, QJsonDocument(o).toJson(QJsonDocument::Indented));
+    QString error;
+    if (SavedFile::write(path, QJsonDocument(o).toJson(QJsonDocument::Indented), &error) ||
+        m_usageWriteFailureTold)
+        return;
+    m_usageWriteFailureTold = true;
+    VtMessageBox::information(
+        nullptr, tr("提示"),
+        tr("使用记录无法保存：%1\n%2").arg(QDir::toNativeSeparators(path), error));
 }

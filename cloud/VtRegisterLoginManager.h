@@ -116,6 +116,8 @@ private:
     QDateTime m_timeStamp;
     QJsonObject m_transcodeUsage;
     QJsonObject m_ledUsage;
+    // A failed write of the usage record is told once per run.
+    bool m_usageWriteFailureTold = false;
     QList<VtServerPerson *> m_persons;
     int m_personCursor = -1;
     QString m_account;

@@ -6,13 +6,12 @@
 #include "QSubItem.h"
 #include "drawTestChart.h"
 #include "ui_DecodeTestChart.h"
+#include "VtFileDialogs.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QJsonObject>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QSettings>
 
 #include <algorithm>
@@ -38,6 +37,8 @@ DecodeTestChart::DecodeTestChart(QWidget *parent) : QWidget(parent), ui(new Ui::
           &ui->spinBox_LogoX, &ui->spinBox_LogoY, &ui->spinBox_LetterSize, &ui->spinBox_curSize,
           &ui->spinBox_ScreenSize})
         *box = CLocaleValidators::replace(*box);
+    // The control column fits the window's 1280 x 768 without scrolling.
+    ui->verticalLayout_left->setSpacing(2);
     drawTestChart *chart = drawTestChart::instance();
     // The custom text (a web address when logged out) takes the row's free width.
     ui->hl_custom->setStretchFactor(ui->lineEdit_curName, 1);
@@ -397,8 +398,8 @@ void DecodeTestChart::OnLogoModeChanged(int mode)
 
 void DecodeTestChart::OnImportLogoClicked()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("选择图像"), QString(),
-                                                      tr("Images (*.png *.bmp *.jpg)"));
+    const QString path = VtFileDialogs::getOpenFileName(
+        this, QStringLiteral("testChartLogo"), tr("选择图像"), tr("Images (*.png *.bmp *.jpg)"));
     if (path.isEmpty())
         return;
     drawTestChart::instance()->logoImage = QPixmap(path);
@@ -493,29 +494,13 @@ void DecodeTestChart::onGradientColRemoved(int index, QColor)
 void DecodeTestChart::OnProduceSaveClicked()
 {
     const drawTestChart *chart = drawTestChart::instance();
-    const QString proposed =
-        suggestedFileName(chart->mode, chart->width, chart->height) + QStringLiteral(".png");
-    QFileDialog dialog(this, tr("选择图像"), proposed, tr("Images (*.png *.bmp *.jpg)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // A name typed without a suffix gets the chosen filter's first one, before the
-    // dialog asks about replacing an existing file.
-    dialog.setDefaultSuffix(defaultSuffix(dialog.selectedNameFilter()));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog,
-            [&dialog](const QString &filter) { dialog.setDefaultSuffix(defaultSuffix(filter)); });
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QString path = dialog.selectedFiles().value(0);
+    const QString path = VtFileDialogs::getSaveFileName(
+        this, QStringLiteral("testChartSave"), tr("选择图像"),
+        suggestedFileName(chart->mode, chart->width, chart->height) + QStringLiteral(".png"),
+        tr("Images (*.png *.bmp *.jpg)"));
     if (path.isEmpty())
         return;
     ui->widget_Priview->save(path);
-}
-
-QString DecodeTestChart::defaultSuffix(const QString &nameFilter)
-{
-    // "Images (*.png *.bmp *.jpg)" gives "png".
-    static const QRegularExpression firstPattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
-    const QRegularExpressionMatch match = firstPattern.match(nameFilter);
-    return match.hasMatch() ? match.captured(1) : QStringLiteral("png");
 }
 
 void DecodeTestChart::onSigIsLogin(bool login)

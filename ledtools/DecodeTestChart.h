@@ -25,8 +25,6 @@ public:
     static QString modeName(int mode);
     // "色条1920X1080": mode name and chart size.
     static QString suggestedFileName(int mode, int width, int height);
-    // The suffix a saved name without one gets under a name filter ("png").
-    static QString defaultSuffix(const QString &nameFilter);
     // Custom text of a logged-out user: the maker's web address.
     static QString webAddress();
 

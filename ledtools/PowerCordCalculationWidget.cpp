@@ -93,6 +93,12 @@ void PowerCordCalculationWidget::loadCordTable()
     m_table->setColumnCount(table.rows.first().size());
     for (int c = 0; c < m_table->columnCount(); ++c)
         m_table->setColumnWidth(c, 250);
+    // The columns share the table's width, so it never scrolls sideways; the
+    // title row wraps instead of cutting its words.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->horizontalHeader()->setMinimumSectionSize(40);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->setWordWrap(true);
     for (int r = 0; r < table.rows.size(); ++r)
     {
         const QStringList &parts = table.rows.at(r);

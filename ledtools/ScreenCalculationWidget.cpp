@@ -39,6 +39,26 @@ ScreenCalculationWidget::ScreenCalculationWidget(QWidget *parent)
     ui->spinBox_MaxHei = CLocaleValidators::replace(ui->spinBox_MaxHei);
     ui->spinBox_screensperpower = CLocaleValidators::replace(ui->spinBox_screensperpower);
     ui->doubleSpinBox_AVGPower = CLocaleValidators::replace(ui->doubleSpinBox_AVGPower);
+    // The page's height follows its wrapped captions (height for width), which
+    // counts every widget at its preferred height: the list and the plan views
+    // take only what is left, so the page fits the window's 1280 x 768.
+    for (QWidget *view :
+         std::initializer_list<QWidget *>{ui->treeWidget, ui->widget, ui->listWidget_scrnames})
+    {
+        QSizePolicy policy = view->sizePolicy();
+        policy.setVerticalPolicy(QSizePolicy::Ignored);
+        view->setSizePolicy(policy);
+        view->setMinimumHeight(80);
+    }
+    // The parameter and equipment rows stand close; the long power-cord box
+    // spreads over the unit column too, and the parameter column shares the
+    // width with the calculation, so its captions stay on one line.
+    ui->gridLayout_products->setVerticalSpacing(1);
+    ui->gridLayout_equipment->setVerticalSpacing(2);
+    ui->gridLayout_equipment->removeWidget(ui->spinBox_screensperpower);
+    ui->gridLayout_equipment->addWidget(ui->spinBox_screensperpower, 2, 3, 1, 4);
+    ui->listWidget_scrnames->setMaximumWidth(170);
+    ui->groupBox->setMinimumWidth(400);
     ui->comboBox_type->setCurrentIndex(0);
     ui->stackedWidget->setCurrentIndex(1);
     ui->comboBox_corp->setCurrentIndex(0);

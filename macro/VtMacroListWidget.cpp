@@ -9,13 +9,13 @@
 #include "VtMacroline.h"
 #include "VtMessageBox.h"
 #include "VtTelnetManager.h"
+#include "VtFileDialogs.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -119,8 +119,8 @@ void VtMacroListWidget::onDeleteClicked()
 
 void VtMacroListWidget::onImportClicked()
 {
-    importFiles(
-        QFileDialog::getOpenFileNames(this, tr("导入宏文件"), QString(), tr("宏文件(*.xml)")));
+    importFiles(VtFileDialogs::getOpenFileNames(this, QStringLiteral("macroFiles"),
+                                                tr("导入宏文件"), tr("宏文件(*.xml)")));
 }
 
 void VtMacroListWidget::onExportClicked()
@@ -131,8 +131,8 @@ void VtMacroListWidget::onExportClicked()
         VtMessageBox::warning(this, tr("导出宏文件"), tr("请勾选需要导出的宏"), QMessageBox::Ok);
         return;
     }
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, tr("导出宏文件"), QString(), tr("宏文件(*.xml)"));
+    const QString fileName = VtFileDialogs::getSaveFileName(
+        this, QStringLiteral("macroFiles"), tr("导出宏文件"), QString(), tr("宏文件(*.xml)"));
     if (fileName.isEmpty())
         return;
     exportTo(fileName);

@@ -7,9 +7,9 @@
 #include "VtMacroManager.h"
 #include "VtMessageBox.h"
 #include "VtTelnetWidget.h"
+#include "VtFileDialogs.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -162,8 +162,9 @@ void VtMacroWidget::onDownloadRequest(QWebEngineDownloadItem *download)
     const QString proposed =
         QDir(download->downloadDirectory()).filePath(download->downloadFileName());
     const QString suffix = QFileInfo(download->downloadFileName()).suffix();
-    const QString fileName = QFileDialog::getSaveFileName(mWebView, tr("宏下载"), proposed,
-                                                          QStringLiteral("*.") + suffix);
+    const QString fileName =
+        VtFileDialogs::getSaveFileName(mWebView, QStringLiteral("macroDownload"), tr("宏下载"),
+                                       proposed, QStringLiteral("*.") + suffix);
     if (fileName.isEmpty())
         return;
     connect(download, &QWebEngineDownloadItem::finished, this, &VtMacroWidget::onDownloadFinished);

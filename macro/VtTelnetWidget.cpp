@@ -2,7 +2,7 @@
 #include "ui_VtTelnetWidget.h"
 
 #include "DecodeOperator.h"
-#include "ShellLauncher.h"
+#include "VtExternalOpen.h"
 #include "VtMessageBox.h"
 #include "VtTelnetManager.h"
 
@@ -56,7 +56,7 @@ QString VtTelnetWidget::faqUrl()
 
 void VtTelnetWidget::openFaq()
 {
-    ShellLauncher::execute(QStringLiteral("open"), faqUrl());
+    VtExternalOpen::openUrl(nullptr, tr("帮助页面"), faqUrl());
 }
 
 void VtTelnetWidget::onTelnetLink()

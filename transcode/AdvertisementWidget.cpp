@@ -4,8 +4,8 @@
 #include "AdvertisingThread.h"
 #include "DecodeOperator.h"
 #include "PictureReader.h"
+#include "VtExternalOpen.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFutureWatcher>
 #include <QPalette>
@@ -148,7 +148,7 @@ void AdvertisementWidget::mousePressEvent(QMouseEvent *event)
     const QUrl url(m_link, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     if (!m_link.isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-        QDesktopServices::openUrl(url);
+        VtExternalOpen::openUrl(this, tr("广告链接"), m_link);
 }
 
 void AdvertisementWidget::enterEvent(QEvent *event)

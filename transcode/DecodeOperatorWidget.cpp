@@ -12,11 +12,11 @@
 #include "TranscodeModes.h"
 #include "VtMessageBox.h"
 #include "VtRegisterLoginManager.h"
+#include "VtFileDialogs.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QIntValidator>
 #include <QJsonObject>
@@ -533,7 +533,7 @@ void DecodeOperatorWidget::on_pushButton_clearFile_clicked()
 void DecodeOperatorWidget::on_pushButton_selectDesDirPath_clicked()
 {
     const QString dir =
-        QFileDialog::getExistingDirectory(this, QString(), QString(), QFileDialog::ShowDirsOnly);
+        VtFileDialogs::getExistingDirectory(this, QStringLiteral("transcodeOutput"), QString());
     if (dir.isEmpty())
         return;
     ui->lineEdit_desDirPath->setText(dir);
@@ -542,14 +542,15 @@ void DecodeOperatorWidget::on_pushButton_selectDesDirPath_clicked()
 
 void DecodeOperatorWidget::onActAddFileByFileMode()
 {
-    const QList<QUrl> urls = QFileDialog::getOpenFileUrls(this, QString());
+    const QList<QUrl> urls =
+        VtFileDialogs::getOpenFileUrls(this, QStringLiteral("transcodeSources"), QString());
     addUrls(urls);
 }
 
 void DecodeOperatorWidget::onActAddFileByFolderMode()
 {
     const QString dir =
-        QFileDialog::getExistingDirectory(this, QString(), QString(), QFileDialog::ShowDirsOnly);
+        VtFileDialogs::getExistingDirectory(this, QStringLiteral("transcodeSources"), QString());
     if (dir.isEmpty())
         return;
     addFileItems(scanFolder(QDir::toNativeSeparators(dir), QString()));

@@ -1,10 +1,11 @@
 // Build tool of the program's own documents:
-//   VtDocTool manual <text.html> <out.pdf>   renders a manual into a PDF
+//   VtDocTool manual <text.html> <out.pdf> <pictures>   renders a manual into a PDF
 //   VtDocTool edid <folder>                  draws the EDID guide's step pictures
 // Runs with the offscreen platform; needs only QtGui.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -13,7 +14,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -27,14 +30,33 @@ int fail(const QString &text)
     return 1;
 }
 
+// Fonts of the manual's text layer. Latin text and digits come from DejaVu;
+// Noto Sans CJK would give the PDF's text layer Kangxi radicals for common
+// ideographs (its glyphs are shared) and drops digits it draws as
+// alternates, so Chinese comes from WenQuanYi Micro Hei.
+const QStringList kManualFonts{QStringLiteral("DejaVu Sans"),
+                               QStringLiteral("WenQuanYi Micro Hei")};
+
 // The manual: our own HTML text, one main page of the program per PDF page at
-// least (each section starts a new page).
-int writeManual(const QString &htmlPath, const QString &pdfPath)
+// least (each section starts a new page), with the pictures of the pages taken
+// from the program (<img src> names a file of the pictures folder).
+int writeManual(const QString &htmlPath, const QString &pdfPath, const QString &pictures)
 {
     QFile in(htmlPath);
     if (!in.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read ") + htmlPath);
     const QString html = QString::fromUtf8(in.readAll());
+    const QRegularExpression image(QStringLiteral("<img[^>]*\\ssrc=\"([^\"]+)\""));
+    for (auto it = image.globalMatch(html); it.hasNext();)
+    {
+        const QString name = it.next().captured(1);
+        if (!QFileInfo(QDir(pictures), name).isFile())
+            return fail(QStringLiteral("missing picture ") + QDir(pictures).filePath(name));
+    }
+    const QStringList families = QFontDatabase().families();
+    for (const QString &family : kManualFonts)
+        if (!families.contains(family))
+            return fail(QStringLiteral("font missing: ") + family);
 
     const QString partial = pdfPath + QStringLiteral(".part");
     {
@@ -45,15 +67,21 @@ int writeManual(const QString &htmlPath, const QString &pdfPath)
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                       QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter));
         QTextDocument doc;
-        QFont font(kFont);
+        doc.setMetaInformation(QTextDocument::DocumentUrl,
+                               QUrl::fromLocalFile(QDir(pictures).absolutePath() + '/').toString());
+        QFont font(kManualFonts.first());
+        font.setFamilies(kManualFonts);
         font.setPointSizeF(10.5);
+        // No ligatures: "fi" stays two letters in the text layer.
+        font.setStyleStrategy(QFont::PreferNoShaping);
         doc.setDefaultFont(font);
         doc.setDefaultStyleSheet(
             QStringLiteral("h1 { font-size: 20pt; color: #1b3a5c; }"
                            "h2 { font-size: 15pt; color: #1b3a5c; }"
                            "h3 { font-size: 11.5pt; color: #24527a; }"
                            "td, th { padding: 3px; } th { background-color: #e3ecf5; }"
-                           "code { font-family: monospace; }"));
+                           "code { font-family: 'DejaVu Sans Mono'; }"
+                           "p.picture { margin-top: 8px; }"));
         doc.setHtml(html);
         doc.print(&pdf);
     }
@@ -403,9 +431,10 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 4 && args.at(1) == QLatin1String("manual"))
-        return writeManual(args.at(2), args.at(3));
+    if (args.size() == 5 && args.at(1) == QLatin1String("manual"))
+        return writeManual(args.at(2), args.at(3), args.at(4));
     if (args.size() == 3 && args.at(1) == QLatin1String("edid"))
         return drawEdidPictures(args.at(2));
-    return fail(QStringLiteral("usage: VtDocTool manual <text.html> <out.pdf> | edid <folder>"));
+    return fail(
+        QStringLiteral("usage: VtDocTool manual <text.html> <out.pdf> <pictures> | edid <folder>"));
 }

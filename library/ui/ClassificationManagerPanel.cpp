@@ -8,9 +8,9 @@
 #include "ResourceDropImporter.h"
 #include "Setting.h"
 #include "VtMessageBox.h"
+#include "VtFileDialogs.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -112,8 +112,8 @@ void ClassificationManagerPanel::openDbFile(const QString &path)
 
 void ClassificationManagerPanel::onActOpenDb()
 {
-    openDbFile(QFileDialog::getOpenFileName(this, tr("打开其他资源库"), QString(),
-                                            tr("资源库文件 (*.db)")));
+    openDbFile(VtFileDialogs::getOpenFileName(this, QStringLiteral("library"), tr("打开其他资源库"),
+                                              tr("资源库文件 (*.db)")));
 }
 
 void ClassificationManagerPanel::onActRecentlyOpenDb()
@@ -129,16 +129,16 @@ void ClassificationManagerPanel::addResourcePaths(const QStringList &paths)
 
 void ClassificationManagerPanel::onActAddResByFilelist()
 {
-    const QStringList paths =
-        QFileDialog::getOpenFileNames(this, tr("选择资源文件"), QString(), QString());
+    const QStringList paths = VtFileDialogs::getOpenFileNames(
+        this, QStringLiteral("libraryResources"), tr("选择资源文件"));
     if (!paths.isEmpty())
         addResourcePaths(paths);
 }
 
 void ClassificationManagerPanel::onActAddResByFolder()
 {
-    const QString dir = QFileDialog::getExistingDirectory(this, tr("选择文件夹"), QString(),
-                                                          QFileDialog::ShowDirsOnly);
+    const QString dir = VtFileDialogs::getExistingDirectory(
+        this, QStringLiteral("libraryResources"), tr("选择文件夹"), QFileDialog::ShowDirsOnly);
     if (!dir.isEmpty())
         addResourcePaths(ICommon::collectFilesRecursively(dir));
 }

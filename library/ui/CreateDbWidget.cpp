@@ -2,8 +2,8 @@
 
 #include "Explorer.h"
 #include "Setting.h"
+#include "VtFileDialogs.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,8 +68,8 @@ void CreateDbWidget::onCancel()
 
 void CreateDbWidget::onBrowse()
 {
-    const QString dir = QFileDialog::getExistingDirectory(this, tr("选择资源库路径"), QString(),
-                                                          QFileDialog::ShowDirsOnly);
+    const QString dir = VtFileDialogs::getExistingDirectory(
+        this, QStringLiteral("library"), tr("选择资源库路径"), QFileDialog::ShowDirsOnly);
     if (!dir.isEmpty())
         mPathEdit->setText(dir);
 }

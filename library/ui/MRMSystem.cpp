@@ -9,9 +9,9 @@
 #include "PropertyPanel.h"
 #include "ResourceDropImporter.h"
 #include "ResourceViewPanel.h"
+#include "VtFileDialogs.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -60,8 +60,8 @@ void MRMSystem::onOpenDb()
 {
     if (mImporting)
         return;
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("选择库"), QString(), tr("资源库文件 (*.db)"));
+    const QString path = VtFileDialogs::getOpenFileName(this, QStringLiteral("library"),
+                                                        tr("选择库"), tr("资源库文件 (*.db)"));
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     LibraryOpener::open(path);
@@ -71,8 +71,8 @@ void MRMSystem::onAddResourceByFile()
 {
     if (mImporting)
         return;
-    const QStringList paths =
-        QFileDialog::getOpenFileNames(this, tr("选择资源文件"), QString(), QString());
+    const QStringList paths = VtFileDialogs::getOpenFileNames(
+        this, QStringLiteral("libraryResources"), tr("选择资源文件"));
     if (paths.isEmpty())
         return;
     ResourceDropImporter::addReporting(paths, this);
@@ -82,8 +82,8 @@ void MRMSystem::onAddResourceByFolder()
 {
     if (mImporting)
         return;
-    const QString dir = QFileDialog::getExistingDirectory(this, tr("选择文件夹"), QString(),
-                                                          QFileDialog::ShowDirsOnly);
+    const QString dir = VtFileDialogs::getExistingDirectory(
+        this, QStringLiteral("libraryResources"), tr("选择文件夹"), QFileDialog::ShowDirsOnly);
     if (dir.isEmpty())
         return;
     ResourceDropImporter::addReporting(ICommon::collectFilesRecursively(dir), this);

@@ -14,7 +14,9 @@
 #include "RenameDialog.h"
 #include "Setting.h"
 #include "ThumbnailLoader.h"
+#include "VtExternalOpen.h"
 #include "VtMessageBox.h"
+#include "VtFileDialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,7 +26,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -318,8 +319,8 @@ void ResourceView::onActResExport()
 {
     if (mFileSystem->isBusy())
         return;
-    const QString dir = QFileDialog::getExistingDirectory(this, tr("导出路径选择"), QString(),
-                                                          QFileDialog::ShowDirsOnly);
+    const QString dir = VtFileDialogs::getExistingDirectory(
+        this, QStringLiteral("libraryExport"), tr("导出路径选择"), QFileDialog::ShowDirsOnly);
     if (dir.isEmpty())
         return;
     QMap<QString, QString> map;
@@ -357,7 +358,7 @@ void ResourceView::onActDefaultAppOpen()
     const QStringList paths = selectedPaths();
     if (paths.isEmpty() || paths.first().isEmpty())
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(paths.first()));
+    VtExternalOpen::openFile(this, tr("文件"), paths.first());
 }
 
 void ResourceView::onActOpenFilePath()
@@ -365,7 +366,10 @@ void ResourceView::onActOpenFilePath()
     const QStringList paths = selectedPaths();
     if (paths.isEmpty() || paths.first().isEmpty())
         return;
-    FileExplorer::showFileSelected(ICommon::normalizePath(paths.first()));
+    const QString path = ICommon::normalizePath(paths.first());
+    if (!FileExplorer::showFileSelected(path))
+        VtMessageBox::information(this, tr("提示"),
+                                  VtExternalOpen::failureText(tr("文件所在目录"), path));
 }
 
 void ResourceView::onActCopyResToClicpboard()

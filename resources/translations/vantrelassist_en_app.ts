@@ -146,6 +146,10 @@
         <source>是否关闭程序</source>
         <translation>Close application?</translation>
     </message>
+    <message>
+        <source>输出目录</source>
+        <translation>the output folder</translation>
+    </message>
 </context>
 <context>
     <name>DecodeShowEDIDImage</name>
@@ -321,12 +325,27 @@
         <source>&lt;p align="center"&gt;&lt;a href="https://www.example.com/products/cast"&gt;VantrelCast&lt;/a&gt;&lt;/p&gt;&lt;p align="center"&gt;&lt;a href="https://www.example.com/products/cast"&gt;下载&lt;/a&gt;&lt;/p&gt;</source>
         <translation>&lt;p align="center"&gt;&lt;a href="https://www.example.com/products/cast"&gt;VantrelCast&lt;/a&gt;&lt;/p&gt;&lt;p align="center"&gt;&lt;a href="https://www.example.com/products/cast"&gt;Download&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
+    <message>
+        <source>说明书</source>
+        <translation>the manual</translation>
+    </message>
 </context>
 <context>
     <name>SavedFile</name>
     <message>
         <source>磁盘空间不足，文件没有写完</source>
         <translation>the disk is full; the file was not written completely</translation>
+    </message>
+</context>
+<context>
+    <name>VtExternalOpen</name>
+    <message>
+        <source>无法打开%1：%2</source>
+        <translation>Cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
     </message>
 </context>
 </TS>

@@ -111,6 +111,10 @@
         <source>请重启软件以切换语言</source>
         <translation>Please restart software to switch language</translation>
     </message>
+    <message>
+        <source>未配置账户服务</source>
+        <translation>Account service not configured</translation>
+    </message>
 </context>
 <context>
     <name>VtRegisterDlg</name>
@@ -363,6 +367,19 @@
     <message>
         <source>邮件已发送,请检查邮箱并修改密码!</source>
         <translation>E-mail sent: please check your mailbox and change your password!</translation>
+    </message>
+</context>
+<context>
+    <name>VtRegisterLoginManager</name>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>使用记录无法保存：%1
+%2</source>
+        <translation>The usage record could not be saved: %1
+%2</translation>
     </message>
 </context>
 </TS>

@@ -529,6 +529,18 @@
         <source>存在重复添加，是否覆盖所有?</source>
         <translation>Some files are already in the library. Overwrite all?</translation>
     </message>
+    <message>
+        <source>文件</source>
+        <translation>the file</translation>
+    </message>
+    <message>
+        <source>文件所在目录</source>
+        <translation>the file's folder</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
 </context>
 <context>
     <name>ResourceViewPanel</name>

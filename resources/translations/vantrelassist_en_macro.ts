@@ -67,6 +67,10 @@
         <source>telnet</source>
         <translation>telnet</translation>
     </message>
+    <message>
+        <source>帮助页面</source>
+        <translation>the help page</translation>
+    </message>
 </context>
 <context>
     <name>VtTelnetConnectDlg</name>

@@ -350,4 +350,11 @@
         <translation>No audio</translation>
     </message>
 </context>
+<context>
+    <name>AdvertisementWidget</name>
+    <message>
+        <source>广告链接</source>
+        <translation>the advert's link</translation>
+    </message>
+</context>
 </TS>

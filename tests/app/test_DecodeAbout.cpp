@@ -5,6 +5,7 @@
 #include "ShellLauncher.h"
 #include "TestEnv.h"
 #include "VtAppRestart.h"
+#include "VtExternalOpen.h"
 #include "VtServiceConfig.h"
 #include "ui_DecodeAbout.h"
 
@@ -65,12 +66,19 @@ void TestDecodeAbout::initTestCase()
     DecodeOperator::instance();
     for (const char *scheme : {"http", "https", "file"})
         QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_urls, "open");
+    // The page opens through the checked open; this stand-in records and succeeds.
+    VtExternalOpen::setOpener([this](const QString &target) {
+        m_urls.open(target.contains(QStringLiteral("://")) ? QUrl(target)
+                                                           : QUrl::fromLocalFile(target));
+        return true;
+    });
 }
 
 void TestDecodeAbout::cleanupTestCase()
 {
     for (const char *scheme : {"http", "https", "file"})
         QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    VtExternalOpen::setOpener({});
 }
 
 void TestDecodeAbout::init()

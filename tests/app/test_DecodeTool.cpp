@@ -24,14 +24,23 @@
 #include <QTextDocument>
 #include <QtMath>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QWindow>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
+#include <QTableView>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(QMargins)
 
 namespace {
 
@@ -141,13 +150,28 @@ QString cutText(QWidget *w)
 QStringList layoutFaults(QWidget *page, const QString &where)
 {
     QStringList faults;
-    // A page wider than its tab is cut at the tab's edge (and scrolls sideways).
+    // A page larger than its tab needs a scroll bar: sideways or up and down.
     for (QScrollArea *scroll : page->findChildren<QScrollArea *>())
-        if (scroll->isVisible() && scroll->objectName().startsWith(QLatin1String("scrollArea_")) &&
-            scroll->horizontalScrollBar()->maximum() > 0)
+    {
+        if (!scroll->isVisible() || !scroll->objectName().startsWith(QLatin1String("scrollArea_")))
+            continue;
+        if (scroll->horizontalScrollBar()->maximum() > 0)
             faults << QStringLiteral("%1: the page needs %2 px more than the window's width")
                           .arg(where)
                           .arg(scroll->horizontalScrollBar()->maximum());
+        if (scroll->verticalScrollBar()->maximum() > 0)
+            faults << QStringLiteral("%1: the page needs %2 px more than the window's height")
+                          .arg(where)
+                          .arg(scroll->verticalScrollBar()->maximum());
+    }
+    // A table whose columns are wider than the table scrolls sideways.
+    for (QAbstractItemView *view : page->findChildren<QAbstractItemView *>())
+        if (view->isVisible() &&
+            (qobject_cast<QTableView *>(view) || qobject_cast<QTreeView *>(view)) &&
+            view->horizontalScrollBar()->maximum() > 0)
+            faults << QStringLiteral("%1: table %2 needs %3 px more than its width")
+                          .arg(where, view->objectName())
+                          .arg(view->horizontalScrollBar()->maximum());
     for (QWidget *w : page->findChildren<QWidget *>())
     {
         if (!w->isVisible() || w->width() <= 0)
@@ -304,6 +328,11 @@ private slots:
     void layoutFitsTheWindow();
     void fileListTakesTheFreeHeight();
     void screenshot();
+    void fittedGeometry_data();
+    void fittedGeometry();
+    void fitsAVirtualScreen_data();
+    void fitsAVirtualScreen();
+    void fitsAVirtualScreenChild();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -674,6 +703,127 @@ void TestDecodeTool::screenshot()
                       QStringLiteral(".png")));
     QVERIFY(w.form()->frame_titile->isVisible());
     qApp->setStyleSheet(QString());
+}
+
+void TestDecodeTool::fittedGeometry_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QRect>("expected"); // empty: maximized
+    const QMargins frame(1, 20, 1, 5);
+    QTest::newRow("1920x1080 keeps 1280x768")
+        << QRect(0, 0, 1920, 1080) << frame << QRect(320, 163, 1280, 768);
+    QTest::newRow("1280x768: frame inside the screen")
+        << QRect(0, 0, 1280, 768) << frame << QRect(1, 20, 1278, 743);
+    QTest::newRow("1366x768 with a panel on top")
+        << QRect(0, 28, 1366, 740) << frame << QRect(43, 48, 1280, 715);
+    QTest::newRow("second screen to the right")
+        << QRect(1920, 0, 1280, 1024) << frame << QRect(1921, 135, 1278, 768);
+    QTest::newRow("exactly the window with its frame")
+        << QRect(0, 0, 1282, 793) << frame << QRect(1, 20, 1280, 768);
+    QTest::newRow("too small: maximized") << QRect(0, 0, 800, 500) << frame << QRect();
+}
+
+// The window's place: 1280 x 768 where it fits with its frame, else as large
+// as the available area allows, and maximized below the layout's minimum.
+void TestDecodeTool::fittedGeometry()
+{
+    QFETCH(QRect, available);
+    QFETCH(QMargins, frame);
+    QFETCH(QRect, expected);
+    const QRect got =
+        DecodeTool::fittedGeometry(available, frame, QSize(1280, 768), QSize(900, 600));
+    QCOMPARE(got, expected);
+    if (!got.isNull())
+        QVERIFY(available.contains(got.marginsAdded(frame)));
+}
+
+void TestDecodeTool::fitsAVirtualScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1280x768") << QSize(1280, 768);
+    QTest::newRow("1024x600") << QSize(1024, 600);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+// The window on an X screen of that size (Xvfb): its frame stays inside the
+// screen's available area, and it keeps 1280 x 768 where that fits.
+void TestDecodeTool::fitsAVirtualScreen()
+{
+    QFETCH(QSize, screen);
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        QSKIP("Xvfb is not installed");
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Xvfb picks a free display and writes its number.
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                        QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QVERIFY(server.waitForStarted(5000));
+    QByteArray display;
+    QElapsedTimer waited;
+    waited.start();
+    while (!display.contains('\n') && waited.elapsed() < 10000)
+        if (server.waitForReadyRead(500))
+            display += server.readAllStandardOutput();
+    if (!display.contains('\n'))
+    {
+        server.kill();
+        server.waitForFinished();
+        QSKIP("Xvfb did not start");
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"),
+               QStringLiteral(":") + QString::fromLatin1(display.trimmed()));
+    env.insert(QStringLiteral("VT_FIT_CHILD"),
+               QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("fitsAVirtualScreenChild")});
+    QVERIFY(child.waitForStarted(5000));
+    const bool finished = child.waitForFinished(60000);
+    const QString out = QString::fromUtf8(child.readAll());
+    server.terminate();
+    server.waitForFinished(5000);
+    QVERIFY2(finished, qPrintable(out));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("PASS   : TestDecodeTool::fitsAVirtualScreenChild()")),
+             qPrintable(out));
+}
+
+// Run by fitsAVirtualScreen on the X screen it started.
+void TestDecodeTool::fitsAVirtualScreenChild()
+{
+    const QString size = qEnvironmentVariable("VT_FIT_CHILD");
+    if (size.isEmpty())
+        QSKIP("runs as a child of fitsAVirtualScreen");
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QCOMPARE(QStringLiteral("%1x%2").arg(screen->size().width()).arg(screen->size().height()),
+             size);
+    DecodeTool w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(300);
+    const QRect available = screen->availableGeometry();
+    const QRect frame = w.frameGeometry();
+    QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4 outside %5x%6")
+                                                       .arg(frame.x())
+                                                       .arg(frame.y())
+                                                       .arg(frame.width())
+                                                       .arg(frame.height())
+                                                       .arg(available.width())
+                                                       .arg(available.height())));
+    const QMargins margins = w.windowHandle()->frameMargins();
+    if (available.width() >= 1280 + margins.left() + margins.right() &&
+        available.height() >= 768 + margins.top() + margins.bottom())
+        QCOMPARE(w.size(), QSize(1280, 768));
+    else
+        QVERIFY(w.isMaximized() || w.size() == available.size().shrunkBy(margins));
 }
 
 QTEST_MAIN(TestDecodeTool)

@@ -14,6 +14,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -102,7 +106,24 @@ int childSteps(int argc, char **argv)
                 say(QStringLiteral("window:") + cls);
                 say(QStringLiteral("title:") + cls + QLatin1Char(':') + w->windowTitle());
                 if (first)
+                {
                     say(QStringLiteral("language:%1").arg(DecodeOperator::instance()->language()));
+                    // Qt's own dialog and buttons as the user meets them.
+                    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                                             QDialogButtonBox::Yes | QDialogButtonBox::No);
+                    QFileDialog files;
+                    files.setOption(QFileDialog::DontUseNativeDialog);
+                    auto *lookIn = files.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+                    auto *fileName = files.findChild<QLabel *>(QStringLiteral("fileNameLabel"));
+                    say(QStringLiteral("qt:") +
+                        QStringList{buttons.button(QDialogButtonBox::Ok)->text(),
+                                    buttons.button(QDialogButtonBox::Cancel)->text(),
+                                    buttons.button(QDialogButtonBox::Yes)->text(),
+                                    buttons.button(QDialogButtonBox::No)->text(),
+                                    lookIn ? lookIn->text() : QStringLiteral("-"),
+                                    fileName ? fileName->text() : QStringLiteral("-")}
+                            .join(QLatin1Char('|')));
+                }
             }
             const bool login = cls == QLatin1String("VtLoginDlg");
             if (login && (action == "reject" || restarted))
@@ -332,16 +353,23 @@ void TestStartup::translationBeforeFirstWindow_data()
 {
     QTest::addColumn<QVariant>("language");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("en") << QVariant(QStringLiteral("en")) << QStringLiteral("/VantrelTranscoded");
-    QTest::newRow("EN") << QVariant(QStringLiteral("EN")) << QStringLiteral("/Vantrel转码");
-    QTest::newRow("cn") << QVariant(QStringLiteral("cn")) << QStringLiteral("/Vantrel转码");
-    QTest::newRow("absent") << QVariant() << QStringLiteral("/Vantrel转码");
+    QTest::addColumn<QString>("qtTexts");
+    const QString english = QStringLiteral("OK|Cancel|&Yes|&No|Look in:|File &name:");
+    const QString chinese = QStringLiteral("确定|取消|是(&Y)|否(&N)|查找范围：|文件名称(&N)：");
+    QTest::newRow("en") << QVariant(QStringLiteral("en")) << QStringLiteral("/VantrelTranscoded")
+                        << english;
+    QTest::newRow("EN") << QVariant(QStringLiteral("EN")) << QStringLiteral("/Vantrel转码")
+                        << chinese;
+    QTest::newRow("cn") << QVariant(QStringLiteral("cn")) << QStringLiteral("/Vantrel转码")
+                        << chinese;
+    QTest::newRow("absent") << QVariant() << QStringLiteral("/Vantrel转码") << chinese;
 }
 
 void TestStartup::translationBeforeFirstWindow()
 {
     QFETCH(QVariant, language);
     QFETCH(QString, expected);
+    QFETCH(QString, qtTexts);
     TestEnv env;
     if (language.isValid())
         writeSettings(env, {{QStringLiteral("Language"), language}});
@@ -351,6 +379,7 @@ void TestStartup::translationBeforeFirstWindow()
     QVERIFY(r.lines.size() >= 2);
     QCOMPARE(r.lines.at(0), QStringLiteral("translate:") + expected);
     QCOMPARE(r.lines.at(1), QStringLiteral("window:VtLoginDlg"));
+    QVERIFY2(r.lines.contains(QStringLiteral("qt:") + qtTexts), qPrintable(r.lines.join('\n')));
 }
 
 void TestStartup::updaterStartedFromProgramFolder()

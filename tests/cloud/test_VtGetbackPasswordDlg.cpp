@@ -68,6 +68,19 @@ private slots:
         QCOMPARE(fx.server->requestCount(), 0);
     }
 
+    void unconfiguredServiceIsNamed()
+    {
+        VtServiceConfig::setAccountServiceUrl(QString());
+        VtGetbackPasswordDlg d;
+        fill(d, "13800000000");
+        QTest::mouseClick(button(d, "toolButton_getSMS"), Qt::LeftButton);
+        QTRY_COMPARE(fx.messages->count(), 1);
+        QTest::qWait(200);
+        VtServiceConfig::setAccountServiceUrl(fx.server->baseUrl());
+        QCOMPARE(fx.messages->texts(), QStringList({"未配置账户服务"}));
+        QCOMPARE(fx.server->requestCount(), 0);
+    }
+
     void phoneRecovery()
     {
         fx.server->routeJson("POST", "/user/change", R"({"errorcode":"0","validate":"5678"})");

@@ -222,6 +222,8 @@ private slots:
                                             << "请检查网络!";
         QTest::newRow("server silent") << "silent"
                                        << "请求超时!";
+        QTest::newRow("no account service configured") << "unconfigured"
+                                                        << "未配置账户服务";
     }
     void oneBoxPerFailedLogin()
     {
@@ -239,6 +241,8 @@ private slots:
             QVERIFY(closed.listen(QHostAddress::LocalHost));
             address = QString("http://127.0.0.1:%1").arg(closed.serverPort());
         }
+        if (failure == "unconfigured")
+            address.clear();
         VtServiceConfig::setAccountServiceUrl(address);
         VtLoginDlg d;
         account(d)->setEditText("13800000000");

@@ -248,6 +248,31 @@ private slots:
         QVERIFY(!body.contains("lang"));
     }
 
+    // Without an account service address both requests say so, not "check the network".
+    void unconfiguredServiceIsNamed()
+    {
+        VtServiceConfig::setAccountServiceUrl(QString());
+        VtRegisterDlg d;
+        d.open();
+        fill(d, "13800000000", "1234");
+        QTest::mouseClick(button(d, "toolButton_GetSMS"), Qt::LeftButton);
+        QTRY_COMPARE(fx.messages->count(), 1);
+        QTest::mouseClick(button(d, "toolButton_Register"), Qt::LeftButton);
+        QTest::qWait(200);
+        VtServiceConfig::setAccountServiceUrl(fx.server->baseUrl());
+        QCOMPARE(fx.messages->texts(), QStringList({"未配置账户服务", "手机验证码错误!"}));
+        edit(d, "lineEdit_Number")->setText("a@example.com");
+        VtServiceConfig::setAccountServiceUrl(QString());
+        fx.messages->clear();
+        QTest::mouseClick(button(d, "toolButton_Register"), Qt::LeftButton);
+        QTRY_COMPARE(fx.messages->count(), 1);
+        QTest::qWait(200);
+        VtServiceConfig::setAccountServiceUrl(fx.server->baseUrl());
+        QCOMPARE(fx.messages->texts(), QStringList({"未配置账户服务"}));
+        QVERIFY(button(d, "toolButton_Register")->isEnabled());
+        QCOMPARE(fx.server->requestCount(), 0);
+    }
+
     void emailRegistrationInEnglish()
     {
         DecodeOperator::instance()->setLanguage(1);

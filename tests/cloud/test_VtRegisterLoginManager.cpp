@@ -1,5 +1,6 @@
 #include "DecodeOperator.h"
 #include "FakeHttpServer.h"
+#include "MessageCatcher.h"
 #include "TestEnv.h"
 #include "VtRegisterLoginManager.h"
 #include "VtRequestWorker.h"
@@ -458,6 +459,7 @@ private slots:
     // small for the record; the record on disk stays as it was.
     void usageRecordSurvivesAFailedWrite()
     {
+        MessageCatcher catcher;
         const QString path = VtRegisterLoginManager::usageRecordPath();
         QFile::remove(path);
         VtRegisterLoginManager first;
@@ -477,11 +479,13 @@ private slots:
             const rlimit limit{64, 64};
             setrlimit(RLIMIT_FSIZE, &limit);
             first.setTranscodeUsage(QJsonObject{{"TransFileNum", 6}, {"HAP", 3}, {"H.264", 1}});
-            _exit(0);
+            // The full disk was told.
+            _exit(catcher.count() == 1 && catcher.last().text.contains(path) ? 0 : 3);
         }
         int status = 0;
         QCOMPARE(waitpid(pid, &status, 0), pid);
         QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
 
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray after = f.readAll();
@@ -499,6 +503,29 @@ private slots:
         QCOMPARE(restarted.transcodeUsage()["TransFileNum"].toInt(), 5);
         QCOMPARE(restarted.transcodeUsage()["HAP"].toInt(), 2);
         QCOMPARE(restarted.ledCalcUsage()["P2.84"].toInt(), 1);
+    }
+
+    // A record that cannot be written is told once per run, naming the file.
+    void failedUsageWriteIsToldOnce()
+    {
+        MessageCatcher catcher;
+        const QString path = VtRegisterLoginManager::usageRecordPath();
+        QFile::remove(path);
+        QVERIFY(QDir().mkpath(path)); // a folder where the file belongs
+        VtRegisterLoginManager manager;
+        manager.setTranscodeUsage(QJsonObject{{"TransFileNum", 1}});
+        manager.setLedCalcUsage(QJsonObject{{"P2.84", 1}});
+        manager.setTranscodeUsage(QJsonObject{{"TransFileNum", 2}});
+        QVERIFY(QDir().rmdir(path));
+        QCOMPARE(catcher.count(), 1);
+        QCOMPARE(catcher.last().title, QString("提示"));
+        QVERIFY2(catcher.last().text.startsWith("使用记录无法保存：" + path + "\n"),
+                 qPrintable(catcher.last().text));
+        QVERIFY(catcher.last().text.size() > QString("使用记录无法保存：\n").size() + path.size());
+        // Written again once the place is free; nothing more is told.
+        manager.setTranscodeUsage(QJsonObject{{"TransFileNum", 3}});
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(catcher.count(), 1);
     }
 
     void usageStamp_data()

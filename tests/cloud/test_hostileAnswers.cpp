@@ -8,6 +8,7 @@
 #include "MediaFixtures.h"
 #include "TestEnv.h"
 #include "UnansweredHosts.h"
+#include "VtExternalOpen.h"
 #include "VtMediaServer.h"
 #include "VtRegisterLoginManager.h"
 #include "VtRequestWorker.h"
@@ -382,11 +383,17 @@ private slots:
         VtServiceConfig::setBlockingWaitMs(kWaitMs);
         for (const QString &scheme : schemes)
             QDesktopServices::setUrlHandler(scheme, &opener, "open");
+        // The banner opens through the checked open; the stand-in records.
+        VtExternalOpen::setOpener([this](const QString &target) {
+            opener.open(QUrl(target));
+            return true;
+        });
     }
     void cleanupTestCase()
     {
         for (const QString &scheme : schemes)
             QDesktopServices::unsetUrlHandler(scheme);
+        VtExternalOpen::setOpener({});
         env.reset();
     }
 

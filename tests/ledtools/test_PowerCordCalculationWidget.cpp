@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTranslator>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
@@ -114,7 +115,17 @@ private slots:
         QCOMPARE(table->columnCount(), 5);
         QVERIFY(table->horizontalHeader()->isHidden());
         QVERIFY(table->verticalHeader()->isHidden());
-        QCOMPARE(table->columnWidth(4), 250);
+        // The columns share the table's width: it never scrolls sideways.
+        page.resize(900, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        int columns = 0;
+        for (int c = 0; c < table->columnCount(); ++c)
+            columns += table->columnWidth(c);
+        QVERIFY2(
+            qAbs(columns - table->viewport()->width()) <= table->columnCount(),
+            qPrintable(QStringLiteral("%1 / %2").arg(columns).arg(table->viewport()->width())));
+        QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
         QCOMPARE(table->item(0, 0)->text(), QString("电缆型号mm²"));
         QCOMPARE(table->item(21, 4)->text(), QString("654.54"));
         auto *density = LedTestWidgets::child<QComboBox>(page, "comboBox_density");

@@ -6,6 +6,7 @@
 #include "DecodeProgressDialog.h"
 #include "MessageCatcher.h"
 #include "TestEnv.h"
+#include "VtExternalOpen.h"
 #include "ui_AdvertisementWidget.h"
 #include "ui_DecodeProgressDialog.h"
 
@@ -232,6 +233,11 @@ private slots:
         LinkCatcher links;
         QDesktopServices::setUrlHandler("http", &links, "open");
         QDesktopServices::setUrlHandler("https", &links, "open");
+        // The banner opens through the checked open; this stand-in records.
+        VtExternalOpen::setOpener([&links](const QString &target) {
+            links.open(QUrl(target));
+            return true;
+        });
         // Nothing shown yet: a click opens nothing.
         QTest::mouseClick(banner, Qt::LeftButton, {}, QPoint(300, 100));
         QVERIFY(links.opened.isEmpty());
@@ -295,6 +301,7 @@ private slots:
         QVERIFY(banner->palette().brush(QPalette::Window).texture().isNull());
 
         // Only http and https links are ever opened.
+        const int openedBefore = links.opened.size();
         LinkCatcher others;
         for (const char *scheme : {"file", "smb", "javascript"})
             QDesktopServices::setUrlHandler(scheme, &others, "open");
@@ -305,12 +312,14 @@ private slots:
             QTest::mouseClick(banner, Qt::LeftButton, {}, QPoint(100, 100));
         }
         QVERIFY(others.opened.isEmpty());
+        QCOMPARE(links.opened.size(), openedBefore);
         for (const char *scheme : {"file", "smb", "javascript"})
             QDesktopServices::unsetUrlHandler(scheme);
 
         banner->setParent(&dialog);
         QDesktopServices::unsetUrlHandler("http");
         QDesktopServices::unsetUrlHandler("https");
+        VtExternalOpen::setOpener({});
     }
 };
 
