@@ -343,16 +343,31 @@ void TestEngineE2e::hundredRunsKeepDescriptors()
 
 void TestEngineE2e::outputSameAsInput_data()
 {
+    QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("output");
-    QTest::newRow("relative") << "./same.mp4";
-    QTest::newRow("absolute") << "@/same.mp4";
-    QTest::newRow("file prefix") << "file:same.mp4";
-    QTest::newRow("symlink") << "link.mp4";
-    QTest::newRow("through a linked folder") << "linkdir/same.mp4";
+    QTest::newRow("relative") << "same.mp4"
+                              << "./same.mp4";
+    QTest::newRow("absolute") << "same.mp4"
+                              << "@/same.mp4";
+    QTest::newRow("file prefix") << "same.mp4"
+                                 << "file:same.mp4";
+    QTest::newRow("symlink") << "same.mp4"
+                             << "link.mp4";
+    QTest::newRow("through a linked folder") << "same.mp4"
+                                             << "linkdir/same.mp4";
+    QTest::newRow("async input") << "async:same.mp4"
+                                 << "same.mp4";
+    QTest::newRow("cache input") << "cache:same.mp4"
+                                 << "same.mp4";
+    QTest::newRow("nested input") << "async:cache:file:same.mp4"
+                                  << "./same.mp4";
+    QTest::newRow("async input, linked output") << "async:@/same.mp4"
+                                                << "linkdir/same.mp4";
 }
 
 void TestEngineE2e::outputSameAsInput()
 {
+    QFETCH(QString, input);
     QFETCH(QString, output);
     const QString src = m_env.path("same.mp4");
     MediaFixtures::Video params;
@@ -365,6 +380,7 @@ void TestEngineE2e::outputSameAsInput()
     const QString dir = QFileInfo(src).absolutePath();
     QVERIFY(QFile::link(dir, m_env.path("linkdir")));
     output.replace('@', dir);
+    input.replace('@', dir);
     QFile f(src);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
@@ -373,7 +389,7 @@ void TestEngineE2e::outputSameAsInput()
     LogCapture log;
     auto ctx = newContext();
     QDir::setCurrent(dir);
-    const int code = runEngine(ctx.get(), {"-i", "same.mp4", "-c", "copy", "-y", output});
+    const int code = runEngine(ctx.get(), {"-i", input, "-c", "copy", "-y", output});
     QVERIFY(code != 0);
     QVERIFY2(log.contains("same as Input #0"), log.all().right(400).constData());
     QVERIFY(f.open(QIODevice::ReadOnly));
