@@ -72,9 +72,11 @@ bool DecdeThreadPool::startDecode(const TranscodeBatch &newBatch)
     failureCode = 0;
     nextIndex = 0;
 
-    // What killed or failed runs left under temporary names goes first; then every
-    // file gets output names of its own, apart from other sources' outputs and from
-    // the other files of this batch.
+    // Temporary files whose owner is gone go first (never those of a batch still
+    // writing, in this process or another); then every file gets output names of its
+    // own by the rule the job page shows, apart from the other files of this batch and
+    // from the names other batches of this process hold.
+    batchToken = OutputRecord::beginBatch();
     QSet<QString> folders;
     for (const SrcFileData &file : qAsConst(batch.files))
         folders << (file.relativeDir.isEmpty()
@@ -83,17 +85,22 @@ bool DecdeThreadPool::startDecode(const TranscodeBatch &newBatch)
     for (const QString &folder : qAsConst(folders))
         OutputRecord::removePartials(folder);
     assignedNames.clear();
-    QSet<QString> claimed;
+    QSet<QString> claimed = OutputRecord::reservedNames();
+    QStringList held;
     for (int i = 0; i < batch.files.size(); ++i)
     {
         TranscodeJob job = TranscodeJob::fromBatch(batch, i);
         job.outputNames.clear();
         const QStringList names =
-            OutputRecord::uniqueNames(expectedOutputs(job), job.srcFilePath, claimed);
+            OutputRecord::choose(expectedOutputs(job), OutputRecord::sourceState(job.srcFilePath),
+                                 claimed)
+                .names;
         for (const QString &name : names)
             claimed << name;
+        held << names;
         assignedNames << names;
     }
+    OutputRecord::reserve(batchToken, held);
     start(QThread::InheritPriority);
     return true;
 }
@@ -141,6 +148,7 @@ void DecdeThreadPool::run()
                 worker->requestStop();
         QThread::msleep(10);
     }
+    OutputRecord::endBatch(batchToken);
     active = false;
 }
 
@@ -179,6 +187,7 @@ void DecdeThreadPool::dispatchNextJob()
         return;
     TranscodeJob job = TranscodeJob::fromBatch(batch, nextIndex);
     job.outputNames = assignedNames.value(nextIndex);
+    job.batch = batchToken;
     const QStringList outputs = expectedOutputs(job);
     DecodeThread *worker = findIdleWorker(outputs);
     if (!worker)

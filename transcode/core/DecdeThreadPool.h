@@ -81,6 +81,8 @@ private:
     // Outputs of the job each worker runs (coordinator thread only).
     std::vector<QStringList> workerOutputs;
     QList<QStringList> assignedNames;
+    // This batch's claim on its temporary files and names (OutputRecord).
+    quint64 batchToken = 0;
     // Ended files that failed, kept out of the progress sum.
     QList<SrcFileData> failedFiles;
 };
