@@ -68,6 +68,7 @@ bool DecdeThreadPool::startDecode(const TranscodeBatch &newBatch)
     batch = newBatch;
     finishedCount = 0;
     finishedFiles.clear();
+    endedWorkers.clear();
     failedFiles.clear();
     failureCode = 0;
     nextIndex = 0;
@@ -101,6 +102,10 @@ bool DecdeThreadPool::startDecode(const TranscodeBatch &newBatch)
         assignedNames << names;
     }
     OutputRecord::reserve(batchToken, held);
+    // The runs this batch keeps going at once take their share of the machine from
+    // the first one on.
+    plannedRuns = int(qMin<size_t>(size_t(batch.files.size()), eligibleWorkers()));
+    EngineRunner::planConcurrentRuns(plannedRuns);
     start(QThread::InheritPriority);
     return true;
 }
@@ -149,6 +154,8 @@ void DecdeThreadPool::run()
         QThread::msleep(10);
     }
     OutputRecord::endBatch(batchToken);
+    EngineRunner::planConcurrentRuns(-plannedRuns);
+    plannedRuns = 0;
     active = false;
 }
 
@@ -160,6 +167,12 @@ QStringList DecdeThreadPool::expectedOutputs(const TranscodeJob &job) const
                                          job.videoMode, job.videoQuality, job.customQuality,
                                          job.audioMode, DecodeThread::clampTiles(job.splitColumns),
                                          DecodeThread::clampTiles(job.splitRows));
+}
+
+size_t DecdeThreadPool::eligibleWorkers() const
+{
+    // The encoder modes 0 to 3 run one file at a time, on the first worker.
+    return unsigned(batch.videoMode) <= 3 ? 1 : workers.size();
 }
 
 DecodeThread *DecdeThreadPool::findIdleWorker(const QStringList &outputs)
@@ -174,7 +187,7 @@ DecodeThread *DecdeThreadPool::findIdleWorker(const QStringList &outputs)
             if (workerOutputs[i].contains(name))
                 return nullptr;
     }
-    const size_t eligible = unsigned(batch.videoMode) <= 3 ? 1 : workers.size();
+    const size_t eligible = eligibleWorkers();
     for (size_t i = 0; i < eligible; ++i)
         if (!workers[i]->isRunning())
             return workers[i];
@@ -203,6 +216,7 @@ void DecdeThreadPool::onDecodeOnceBeginSignal(QVariant fileData)
 {
     const SrcFileData file = fileData.value<SrcFileData>();
     auto *worker = qobject_cast<DecodeThread *>(sender());
+    endedWorkers.remove(worker);
     emit threadDecodeOnceBeginSignal(worker, file.srcFilePath);
 }
 
@@ -212,6 +226,8 @@ void DecdeThreadPool::onDecodeOnceEndSignal(QVariant fileData, int result, QStri
     Q_UNUSED(videoDecodeMode)
     const SrcFileData file = fileData.value<SrcFileData>();
     auto *worker = qobject_cast<DecodeThread *>(sender());
+    // Its file now counts whole; the thread may still be winding down.
+    endedWorkers.insert(worker);
     emit threadDecodeOnceEndSignal(worker, file.srcFilePath, outputFilePath);
     ++finishedCount;
     finishedFiles.append(file);
@@ -274,7 +290,7 @@ qint64 DecdeThreadPool::overallProgressSeconds() const
             total += durationSecondsAt(index);
     }
     for (DecodeThread *worker : workers)
-        if (worker->isRunning())
+        if (worker->isRunning() && !endedWorkers.contains(worker))
             total += worker->progressSeconds();
     return total;
 }
