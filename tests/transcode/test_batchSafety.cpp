@@ -56,6 +56,19 @@ int runChildBatch()
     return qApp->exec();
 }
 
+// Starts this program as a second instance running one batch (runChildBatch).
+bool startChildBatch(QProcess &child, const QString &out, const QStringList &sources)
+{
+    QProcessEnvironment childEnv = QProcessEnvironment::systemEnvironment();
+    childEnv.insert(kChildFolder, out);
+    childEnv.insert(kChildSources, sources.join('|'));
+    child.setProcessEnvironment(childEnv);
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    return child.waitForStarted();
+}
+
 // Files under final names in folder: everything but hidden files.
 QStringList finalFiles(const QString &folder)
 {
@@ -365,14 +378,7 @@ private slots:
         page->addUrls(urls);
 
         QProcess child;
-        QProcessEnvironment childEnv = QProcessEnvironment::systemEnvironment();
-        childEnv.insert(kChildFolder, out);
-        childEnv.insert(kChildSources, theirs.join('|'));
-        child.setProcessEnvironment(childEnv);
-        child.setStandardOutputFile(QProcess::nullDevice());
-        child.setStandardErrorFile(QProcess::nullDevice());
-        child.start(QCoreApplication::applicationFilePath(), QStringList());
-        QVERIFY(child.waitForStarted());
+        QVERIFY(startChildBatch(child, out, theirs));
         QTest::qWait(delayMs);
         const int code = runPageBatch();
         QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
@@ -610,14 +616,7 @@ private slots:
         const QString out = env->path(QString("kill/out%1").arg(killAfterMs));
         QVERIFY(QDir().mkpath(out));
         QProcess child;
-        QProcessEnvironment childEnv = QProcessEnvironment::systemEnvironment();
-        childEnv.insert(kChildFolder, out);
-        childEnv.insert(kChildSources, killSources.join('|'));
-        child.setProcessEnvironment(childEnv);
-        child.setStandardOutputFile(QProcess::nullDevice());
-        child.setStandardErrorFile(QProcess::nullDevice());
-        child.start(QCoreApplication::applicationFilePath(), QStringList());
-        QVERIFY(child.waitForStarted());
+        QVERIFY(startChildBatch(child, out, killSources));
         QTest::qSleep(killAfterMs);
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(10000));

@@ -15,7 +15,9 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +40,11 @@ bool lexists(const QString &path)
 {
     struct stat st;
     return ::lstat(encoded(path).constData(), &st) == 0;
+}
+
+QString fileName(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 // A size stored as a JSON number; -1 when it is missing or not a number.
@@ -174,6 +181,17 @@ bool completeFrom(const QJsonObject &entry, const QString &output,
     return time.isUndefined() || time.toString().toLongLong() == source.modifiedNs;
 }
 
+// True when an output of source may be written under name: it is free, or holds the
+// program's output of the same source path (an older version of it), as recorded.
+bool mayTake(const QJsonObject &record, const QString &name, const OutputRecord::Source &source)
+{
+    if (!lexists(name))
+        return true;
+    const QJsonObject entry = record.value(fileName(name)).toObject();
+    return sameSourcePath(entry, source) &&
+           jsonSize(entry.value(QStringLiteral("size"))) == QFileInfo(name).size();
+}
+
 QJsonObject makeEntry(const OutputRecord::Source &source, qint64 size)
 {
     QJsonObject entry;
@@ -199,11 +217,6 @@ int counterOf(const QString &name, const QString &plain)
     const int n =
         name.mid(stem.size() + 2, name.size() - stem.size() - 3 - suffix.size()).toInt(&ok);
     return ok && n >= 2 ? n : 0;
-}
-
-QString fileName(const QString &path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QString folderOf(const QString &path)
@@ -388,19 +401,24 @@ OutputRecord::Choice OutputRecord::choose(const QStringList &names, const Source
     }
     std::sort(counters.begin(), counters.end());
     auto entry = [&record](const QString &name) { return record.value(fileName(name)).toObject(); };
+    // The names of the first of those counters whose names all pass, and nothing else
+    // of the batch holds.
+    auto firstCounter = [&](const std::function<bool(const QString &)> &passes) {
+        for (int n : qAsConst(counters))
+        {
+            const QStringList candidate = withCounter(names, n);
+            if (!anyClaimed(candidate, claimed) &&
+                std::all_of(candidate.begin(), candidate.end(), passes))
+                return candidate;
+        }
+        return QStringList();
+    };
 
     // Done under whatever name.
-    for (int n : qAsConst(counters))
-    {
-        const QStringList candidate = withCounter(names, n);
-        if (anyClaimed(candidate, claimed))
-            continue;
-        bool done = true;
-        for (const QString &name : candidate)
-            done = done && completeFrom(entry(name), name, source);
-        if (done)
-            return {candidate, true};
-    }
+    QStringList found =
+        firstCounter([&](const QString &name) { return completeFrom(entry(name), name, source); });
+    if (!found.isEmpty())
+        return {found, true};
 
     // Outputs made before the record existed: files under the plain names that nothing
     // else claims and that last as long as the source.
@@ -422,23 +440,9 @@ OutputRecord::Choice OutputRecord::choose(const QStringList &names, const Source
     }
 
     // An older version of the same source: its outputs are replaced in place.
-    for (int n : qAsConst(counters))
-    {
-        const QStringList candidate = withCounter(names, n);
-        if (anyClaimed(candidate, claimed))
-            continue;
-        bool usable = true;
-        for (const QString &name : candidate)
-        {
-            if (!lexists(name))
-                continue;
-            const QJsonObject e = entry(name);
-            usable = usable && sameSourcePath(e, source) &&
-                     jsonSize(e.value(QStringLiteral("size"))) == QFileInfo(name).size();
-        }
-        if (usable)
-            return {candidate, false};
-    }
+    found = firstCounter([&](const QString &name) { return mayTake(record, name, source); });
+    if (!found.isEmpty())
+        return {found, false};
 
     // Else the first names that are all free.
     for (int n = 1;; ++n)
@@ -468,14 +472,7 @@ bool OutputRecord::commit(const QStringList &partials, const QStringList &names,
     }
     QJsonObject record = readRecord(folder, true);
     const QSet<QString> reserved = reservedNames();
-    // A name the output may take: free, or the program's output of this source path.
-    auto replaceable = [&](const QString &name) {
-        if (!lexists(name))
-            return true;
-        const QJsonObject e = record.value(fileName(name)).toObject();
-        return sameSourcePath(e, source) &&
-               jsonSize(e.value(QStringLiteral("size"))) == QFileInfo(name).size();
-    };
+    auto replaceable = [&](const QString &name) { return mayTake(record, name, source); };
     QStringList targets = names.mid(0, partials.size());
     bool usable = targets.size() == partials.size();
     for (const QString &name : qAsConst(targets))

@@ -20,7 +20,7 @@ static const int kMostFilterThreads = 4;
 // Allocator arenas the process keeps at most: each thread that allocates otherwise
 // gets one of its own (up to eight per processor), and a run starts and ends dozens
 // of threads, so that a long batch would hold what every one of them ever freed.
-static const int kMostArenas = 4;
+static const int kMostArenas = 2;
 
 void engine_run_started()
 {
