@@ -4,7 +4,9 @@
 //   pool-4-hap pool <ms> one-alone <ms> ratio <r>x      four 1080p HAP files through the pool
 //   pool-4-hap pool <ms> processes <ms> ratio <r>x      against four engine processes at once
 //   pool-4-hap peak-mb <MB>                             peak resident memory of the pool
-//   short-jobs rss-first-mb <MB> rss-400-mb <MB> ratio <r>x   memory over 400 short jobs
+//   short-jobs rss-first-mb <MB> rss-400-mb <MB> ratio <r>x   memory after the first of eight
+//                                                            batches of 50 short jobs, and after
+//                                                            all
 // Times are medians of interleaved rounds (the minimum follows in brackets). The pool
 // figures come from child processes of this program, so that each has its own memory.
 // BENCH_S (seconds, default 170) bounds the whole run: rounds are shortened to fit.
@@ -189,6 +191,12 @@ int poolBatches(const QString &outputDir, const QStringList &sources, const QLis
         timer.start();
         pool.startDecode(batch);
     };
+    // Memory once the very first job has ended.
+    double firstJobMb = -1;
+    QObject::connect(&pool, &DecdeThreadPool::threadDecodeOnceEndSignal, qApp, [&]() {
+        if (firstJobMb < 0)
+            firstJobMb = residentMb();
+    });
     QObject::connect(&pool, &DecdeThreadPool::decodeEndSignal, qApp, [&](int code) {
         const qint64 ms = timer.elapsed();
         pool.stop();
@@ -205,6 +213,8 @@ int poolBatches(const QString &outputDir, const QStringList &sources, const QLis
     QDir(outputDir).removeRecursively();
     struct rusage ru = {};
     getrusage(RUSAGE_SELF, &ru);
+    if (memory)
+        line.prepend(QStringLiteral(" %1").arg(firstJobMb, 0, 'f', 1));
     printf("%d%s peak %.1f cpu %.2f\n", result, qPrintable(line), ru.ru_maxrss / 1024.0,
            ru.ru_utime.tv_sec + ru.ru_stime.tv_sec +
                (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6);
@@ -370,8 +380,9 @@ int main(int argc, char **argv)
            cpu1.median(), cpuProcesses.median());
     fflush(stdout);
 
-    // 400 short jobs: one, then 49, then seven batches of 50.
-    std::vector<std::string> jobs = {"--memory", dir + "/short_out", "1,49,50,50,50,50,50,50,50"};
+    // 400 short jobs in eight batches of 50: memory after the first job, after the first
+    // batch and after the last.
+    std::vector<std::string> jobs = {"--memory", dir + "/short_out", "50,50,50,50,50,50,50,50"};
     jobs.insert(jobs.end(), shortCopies.begin(), shortCopies.end());
     const std::string answer = child(jobs);
     double mb[9] = {};
@@ -383,8 +394,12 @@ int main(int argc, char **argv)
         fprintf(stderr, "the short jobs failed: %s\n", answer.c_str());
         return 1;
     }
-    printf("short-jobs rss-first-mb %.0f rss-400-mb %.0f ratio %.2fx   [rss-50-mb %.0f]\n", mb[0],
-           mb[8], mb[8] / mb[0], mb[1]);
+    printf("short-jobs rss-first-mb %.0f rss-400-mb %.0f ratio %.2fx   [after the first job %.0f, "
+           "batches:",
+           mb[1], mb[8], mb[8] / mb[1], mb[0]);
+    for (int i = 1; i < 9; ++i)
+        printf(" %.0f", mb[i]);
+    printf("]\n");
     printf("load average at end: %s; %.0f s in all\n", loadAverage().c_str(),
            (nowMs() - start) / 1000.0);
     return 0;
