@@ -286,22 +286,25 @@ int main(int argc, char **argv)
     for (int r = 0; r < rounds; ++r)
     {
         const double t0 = nowMs();
-        double t = nowMs();
-        if (engine(hapArgs(src, out + "_engine.mov")) != 0)
+        // Which of a pair goes first alternates from round to round.
+        auto pair = [&](const std::function<int()> &a, Figures &fa, const std::function<int()> &b,
+                        Figures &fb) {
+            for (int k = 0; k < 2; ++k)
+            {
+                const bool first = (k == 0) == (r % 2 == 0);
+                const double t = nowMs();
+                if ((first ? a : b)() != 0)
+                    return false;
+                (first ? fa : fb).add(nowMs() - t);
+            }
+            return true;
+        };
+        if (!pair([&] { return engine(hapArgs(src, out + "_engine.mov")); }, hapEngine,
+                  [&] { return directLoop(src, out + "_direct.mov", "hap", true); }, hapDirect) ||
+            !pair([&] { return engine(x264Args(src, out + "_engine.mp4")); }, x264Engine,
+                  [&] { return directLoop(src, out + "_direct.mp4", "libx264", false); },
+                  x264Direct))
             return 1;
-        hapEngine.add(nowMs() - t);
-        t = nowMs();
-        if (directLoop(src, out + "_direct.mov", "hap", true) != 0)
-            return 1;
-        hapDirect.add(nowMs() - t);
-        t = nowMs();
-        if (engine(x264Args(src, out + "_engine.mp4")) != 0)
-            return 1;
-        x264Engine.add(nowMs() - t);
-        t = nowMs();
-        if (directLoop(src, out + "_direct.mp4", "libx264", false) != 0)
-            return 1;
-        x264Direct.add(nowMs() - t);
         if (r == 0)
         {
             // Half of what is left after the short jobs goes to these rounds.

@@ -65,7 +65,7 @@ struct EngineExit
 void engine_run_started();
 void engine_run_ended();
 // The automatic thread count of one run: 0 (the libraries' own) while it runs alone,
-// else the processors divided by the runs in progress (or planned), at least 1.
+// else the processors divided by the runs in progress (or planned), rounded up.
 int engine_thread_share();
 // Sets "threads" in a codec's options to the automatic count unless it was given.
 void set_automatic_threads(AVDictionary **opts);

@@ -51,7 +51,10 @@ int engine_thread_share()
     const int runs = std::max(g_active_runs.load(), g_planned_runs.load());
     if (runs <= 1)
         return 0;
-    return std::max(1, av_cpu_count() / runs);
+    // Rounded up: runs rarely all work at once (they start one after another and end
+    // at different times), and four 1080p runs on 15 processors finish sooner with 4
+    // threads each than with 3.
+    return std::max(1, (av_cpu_count() + runs - 1) / runs);
 }
 
 void set_automatic_threads(AVDictionary **opts)
