@@ -30,6 +30,7 @@
 
 namespace {
 const int kRelativeDirRole = Qt::UserRole + 1;
+const int kResolvedPathRole = Qt::UserRole + 2;
 
 struct VideoModeEntry
 {
@@ -648,6 +649,7 @@ void DecodeOperatorWidget::addFileItem(const SrcFileData &file)
     item->setText(0, path);
     item->setToolTip(0, path);
     item->setData(0, kRelativeDirRole, file.relativeDir);
+    item->setData(0, kResolvedPathRole, OutputRecord::resolvedPath(path));
     item->setText(1, codec);
     if (type != FileTypeAudio)
         item->setText(2, QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
@@ -657,10 +659,15 @@ void DecodeOperatorWidget::addFileItem(const SrcFileData &file)
 
 bool DecodeOperatorWidget::isFileInList(const QString &path) const
 {
+    // One row per file, however its path is spelled (links, ".").
+    const QString resolved = OutputRecord::resolvedPath(path);
     QTreeWidget *list = ui->listWidget_fileList;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->text(0) == path)
+    {
+        const QTreeWidgetItem *item = list->topLevelItem(i);
+        if (item->text(0) == path || item->data(0, kResolvedPathRole).toString() == resolved)
             return true;
+    }
     return false;
 }
 
@@ -676,20 +683,30 @@ QList<SrcFileData> DecodeOperatorWidget::fileList() const
     return files;
 }
 
-bool DecodeOperatorWidget::outputsComplete(const SrcFileData &file) const
+QList<bool> DecodeOperatorWidget::doneRows() const
 {
     const bool split = ui->checkBox_videoSplit->isChecked();
-    const QStringList outputs = DecodeThread::outputFileNames(
-        file.srcFilePath, desDirPath(), file.relativeDir, videoModeCode(),
-        ui->comboBox_videoDecodeQuality->currentIndex(), ui->horizontalSlider_videoQuality->value(),
-        ui->comboBox_audioDecodeMode->currentIndex(),
-        split ? ui->spinBox_videoSplitHor->value() : 1,
-        split ? ui->spinBox_videoSplitVer->value() : 1);
-    // Done only when every output was made from this very source.
-    for (const QString &out : OutputRecord::uniqueNames(outputs, file.srcFilePath))
-        if (!OutputRecord::isMadeFrom(out, file.srcFilePath))
-            return false;
-    return true;
+    const QString outputDir = desDirPath();
+    const int mode = videoModeCode();
+    const int quality = ui->comboBox_videoDecodeQuality->currentIndex();
+    const int custom = ui->horizontalSlider_videoQuality->value();
+    const int audio = ui->comboBox_audioDecodeMode->currentIndex();
+    const int columns = DecodeThread::clampTiles(split ? ui->spinBox_videoSplitHor->value() : 1);
+    const int rows = DecodeThread::clampTiles(split ? ui->spinBox_videoSplitVer->value() : 1);
+    // The pool's rule, row by row: names earlier rows hold are taken.
+    QList<bool> done;
+    QSet<QString> claimed;
+    for (const SrcFileData &file : fileList())
+    {
+        const OutputRecord::Choice choice = OutputRecord::choose(
+            DecodeThread::outputFileNames(file.srcFilePath, outputDir, file.relativeDir, mode,
+                                          quality, custom, audio, columns, rows),
+            OutputRecord::sourceState(file.srcFilePath), claimed);
+        for (const QString &name : choice.names)
+            claimed << name;
+        done << choice.done;
+    }
+    return done;
 }
 
 void DecodeOperatorWidget::onFileFailed(QString srcFilePath, QString reason)
@@ -700,9 +717,11 @@ void DecodeOperatorWidget::onFileFailed(QString srcFilePath, QString reason)
 QList<SrcFileData> DecodeOperatorWidget::pendingFileList() const
 {
     QList<SrcFileData> pending;
-    for (const SrcFileData &f : fileList())
-        if (!outputsComplete(f))
-            pending << f;
+    const QList<SrcFileData> files = fileList();
+    const QList<bool> done = doneRows();
+    for (int i = 0; i < files.size(); ++i)
+        if (!done.value(i))
+            pending << files.at(i);
     return pending;
 }
 
@@ -710,10 +729,11 @@ void DecodeOperatorWidget::updateFileStatus()
 {
     QTreeWidget *list = ui->listWidget_fileList;
     const QList<SrcFileData> files = fileList();
+    const QList<bool> doneList = doneRows();
     for (int i = 0; i < files.size(); ++i)
     {
         QTreeWidgetItem *item = list->topLevelItem(i);
-        const bool done = outputsComplete(files[i]);
+        const bool done = doneList.value(i);
         if (done)
             m_failures.remove(files[i].srcFilePath);
         const bool failed = m_failures.contains(files[i].srcFilePath);

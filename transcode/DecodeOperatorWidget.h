@@ -81,7 +81,8 @@ private slots:
 private:
     int videoModeCode() const;
     void updateQualityControls();
-    bool outputsComplete(const SrcFileData &file) const;
+    // Per row: whether its outputs are complete, by the rule the pool names them by.
+    QList<bool> doneRows() const;
     void onFileFailed(QString srcFilePath, QString reason);
     void setStored(const QString &key, const QVariant &value);
 

@@ -74,6 +74,7 @@ void DecodeProgressDialog::onDecodeBegin()
     ui->widget_multiProgress->resetAll();
     m_failed = 0;
     m_written = 0;
+    m_failures.clear();
     const qint64 total = pool()->totalDurationSeconds();
     ui->progressBar->setValue(0);
     ui->progressBar->setMaximum(total > 0 ? int(total) : 1);
@@ -112,12 +113,14 @@ void DecodeProgressDialog::onDecodeEnd(int nFlag)
         if (!written)
         {
             VtMessageBox::warning(
-                nullptr, tr("提示"), tr("%1个文件转码失败，没有写入任何文件。").arg(failed),
+                nullptr, tr("提示"),
+                tr("%1个文件转码失败，没有写入任何文件。").arg(failed) + failureList(),
                 QMessageBox::Ok, QMessageBox::NoButton, {{QMessageBox::Ok, tr("确定")}});
             return;
         }
         if (VtMessageBox::warning(nullptr, tr("提示"),
-                                  tr("%1个文件转码失败，是否打开输出目录？").arg(failed),
+                                  tr("%1个文件转码失败，是否打开输出目录？").arg(failed) +
+                                      failureList(),
                                   QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton,
                                   okCancel) == QMessageBox::Ok)
             emit openDirSignal();
@@ -134,6 +137,23 @@ void DecodeProgressDialog::onDecodeEnd(int nFlag)
                               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton,
                               okCancel) == QMessageBox::Ok)
         emit openDirSignal();
+}
+
+QString DecodeProgressDialog::failureList() const
+{
+    // The failed files with the first line of their reason, up to ten.
+    const int shown = 10;
+    QString text;
+    for (int i = 0; i < m_failures.size() && i < shown; ++i)
+    {
+        const QPair<QString, QString> &f = m_failures.at(i);
+        text += QLatin1Char('\n') + f.first;
+        if (!f.second.isEmpty())
+            text += QStringLiteral(": ") + f.second;
+    }
+    if (m_failures.size() > shown)
+        text += QLatin1Char('\n') + tr("另有%1个文件转码失败").arg(m_failures.size() - shown);
+    return text.isEmpty() ? text : QLatin1Char('\n') + text;
 }
 
 void DecodeProgressDialog::onDecodeOnceBeginSignal(DecodeThread *pThread, QString strSrcFilePath)
@@ -164,6 +184,7 @@ void DecodeProgressDialog::onDecodeOnceOutcome(DecodeThread *pThread, QString st
     if (!DecdeThreadPool::isFailure(result))
         return;
     ++m_failed;
+    m_failures << qMakePair(strSrcFilePath, reason.section(QLatin1Char('\n'), 0, 0).trimmed());
     ui->widget_multiProgress->failTask(rowOf(pThread), strSrcFilePath + QLatin1Char('\n') + reason);
 }
 

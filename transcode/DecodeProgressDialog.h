@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -55,6 +57,7 @@ private slots:
 private:
     int rowOf(DecodeThread *thread) const;
     void stopProgressTimer();
+    QString failureList() const;
 
     std::unique_ptr<Ui::DecodeProgressDialog> ui;
     int m_timerId = 0;
@@ -62,4 +65,6 @@ private:
     // Files of the batch that failed, and that wrote an output.
     int m_failed = 0;
     int m_written = 0;
+    // Source and first reason line of each failed file, in the order they ended.
+    QList<QPair<QString, QString>> m_failures;
 };

@@ -297,6 +297,10 @@
         <source>转码结束，没有写入任何文件。</source>
         <translation>Transcoding ended; nothing was written.</translation>
     </message>
+    <message>
+        <source>另有%1个文件转码失败</source>
+        <translation>and %1 more file(s) failed</translation>
+    </message>
 </context>
 <context>
     <name>DecodeThread</name>
@@ -319,6 +323,14 @@
     <message>
         <source>转码引擎返回错误码 %1</source>
         <translation>The transcoding engine ended with code %1</translation>
+    </message>
+    <message>
+        <source>源文件在转码期间发生了变化，输出没有保存</source>
+        <translation>The source file changed while it was transcoded; the output was not kept</translation>
+    </message>
+    <message>
+        <source>源文件在转码期间被删除，输出没有保存</source>
+        <translation>The source file was deleted while it was transcoded; the output was not kept</translation>
     </message>
 </context>
 <context>

@@ -67,6 +67,8 @@ private slots:
     void stopAfterOneSecond();
     void damagedInputGives69();
     void fourRunsOneStopped();
+    void sharedRunsWriteWhatOneAloneWrites_data();
+    void sharedRunsWriteWhatOneAloneWrites();
     void hundredRunsKeepDescriptors();
     void outputSameAsInput_data();
     void outputSameAsInput();
@@ -341,18 +343,113 @@ void TestEngineE2e::hundredRunsKeepDescriptors()
     QCOMPARE(ctx->filtergraphs, nullptr);
 }
 
+// Runs at once take a share of the processors each: the encoders whose output does not
+// depend on their thread count write the same bytes as one run alone, and the
+// others still write whole outputs.
+void TestEngineE2e::sharedRunsWriteWhatOneAloneWrites_data()
+{
+    QTest::addColumn<QStringList>("opts");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("sameBytes");
+    QTest::newRow("hap") << QStringList{"-vcodec", "hap", "-format", "hap", "-chunks", "8"} << "mov"
+                         << true;
+    QTest::newRow("copy") << QStringList{"-c", "copy"} << "mkv" << true;
+    QTest::newRow("libx264") << QStringList{"-c:v",      "libx264", "-preset",
+                                            "ultrafast", "-flags",  "+bitexact"}
+                             << "mp4" << false;
+}
+
+void TestEngineE2e::sharedRunsWriteWhatOneAloneWrites()
+{
+    QFETCH(QStringList, opts);
+    QFETCH(QString, suffix);
+    QFETCH(bool, sameBytes);
+    const QString src = m_env.path("shared_src.mkv");
+    if (!QFile::exists(src))
+        QCOMPARE(runEngine(newContext().get(),
+                           kSrc2s + QStringList{"-c:v", "mpeg4", "-q:v", "3", "-y", src}),
+                 0);
+    const QStringList common = {"-v", "error", "-i", src};
+    auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString alone = m_env.path("shared_alone." + suffix);
+    QCOMPARE(transcodeActiveRuns(), 0);
+    QCOMPARE(runEngine(newContext().get(),
+                       common + opts + QStringList{"-fflags", "+bitexact", "-y", alone}),
+             0);
+    const QByteArray expected = bytes(alone);
+    QVERIFY(!expected.isEmpty());
+
+    std::atomic<int> started{0}, mostAtOnce{0};
+    std::atomic<int> codes[4] = {{-1}, {-1}, {-1}, {-1}};
+    std::vector<std::thread> runs;
+    for (int i = 0; i < 4; i++)
+        runs.emplace_back([&, i] {
+            started++;
+            while (started.load() < 4)
+                std::this_thread::yield();
+            auto ctx = newContext();
+            codes[i] = runEngine(
+                ctx.get(), common + opts +
+                               QStringList{"-fflags", "+bitexact", "-y",
+                                           m_env.path(QString("shared_%1.%2").arg(i).arg(suffix))});
+        });
+    // Watch how many runs were in progress at once.
+    for (int k = 0; k < 5000; k++)
+    {
+        mostAtOnce = std::max(mostAtOnce.load(), transcodeActiveRuns());
+        bool done = true;
+        for (const auto &c : codes)
+            done = done && c.load() != -1;
+        if (done)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (auto &t : runs)
+        t.join();
+    QCOMPARE(transcodeActiveRuns(), 0);
+    QVERIFY2(mostAtOnce.load() >= 2, "the runs never overlapped");
+    for (int i = 0; i < 4; i++)
+    {
+        QCOMPARE(codes[i].load(), 0);
+        const QString out = m_env.path(QString("shared_%1.%2").arg(i).arg(suffix));
+        if (sameBytes)
+            QVERIFY2(bytes(out) == expected, qPrintable(out + " differs from the lone run's"));
+        const MediaInspector::Info info = MediaInspector::inspect(out);
+        QVERIFY2(info.ok, qPrintable(info.error));
+        QCOMPARE(MediaInspector::decodedFrameCount(out), 50);
+    }
+}
+
 void TestEngineE2e::outputSameAsInput_data()
 {
+    QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("output");
-    QTest::newRow("relative") << "./same.mp4";
-    QTest::newRow("absolute") << "@/same.mp4";
-    QTest::newRow("file prefix") << "file:same.mp4";
-    QTest::newRow("symlink") << "link.mp4";
-    QTest::newRow("through a linked folder") << "linkdir/same.mp4";
+    QTest::newRow("relative") << "same.mp4"
+                              << "./same.mp4";
+    QTest::newRow("absolute") << "same.mp4"
+                              << "@/same.mp4";
+    QTest::newRow("file prefix") << "same.mp4"
+                                 << "file:same.mp4";
+    QTest::newRow("symlink") << "same.mp4"
+                             << "link.mp4";
+    QTest::newRow("through a linked folder") << "same.mp4"
+                                             << "linkdir/same.mp4";
+    QTest::newRow("async input") << "async:same.mp4"
+                                 << "same.mp4";
+    QTest::newRow("cache input") << "cache:same.mp4"
+                                 << "same.mp4";
+    QTest::newRow("nested input") << "async:cache:file:same.mp4"
+                                  << "./same.mp4";
+    QTest::newRow("async input, linked output") << "async:@/same.mp4"
+                                                << "linkdir/same.mp4";
 }
 
 void TestEngineE2e::outputSameAsInput()
 {
+    QFETCH(QString, input);
     QFETCH(QString, output);
     const QString src = m_env.path("same.mp4");
     MediaFixtures::Video params;
@@ -365,6 +462,7 @@ void TestEngineE2e::outputSameAsInput()
     const QString dir = QFileInfo(src).absolutePath();
     QVERIFY(QFile::link(dir, m_env.path("linkdir")));
     output.replace('@', dir);
+    input.replace('@', dir);
     QFile f(src);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
@@ -373,7 +471,7 @@ void TestEngineE2e::outputSameAsInput()
     LogCapture log;
     auto ctx = newContext();
     QDir::setCurrent(dir);
-    const int code = runEngine(ctx.get(), {"-i", "same.mp4", "-c", "copy", "-y", output});
+    const int code = runEngine(ctx.get(), {"-i", input, "-c", "copy", "-y", output});
     QVERIFY(code != 0);
     QVERIFY2(log.contains("same as Input #0"), log.all().right(400).constData());
     QVERIFY(f.open(QIODevice::ReadOnly));

@@ -279,6 +279,42 @@ private slots:
                                          b.files[1].srcFilePath));
     }
 
+    // Two pools of one process into one folder, one starting while the other writes:
+    // neither removes the other's temporary files or takes its names.
+    void twoPoolsIntoOneFolder()
+    {
+        DecdeThreadPool first, second;
+        FakeEngine::setDefault(runFor(400));
+        TranscodeBatch a = batch(4, 0), b = batch(4, 0);
+        for (int i = 0; i < 4; ++i)
+        {
+            a.files << SrcFileData{env->writeFile(QString("inA/s%1.mp4").arg(i), "a"), QString()};
+            b.files << SrcFileData{env->writeFile(QString("inB/s%1.mp4").arg(i), "bb"), QString()};
+            a.durations << 0;
+            b.durations << 0;
+        }
+        QSignalSpy endsA(&first, &DecdeThreadPool::decodeEndSignal);
+        QSignalSpy endsB(&second, &DecdeThreadPool::decodeEndSignal);
+        QVERIFY(first.startDecode(a));
+        QTRY_VERIFY(FakeEngine::records().size() >= 2);
+        QVERIFY(second.startDecode(b));
+        QVERIFY(endsA.wait(10000) || !endsA.isEmpty());
+        QVERIFY(endsB.wait(10000) || !endsB.isEmpty());
+        first.stop();
+        second.stop();
+        QCOMPARE(endsA.first().first().toInt(), 0);
+        QCOMPARE(endsB.first().first().toInt(), 0);
+        const QStringList files = QDir(env->path("out")).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), 8);
+        for (const SrcFileData &f : a.files + b.files)
+        {
+            int outputs = 0;
+            for (const QString &name : files)
+                outputs += OutputRecord::isMadeFrom(env->path("out/" + name), f.srcFilePath);
+            QVERIFY2(outputs == 1, qPrintable(f.srcFilePath));
+        }
+    }
+
     void progressAndDurations()
     {
         DecdeThreadPool pool;

@@ -156,7 +156,7 @@ private slots:
         finishBatch();
         const QList<FakeEngine::Record> runs = FakeEngine::records();
         QCOMPARE(runs.size(), 1);
-        QVERIFY(runs.first().argv.join(' ').contains(dir.toUtf8() + "/.a_"));
+        QVERIFY(runs.first().argv.join(' ').contains(dir.toUtf8() + "/.vtpart-"));
     }
 
     void rowsRefreshedAfterAStop()

@@ -103,8 +103,11 @@ private slots:
         QTest::newRow("all succeeded, open") << 0 << 0 << true << int(QMessageBox::Ok) << done << 1;
         QTest::newRow("all succeeded, cancel")
             << 0 << 0 << true << int(QMessageBox::Cancel) << done << 0;
-        QTest::newRow("last failed") << 1 << 1 << false << int(QMessageBox::Ok)
-                                     << "1个文件转码失败，没有写入任何文件。" << 0;
+        QTest::newRow("last failed")
+            << 1 << 1 << false << int(QMessageBox::Ok)
+            << "1个文件转码失败，没有写入任何文件。\n\n/in/clip.mp4: Invalid data found when "
+               "processing input"
+            << 0;
         QTest::newRow("nothing written")
             << 0 << 0 << false << int(QMessageBox::Ok) << "转码结束，没有写入任何文件。" << 0;
         QTest::newRow("stopped") << 255 << 255 << false << int(QMessageBox::Ok) << "" << 0;

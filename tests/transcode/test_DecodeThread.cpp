@@ -11,7 +11,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 class TestDecodeThread : public QObject
 {
@@ -102,10 +104,16 @@ private slots:
         QCOMPARE(runs.size(), 1);
         QCOMPARE(runs.first().argv.first(), QByteArray("ffmpeg"));
         QCOMPARE(runs.first().argv.at(2), src.toUtf8());
-        // Written under a temporary name, renamed once the run succeeded.
-        QCOMPARE(runs.first().argv.last(), OutputRecord::partialName(out).toUtf8());
+        // Written under a temporary name of the program's own beside it (same suffix),
+        // renamed once the run succeeded.
+        const QFileInfo partial(QString::fromUtf8(runs.first().argv.last()));
+        QCOMPARE(partial.absolutePath(), QFileInfo(out).absolutePath());
+        QVERIFY2(OutputRecord::isPartialName(partial.fileName()), qPrintable(partial.fileName()));
+        QCOMPARE(partial.suffix(), QStringLiteral("mov"));
         QVERIFY(QFile::exists(out));
-        QVERIFY(!QFile::exists(OutputRecord::partialName(out)));
+        QCOMPARE(QDir(env->path("out/day1")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({".VantrelOutputs.json", ".VantrelOutputs.json.lock",
+                              "clip_Vantrel优化_H264.mov"}));
         QVERIFY(OutputRecord::isMadeFrom(out, src));
     }
 
@@ -207,12 +215,22 @@ private slots:
         DecodeThread worker;
         const QString src = env->path("in/pic.png");
         QVERIFY(MediaFixtures::writeImage(src, 40, 30, false));
-        // A folder where the picture should be written.
-        const QString out = env->path("out") + "/pic_Vantrel优化.jpg";
-        QVERIFY(QDir().mkpath(OutputRecord::partialName(out)));
+        QVERIFY(QDir().mkpath(env->path("out")));
+        // A file size limit of one byte: the picture cannot be written.
+        struct rlimit old;
+        getrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit tiny = old;
+        tiny.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &tiny);
         const QList<QVariant> end = runJob(worker, job(src, 1));
+        setrlimit(RLIMIT_FSIZE, &old);
         QCOMPARE(end.value(1).toInt(), 1);
         QVERIFY(FakeEngine::records().isEmpty());
+        // Nothing but the record's lock file is left.
+        QStringList left = QDir(env->path("out")).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(".VantrelOutputs.json.lock");
+        QCOMPARE(left, QStringList());
     }
 
     void unreadableImageFallsBackToTheEngine()
@@ -224,8 +242,11 @@ private slots:
         QCOMPARE(end.value(1).toInt(), 0);
         const QList<FakeEngine::Record> runs = FakeEngine::records();
         QCOMPARE(runs.size(), 1);
-        QCOMPARE(runs.first().argv.last(),
-                 OutputRecord::partialName(env->path("out") + "/broken_Vantrel优化.jpg").toUtf8());
+        const QFileInfo partial(QString::fromUtf8(runs.first().argv.last()));
+        QCOMPARE(partial.absolutePath(), QFileInfo(env->path("out")).absoluteFilePath());
+        QVERIFY(OutputRecord::isPartialName(partial.fileName()));
+        QCOMPARE(partial.suffix(), QStringLiteral("jpg"));
+        QVERIFY(QFile::exists(env->path("out") + "/broken_Vantrel优化.jpg"));
     }
 
     void loadScaledImageOfOddAndDeepPictures()

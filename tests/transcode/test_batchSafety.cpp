@@ -13,6 +13,10 @@
 #include "ui_DecodeProgressDialog.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QHostInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
@@ -52,6 +56,19 @@ int runChildBatch()
     return qApp->exec();
 }
 
+// Starts this program as a second instance running one batch (runChildBatch).
+bool startChildBatch(QProcess &child, const QString &out, const QStringList &sources)
+{
+    QProcessEnvironment childEnv = QProcessEnvironment::systemEnvironment();
+    childEnv.insert(kChildFolder, out);
+    childEnv.insert(kChildSources, sources.join('|'));
+    child.setProcessEnvironment(childEnv);
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    return child.waitForStarted();
+}
+
 // Files under final names in folder: everything but hidden files.
 QStringList finalFiles(const QString &folder)
 {
@@ -62,7 +79,7 @@ QStringList hiddenPartials(const QString &folder)
 {
     QStringList partials;
     for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        if (name.startsWith('.') && name.contains(".partial"))
+        if (name.startsWith(".vtpart-") || (name.startsWith('.') && name.contains(".partial")))
             partials << name;
     return partials;
 }
@@ -73,6 +90,23 @@ struct FileId
     qint64 mtimeNs = 0;
     bool operator==(const FileId &o) const { return inode == o.inode && mtimeNs == o.mtimeNs; }
 };
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// The record beside the outputs: output name -> source path.
+QHash<QString, QString> recordedSources(const QString &folder)
+{
+    QHash<QString, QString> sources;
+    const QJsonObject record =
+        QJsonDocument::fromJson(bytesOf(folder + "/.VantrelOutputs.json")).object();
+    for (auto it = record.constBegin(); it != record.constEnd(); ++it)
+        sources.insert(it.key(), it.value().toObject().value("source").toString());
+    return sources;
+}
 
 FileId fileId(const QString &path)
 {
@@ -233,6 +267,342 @@ private slots:
         QCOMPARE(status(4), QStringLiteral("转码成功"));
     }
 
+    // Three sources called clip.mp4 beside two files of the user's under the plain and
+    // " (2)" names: each row is done exactly when its own output is there.
+    void sameNamedSourcesAndUserFiles()
+    {
+        MessageCatcher catcher;
+        catcher.setDefaultAnswer(QMessageBox::Cancel);
+        const QString out = env->path("named/out");
+        QVERIFY(QDir().mkpath(out));
+        const QString plain = out + "/clip_Vantrel优化_HAP.mov";
+        const QString second = out + "/clip_Vantrel优化_HAP (2).mov";
+        env->writeFile("named/out/clip_Vantrel优化_HAP.mov", "the user's own file");
+        env->writeFile("named/out/clip_Vantrel优化_HAP (2).mov", "another of the user's");
+        const QByteArray userPlain = bytesOf(plain), userSecond = bytesOf(second);
+        QList<QUrl> urls;
+        const QStringList dirs = {"dA", "dB", "dC"};
+        for (int i = 0; i < 3; ++i)
+            urls << QUrl::fromLocalFile(
+                writeClip(env->path(QString("named/%1/clip.mp4").arg(dirs[i])), 10 + 5 * i));
+        buildPage(out, 4);
+        page->addUrls(urls);
+        QCOMPARE(runPageBatch(), 0);
+        const QStringList outputs = {out + "/clip_Vantrel优化_HAP (3).mov",
+                                     out + "/clip_Vantrel优化_HAP (4).mov",
+                                     out + "/clip_Vantrel优化_HAP (5).mov"};
+        for (int i = 0; i < 3; ++i)
+        {
+            QCOMPARE(status(i), QStringLiteral("转码成功"));
+            const MediaInspector::Info info = MediaInspector::inspect(outputs[i]);
+            QVERIFY2(info.ok && qAbs(info.duration - (1.0 + 0.5 * i)) < 0.15,
+                     qPrintable(outputs[i]));
+        }
+
+        // One output deleted: exactly that one is missing, and made again.
+        QVERIFY(QFile::remove(outputs[1]));
+        page->updateFileStatus();
+        QCOMPARE(QStringList({status(0), status(1), status(2)}),
+                 QStringList({"转码成功", "未转码", "转码成功"}));
+        QCOMPARE(page->pendingFileList().size(), 1);
+        const FileId first = fileId(outputs[0]), third = fileId(outputs[2]);
+        QCOMPARE(runPageBatch(), 0);
+        QVERIFY(fileId(outputs[0]) == first);
+        QVERIFY(fileId(outputs[2]) == third);
+        QVERIFY(qAbs(MediaInspector::inspect(outputs[1]).duration - 1.5) < 0.15);
+        QCOMPARE(bytesOf(plain), userPlain);
+        QCOMPARE(bytesOf(second), userSecond);
+
+        // The user's own file deleted: nothing is missing, nothing is made again.
+        QVERIFY(QFile::remove(plain));
+        page->updateFileStatus();
+        QCOMPARE(QStringList({status(0), status(1), status(2)}),
+                 QStringList({"转码成功", "转码成功", "转码成功"}));
+        QVERIFY(page->pendingFileList().isEmpty());
+        QCOMPARE(finalFiles(out).size(), 4);
+
+        // One file under three spellings is one row.
+        buildPage(out, 4);
+        const QString dA = env->path("named/dA");
+        QVERIFY(QFile::link(dA, env->path("named/linkA")));
+        page->addUrls({QUrl::fromLocalFile(dA + "/clip.mp4"),
+                       QUrl::fromLocalFile(dA + "/./clip.mp4"),
+                       QUrl::fromLocalFile(env->path("named/linkA") + "/clip.mp4")});
+        QCOMPARE(page->fileList().size(), 1);
+        QCOMPARE(status(0), QStringLiteral("转码成功"));
+    }
+
+    // Two program instances into one folder: this one through the page, the other a
+    // child process started a moment earlier.
+    void twoInstancesIntoOneFolder_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("sameNames");
+        for (int delay : {200, 500, 1000})
+            for (bool same : {false, true})
+                QTest::newRow(qPrintable(
+                    QString("%1 ms, %2").arg(delay).arg(same ? "same names" : "distinct names")))
+                    << delay << same;
+    }
+    void twoInstancesIntoOneFolder()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(bool, sameNames);
+        const QString base = env->path(QString("two/%1").arg(QTest::currentDataTag()))
+                                 .replace(' ', '_')
+                                 .replace(',', '_');
+        const QString out = base + "/out";
+        QVERIFY(QDir().mkpath(out));
+        // Told apart by their lengths: 4.0 .. 4.5 s here, 5.0 .. 5.5 s in the child.
+        QStringList mine, theirs;
+        QHash<QString, double> seconds;
+        for (int i = 0; i < 6; ++i)
+        {
+            const QString a = QString("%1/mine/m%2.mp4").arg(base).arg(i);
+            const QString b = QString("%1/theirs/%2%3.mp4").arg(base, sameNames ? "m" : "t").arg(i);
+            QDir().mkpath(QFileInfo(a).path());
+            QDir().mkpath(QFileInfo(b).path());
+            writeClip(a, 40 + i, true, 480, 272);
+            writeClip(b, 50 + i, true, 480, 272);
+            mine << a;
+            theirs << b;
+            seconds.insert(a, (40 + i) / 10.0);
+            seconds.insert(b, (50 + i) / 10.0);
+        }
+        MessageCatcher catcher;
+        catcher.setDefaultAnswer(QMessageBox::Cancel);
+        buildPage(out, 4);
+        QList<QUrl> urls;
+        for (const QString &a : mine)
+            urls << QUrl::fromLocalFile(a);
+        page->addUrls(urls);
+
+        QProcess child;
+        QVERIFY(startChildBatch(child, out, theirs));
+        QTest::qWait(delayMs);
+        const int code = runPageBatch();
+        QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(code, 0);
+
+        // Every row is done and says so; every final decodes to its own source's
+        // length; the record names every final.
+        page->updateFileStatus();
+        for (int i = 0; i < mine.size(); ++i)
+            QCOMPARE(status(i), QStringLiteral("转码成功"));
+        QVERIFY(page->pendingFileList().isEmpty());
+        const QStringList finals = finalFiles(out);
+        QCOMPARE(finals.size(), 12);
+        QCOMPARE(hiddenPartials(out), QStringList());
+        const QHash<QString, QString> sources = recordedSources(out);
+        QSet<QString> madeFrom;
+        for (const QString &name : finals)
+        {
+            QVERIFY2(sources.contains(name), qPrintable(name + " is not in the record"));
+            const QString source = sources.value(name);
+            QVERIFY2(seconds.contains(source), qPrintable(source));
+            madeFrom << source;
+            const MediaInspector::Info info = MediaInspector::inspect(out + "/" + name);
+            QVERIFY2(info.ok, qPrintable(name + ": " + info.error));
+            QVERIFY2(qAbs(info.duration - seconds.value(source)) < 0.15,
+                     qPrintable(QString("%1: %2 s, source %3 %4 s")
+                                    .arg(name)
+                                    .arg(info.duration)
+                                    .arg(source)
+                                    .arg(seconds.value(source))));
+        }
+        QCOMPARE(madeFrom.size(), 12);
+    }
+
+    // A file of the user's that appears under an output name while the batch runs.
+    void fileWrittenUnderAnOutputNameSurvives()
+    {
+        MessageCatcher catcher;
+        catcher.setDefaultAnswer(QMessageBox::Cancel);
+        const QString out = env->path("late/out");
+        const QString src = writeClip(env->path("late/in/clip.mp4"), 40, true, 480, 272);
+        buildPage(out, 4);
+        page->addUrls({QUrl::fromLocalFile(src)});
+        const QString plain = out + "/clip_Vantrel优化_HAP.mov";
+        const QByteArray mineBytes("written by the user while the batch ran\n");
+        connect(pool(), &DecdeThreadPool::threadDecodeOnceBeginSignal, host.get(),
+                [&](DecodeThread *, QString) {
+                    QFile f(plain);
+                    if (f.open(QIODevice::WriteOnly))
+                        f.write(mineBytes);
+                });
+        QCOMPARE(runPageBatch(), 0);
+        QCOMPARE(bytesOf(plain), mineBytes);
+        const QString second = out + "/clip_Vantrel优化_HAP (2).mov";
+        QVERIFY(qAbs(MediaInspector::inspect(second).duration - 4.0) < 0.15);
+        QCOMPARE(recordedSources(out).value("clip_Vantrel优化_HAP (2).mov"),
+                 QFileInfo(src).canonicalFilePath());
+        QCOMPARE(status(0), QStringLiteral("转码成功"));
+        QVERIFY(page->pendingFileList().isEmpty());
+    }
+
+    // A source that changes while it converts is never counted done.
+    void changedSourceIsNotDone_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("grown") << false;
+        QTest::newRow("deleted") << true;
+    }
+    void changedSourceIsNotDone()
+    {
+        QFETCH(bool, deleted);
+        MessageCatcher catcher;
+        catcher.setDefaultAnswer(QMessageBox::Cancel);
+        const QString dir = env->path(QString("changed/%1").arg(QTest::currentDataTag()));
+        const QString src =
+            writeClip(env->path(QString("changed/%1/in/clip.mp4").arg(QTest::currentDataTag())),
+                      120, true, 640, 360);
+        const QString out = dir + "/out";
+        buildPage(out, 4);
+        page->addUrls({QUrl::fromLocalFile(src)});
+        connect(pool(), &DecdeThreadPool::threadDecodeOnceBeginSignal, host.get(),
+                [&](DecodeThread *, QString) {
+                    if (deleted)
+                    {
+                        QFile::remove(src);
+                        return;
+                    }
+                    QFile f(src);
+                    if (f.open(QIODevice::Append))
+                        f.write(QByteArray(4096, 'x'));
+                });
+        QVERIFY(runPageBatch() != 0);
+        QCOMPARE(status(0), QStringLiteral("转码失败"));
+        QVERIFY(!page->form()->listWidget_fileList->topLevelItem(0)->toolTip(4).isEmpty());
+        QCOMPARE(finalFiles(out), QStringList());
+        QCOMPARE(page->pendingFileList().size(), 1);
+        QCOMPARE(hiddenPartials(out), QStringList());
+    }
+
+    // Final names near the system's limit: 230 bytes of base name give a 252-byte name.
+    void longBaseNameConverts()
+    {
+        MessageCatcher catcher;
+        catcher.setDefaultAnswer(QMessageBox::Cancel);
+        const QString name = QString(230, 'a');
+        const QString src = writeClip(env->path("long/in/" + name + ".mp4"), 10);
+        const QString out = env->path("long/out");
+        buildPage(out, 4);
+        page->addUrls({QUrl::fromLocalFile(src)});
+        QCOMPARE(runPageBatch(), 0);
+        const QString output = name + "_Vantrel优化_HAP.mov";
+        QCOMPARE(output.toUtf8().size(), 252);
+        QCOMPARE(finalFiles(out), QStringList{output});
+        QVERIFY(qAbs(MediaInspector::inspect(out + "/" + output).duration - 1.0) < 0.15);
+        QCOMPARE(status(0), QStringLiteral("转码成功"));
+    }
+
+    // Output folder = source folder: files of the user's that look like temporary
+    // files stay; temporary files whose owner is gone go, those of a live owner stay.
+    void cleanUpTakesOnlyOrphanedTemporaryFiles()
+    {
+        MessageCatcher catcher;
+        catcher.setDefaultAnswer(QMessageBox::Cancel);
+        const QString dir = env->path("lookalike");
+        const QString take = writeClip(env->path("lookalike/.take1.partial.mp4"), 10);
+        const QString clip = writeClip(env->path("lookalike/clip.mp4"), 12);
+        const QString backup = env->writeFile("lookalike/.backup.partial.mov", "user backup");
+        const QString recordCopy =
+            env->writeFile("lookalike/.VantrelOutputs.json.bak", "{\"user\": \"copy\"}");
+        // Temporary files in the program's own form, of a process that has ended and of
+        // one that still runs.
+        const QString host = QString::fromLatin1(
+            QCryptographicHash::hash(QSysInfo::machineHostName().toUtf8(), QCryptographicHash::Sha1)
+                .toHex()
+                .left(8));
+        auto startOf = [](qint64 pid) {
+            QFile stat(QString("/proc/%1/stat").arg(pid));
+            stat.open(QIODevice::ReadOnly);
+            const QByteArray line = stat.readAll();
+            return line.mid(line.lastIndexOf(')') + 2).split(' ').value(19);
+        };
+        QProcess gone;
+        gone.start("true", QStringList());
+        QVERIFY(gone.waitForStarted());
+        const qint64 gonePid = gone.processId();
+        const QByteArray goneStart = startOf(gonePid);
+        QVERIFY(gone.waitForFinished());
+        QProcess alive;
+        alive.start("sleep", {"60"});
+        QVERIFY(alive.waitForStarted());
+        const QString orphan =
+            env->writeFile(QString("lookalike/.vtpart-%1-%2-%3-1-1.mov")
+                               .arg(host)
+                               .arg(gonePid)
+                               .arg(QString::fromLatin1(goneStart.isEmpty() ? "1" : goneStart)),
+                           "half");
+        const QString living =
+            env->writeFile(QString("lookalike/.vtpart-%1-%2-%3-1-1.mov")
+                               .arg(host)
+                               .arg(alive.processId())
+                               .arg(QString::fromLatin1(startOf(alive.processId()))),
+                           "being written");
+        buildPage(dir, 4);
+        page->addUrls({QUrl::fromLocalFile(clip), QUrl::fromLocalFile(take)});
+        QCOMPARE(page->fileList().size(), 2);
+        QCOMPARE(runPageBatch(), 0);
+        alive.kill();
+        alive.waitForFinished();
+        QCOMPARE(status(0), QStringLiteral("转码成功"));
+        QCOMPARE(status(1), QStringLiteral("转码成功"));
+        QVERIFY(QFile::exists(take));
+        QCOMPARE(bytesOf(backup), QByteArray("user backup"));
+        QCOMPARE(bytesOf(recordCopy), QByteArray("{\"user\": \"copy\"}"));
+        QVERIFY(!QFile::exists(orphan));
+        QCOMPARE(bytesOf(living), QByteArray("being written"));
+        QVERIFY(qAbs(MediaInspector::inspect(dir + "/.take1.partial_Vantrel优化_HAP.mov").duration -
+                     1.0) < 0.15);
+    }
+
+    // An edited source's fresh output takes the stale one's name; an output made before
+    // the record existed is taken into it.
+    void editedSourceAndOldOutput()
+    {
+        MessageCatcher catcher;
+        catcher.setDefaultAnswer(QMessageBox::Cancel);
+        const QString src = writeClip(env->path("edit/in/clip.mp4"), 10);
+        const QString out = env->path("edit/out");
+        const QString plain = out + "/clip_Vantrel优化_HAP.mov";
+        buildPage(out, 4);
+        page->addUrls({QUrl::fromLocalFile(src)});
+        QCOMPARE(runPageBatch(), 0);
+        QVERIFY(qAbs(MediaInspector::inspect(plain).duration - 1.0) < 0.15);
+
+        writeClip(src, 20);
+        page->updateFileStatus();
+        QCOMPARE(status(0), QStringLiteral("未转码"));
+        QCOMPARE(runPageBatch(), 0);
+        QCOMPARE(finalFiles(out), QStringList{"clip_Vantrel优化_HAP.mov"});
+        QVERIFY(qAbs(MediaInspector::inspect(plain).duration - 2.0) < 0.15);
+        QCOMPARE(status(0), QStringLiteral("转码成功"));
+
+        // The record gone, as in folders of the previous version: the output is adopted.
+        QVERIFY(QFile::remove(out + "/.VantrelOutputs.json"));
+        const FileId before = fileId(plain);
+        buildPage(out, 4);
+        page->addUrls({QUrl::fromLocalFile(src)});
+        QCOMPARE(status(0), QStringLiteral("转码成功"));
+        QVERIFY(page->pendingFileList().isEmpty());
+        QCOMPARE(recordedSources(out).value("clip_Vantrel优化_HAP.mov"),
+                 QFileInfo(src).canonicalFilePath());
+        QVERIFY(fileId(plain) == before);
+        // A file of another length under the name is not adopted, and stays.
+        writeClip(src, 30);
+        QVERIFY(QFile::remove(out + "/.VantrelOutputs.json"));
+        page->updateFileStatus();
+        QCOMPARE(status(0), QStringLiteral("未转码"));
+        QCOMPARE(runPageBatch(), 0);
+        QVERIFY(fileId(plain) == before);
+        QVERIFY(qAbs(MediaInspector::inspect(out + "/clip_Vantrel优化_HAP (2).mov").duration -
+                     3.0) < 0.15);
+    }
+
     void killedBatchLeavesNoBrokenOutput_data()
     {
         QTest::addColumn<int>("killAfterMs");
@@ -246,14 +616,7 @@ private slots:
         const QString out = env->path(QString("kill/out%1").arg(killAfterMs));
         QVERIFY(QDir().mkpath(out));
         QProcess child;
-        QProcessEnvironment childEnv = QProcessEnvironment::systemEnvironment();
-        childEnv.insert(kChildFolder, out);
-        childEnv.insert(kChildSources, killSources.join('|'));
-        child.setProcessEnvironment(childEnv);
-        child.setStandardOutputFile(QProcess::nullDevice());
-        child.setStandardErrorFile(QProcess::nullDevice());
-        child.start(QCoreApplication::applicationFilePath(), QStringList());
-        QVERIFY(child.waitForStarted());
+        QVERIFY(startChildBatch(child, out, killSources));
         QTest::qSleep(killAfterMs);
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(10000));
@@ -318,6 +681,11 @@ private slots:
             << 4 << QStringList{"text.mp4"} << 1 << "1个文件转码失败，没有写入任何文件。";
         QTest::newRow("no video, no audio")
             << 8 << QStringList{"mute.mp4"} << 0 << "转码结束，没有写入任何文件。";
+        QStringList twelve;
+        for (int i = 0; i < 12; ++i)
+            twelve << QString("text%1.mp4").arg(i, 2, 10, QChar('0'));
+        QTest::newRow("twelve failed")
+            << 4 << twelve << 12 << "12个文件转码失败，没有写入任何文件。";
     }
     void failuresAreShown()
     {
@@ -335,7 +703,7 @@ private slots:
                 writeClip(path, 10);
             else if (name == "mute.mp4")
                 writeClip(path, 10, false);
-            else if (name == "text.mp4")
+            else if (name.startsWith("text"))
                 env->writeFile(QDir(env->root()).relativeFilePath(path),
                                QByteArray("just some words, renamed\n").repeated(40));
             else
@@ -367,14 +735,31 @@ private slots:
         QCOMPARE(code != 0, failed > 0);
         QCOMPARE(failedRows.size(), failed);
         QCOMPARE(catcher.count(), 1);
-        QCOMPARE(catcher.last().text, box);
+        // The box names the failed files (up to ten) with the first line of each reason.
+        const QString text = catcher.last().text;
+        QVERIFY2(text.startsWith(box), qPrintable(text));
+        QStringList listed;
+        for (const QString &line : text.mid(box.size()).split('\n', Qt::SkipEmptyParts))
+            if (line.startsWith(in))
+            {
+                listed << QFileInfo(line.section(": ", 0, 0)).fileName();
+                QVERIFY2(!line.section(": ", 1).trimmed().isEmpty(), qPrintable(line));
+            }
+        QCOMPARE(listed.size(), qMin(failed, 10));
+        for (const QString &name : listed)
+            QVERIFY(files.contains(name) && name != "good.mp4" && name != "mute.mp4");
+        if (failed > 10)
+            QVERIFY2(text.endsWith(QString("另有%1个文件转码失败").arg(failed - 10)),
+                     qPrintable(text));
+        else if (failed == 0)
+            QCOMPARE(text, box);
         QCOMPARE(catcher.last().buttons.testFlag(QMessageBox::Cancel), finalFiles(out).size() > 0);
         if (failed)
             QVERIFY(panel->form()->label_progressText->text() != QStringLiteral("%100"));
         for (int i = 0; i < files.size(); ++i)
         {
             QTreeWidgetItem *item = page->form()->listWidget_fileList->topLevelItem(i);
-            const bool bad = files[i] == "text.mp4" || files[i] == "noise.mp4";
+            const bool bad = files[i].startsWith("text") || files[i] == "noise.mp4";
             QCOMPARE(item->text(4), bad                      ? QStringLiteral("转码失败")
                                     : files[i] == "good.mp4" ? QStringLiteral("转码成功")
                                                              : QStringLiteral("未转码"));

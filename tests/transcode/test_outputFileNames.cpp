@@ -3,6 +3,7 @@
 #include "OutputRecord.h"
 #include "TestEnv.h"
 
+#include <QSet>
 #include <QtTest>
 
 #include <memory>
@@ -181,50 +182,102 @@ private slots:
 
     void temporaryNamesAndTheirRemoval()
     {
-        const QString partial = OutputRecord::partialName("/out/show.final_T.mov");
-        QCOMPARE(partial, QStringLiteral("/out/.show.final_T.partial.mov"));
-        QVERIFY(OutputRecord::isPartialName(QFileInfo(partial).fileName()));
-        QVERIFY(!OutputRecord::isPartialName("show.final_T.partial.mov"));
-        QVERIFY(!OutputRecord::isPartialName(".hidden.mov"));
         const QString folder = env->path("out");
         QDir().mkpath(folder);
-        env->writeFile("out/.a_T.partial.mov", "half");
-        env->writeFile("out/.b_T.partial.avi", "half");
-        env->writeFile("out/.kept.mov", "not ours");
-        env->writeFile("out/c_T.mov", "whole");
-        QVERIFY(OutputRecord::add({env->path("out/c_T.mov")}, env->writeFile("in/c.mp4", "c")));
-        env->writeFile("out/.VantrelOutputs.json.Ab12Cd", "{\"half\":");
-        QCOMPARE(OutputRecord::removePartials(folder), 3);
+        const quint64 batch = OutputRecord::beginBatch();
+        // Short whatever the output's name, with its suffix, created exclusively.
+        const QString output = folder + "/" + QString(240, 'n') + "_T.mov";
+        const QString a = OutputRecord::createPartial(output, batch);
+        const QString b = OutputRecord::createPartial(output, batch);
+        QVERIFY(!a.isEmpty() && !b.isEmpty() && a != b);
+        QVERIFY(QFile::exists(a) && QFile::exists(b));
+        QCOMPARE(QFileInfo(a).absolutePath(), folder);
+        QCOMPARE(QFileInfo(a).suffix(), QStringLiteral("mov"));
+        QVERIFY2(QFileInfo(a).fileName().toUtf8().size() < 64, qPrintable(a));
+        QVERIFY(OutputRecord::isPartialName(QFileInfo(a).fileName()));
+        for (const char *name : {"show.final_T.partial.mov", ".show.final_T.partial.mov",
+                                 ".hidden.mov", ".vtpart-.mov", ".vtpart-zz-1-2-3-4.mov"})
+            QVERIFY2(!OutputRecord::isPartialName(name), name);
+        // Look-alikes of the user's stay; the live batch's files stay.
+        env->writeFile("out/.a_T.partial.mov", "the user's");
+        env->writeFile("out/.VantrelOutputs.json.bak", "the user's");
+        QCOMPARE(OutputRecord::removePartials(folder), 0);
+        QVERIFY(QFile::exists(a));
+        // Once the batch has ended its files are orphans.
+        OutputRecord::endBatch(batch);
+        QCOMPARE(OutputRecord::removePartials(folder), 2);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-                 QStringList({".VantrelOutputs.json", ".kept.mov", "c_T.mov"}));
+                 QStringList({".VantrelOutputs.json.bak", ".a_T.partial.mov"}));
     }
 
-    void uniqueNamesKeepOtherSourcesOutputs()
+    void chooseKnowsOutputsByTheirSource()
     {
         const QString a = env->writeFile("dirA/clip.mp4", "source a");
         const QString b = env->writeFile("dirB/clip.mp4", "source b, longer");
         QDir().mkpath(env->path("out"));
         const QString out = env->path("out/clip_T.mov");
         const QString second = env->path("out/clip_T (2).mov");
-        QCOMPARE(OutputRecord::uniqueNames({out}, a), QStringList{out});
-        // A file nobody noted is not overwritten.
+        const QString third = env->path("out/clip_T (3).mov");
+        auto choose = [](const QString &name, const QString &source,
+                         const QSet<QString> &claimed = {}) {
+            return OutputRecord::choose({name}, OutputRecord::sourceState(source), claimed);
+        };
+        QCOMPARE(choose(out, a).names, QStringList{out});
+        QVERIFY(!choose(out, a).done);
+        // A file nobody noted is not overwritten (and, not being media, not adopted).
         env->writeFile("out/clip_T.mov", "the user's own");
-        QCOMPARE(OutputRecord::uniqueNames({out}, a), QStringList{second});
-        // Noted as made from a: a gets it again, b counts on.
-        QVERIFY(OutputRecord::add({out}, a));
-        QVERIFY(OutputRecord::isMadeFrom(out, a));
-        QVERIFY(!OutputRecord::isMadeFrom(out, b));
-        QCOMPARE(OutputRecord::uniqueNames({out}, a), QStringList{out});
-        QCOMPARE(OutputRecord::uniqueNames({out}, b), QStringList{second});
-        // Names another file of the batch has claimed are skipped.
-        QCOMPARE(OutputRecord::uniqueNames({out}, b, {second}),
-                 QStringList{env->path("out/clip_T (3).mov")});
-        // An output changed since, or a changed source, is no longer made from it.
-        env->writeFile("out/clip_T.mov", "rewritten by someone else");
-        QVERIFY(!OutputRecord::isMadeFrom(out, a));
-        QVERIFY(OutputRecord::add({out}, a));
+        QCOMPARE(choose(out, a).names, QStringList{second});
+        // Noted as made from a, under whatever name: a is done there, b counts on.
+        env->writeFile("out/clip_T (2).mov", "made from a");
+        QVERIFY(OutputRecord::add({second}, a));
+        QVERIFY(OutputRecord::isMadeFrom(second, a));
+        QVERIFY(!OutputRecord::isMadeFrom(second, b));
+        QCOMPARE(choose(out, a).names, QStringList{second});
+        QVERIFY(choose(out, a).done);
+        QCOMPARE(choose(out, b).names, QStringList{third});
+        // Names another file of the batch holds are skipped.
+        QCOMPARE(choose(out, b, {third}).names, QStringList{env->path("out/clip_T (4).mov")});
+        // The same file through a link is the same source.
+        QVERIFY(QFile::link(env->path("dirA"), env->path("linkA")));
+        QVERIFY(choose(out, env->path("linkA/./clip.mp4")).done);
+        // An edited source: not done, and its old output's name is the one to replace.
         env->writeFile("dirA/clip.mp4", "source a, edited");
-        QVERIFY(!OutputRecord::isMadeFrom(out, a));
+        QVERIFY(!OutputRecord::isMadeFrom(second, a));
+        QCOMPARE(choose(out, a).names, QStringList{second});
+        QVERIFY(!choose(out, a).done);
+        // An output changed by someone else is neither done nor replaced.
+        env->writeFile("out/clip_T (2).mov", "rewritten by someone else, longer");
+        QCOMPARE(choose(out, a).names, QStringList{third});
+    }
+
+    void commitNeverReplacesAFileItDidNotMake()
+    {
+        const QString a = env->writeFile("in/a.mp4", "source a");
+        QDir().mkpath(env->path("out"));
+        const QString out = env->path("out/a_T.mov");
+        const quint64 batch = OutputRecord::beginBatch();
+        const OutputRecord::Source source = OutputRecord::sourceState(a);
+        QString partial = OutputRecord::createPartial(out, batch);
+        env->writeFile(QDir(env->root()).relativeFilePath(partial), "output 1");
+        // The name was taken after the choice.
+        env->writeFile("out/a_T.mov", "the user's, written meanwhile");
+        QStringList finals;
+        QString error;
+        QVERIFY(OutputRecord::commit({partial}, {out}, source, &finals, &error));
+        QCOMPARE(finals, QStringList{env->path("out/a_T (2).mov")});
+        QFile user(out);
+        QVERIFY(user.open(QIODevice::ReadOnly));
+        QCOMPARE(user.readAll(), QByteArray("the user's, written meanwhile"));
+        QVERIFY(OutputRecord::isMadeFrom(finals.first(), source));
+        // The program's own output of the same source is replaced in place.
+        partial = OutputRecord::createPartial(out, batch);
+        env->writeFile(QDir(env->root()).relativeFilePath(partial), "output 2, longer");
+        const QStringList names = finals;
+        QVERIFY(OutputRecord::commit({partial}, names, source, &finals, &error));
+        QCOMPARE(finals, QStringList{env->path("out/a_T (2).mov")});
+        QVERIFY(OutputRecord::isMadeFrom(finals.first(), source));
+        QCOMPARE(QFileInfo(finals.first()).size(), qint64(16));
+        OutputRecord::endBatch(batch);
     }
 };
 

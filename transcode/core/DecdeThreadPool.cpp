@@ -68,13 +68,16 @@ bool DecdeThreadPool::startDecode(const TranscodeBatch &newBatch)
     batch = newBatch;
     finishedCount = 0;
     finishedFiles.clear();
+    endedWorkers.clear();
     failedFiles.clear();
     failureCode = 0;
     nextIndex = 0;
 
-    // What killed or failed runs left under temporary names goes first; then every
-    // file gets output names of its own, apart from other sources' outputs and from
-    // the other files of this batch.
+    // Temporary files whose owner is gone go first (never those of a batch still
+    // writing, in this process or another); then every file gets output names of its
+    // own by the rule the job page shows, apart from the other files of this batch and
+    // from the names other batches of this process hold.
+    batchToken = OutputRecord::beginBatch();
     QSet<QString> folders;
     for (const SrcFileData &file : qAsConst(batch.files))
         folders << (file.relativeDir.isEmpty()
@@ -83,17 +86,26 @@ bool DecdeThreadPool::startDecode(const TranscodeBatch &newBatch)
     for (const QString &folder : qAsConst(folders))
         OutputRecord::removePartials(folder);
     assignedNames.clear();
-    QSet<QString> claimed;
+    QSet<QString> claimed = OutputRecord::reservedNames();
+    QStringList held;
     for (int i = 0; i < batch.files.size(); ++i)
     {
         TranscodeJob job = TranscodeJob::fromBatch(batch, i);
         job.outputNames.clear();
         const QStringList names =
-            OutputRecord::uniqueNames(expectedOutputs(job), job.srcFilePath, claimed);
+            OutputRecord::choose(expectedOutputs(job), OutputRecord::sourceState(job.srcFilePath),
+                                 claimed)
+                .names;
         for (const QString &name : names)
             claimed << name;
+        held << names;
         assignedNames << names;
     }
+    OutputRecord::reserve(batchToken, held);
+    // The runs this batch keeps going at once take their share of the machine from
+    // the first one on.
+    plannedRuns = int(qMin<size_t>(size_t(batch.files.size()), eligibleWorkers()));
+    EngineRunner::planConcurrentRuns(plannedRuns);
     start(QThread::InheritPriority);
     return true;
 }
@@ -141,6 +153,9 @@ void DecdeThreadPool::run()
                 worker->requestStop();
         QThread::msleep(10);
     }
+    OutputRecord::endBatch(batchToken);
+    EngineRunner::planConcurrentRuns(-plannedRuns);
+    plannedRuns = 0;
     active = false;
 }
 
@@ -152,6 +167,12 @@ QStringList DecdeThreadPool::expectedOutputs(const TranscodeJob &job) const
                                          job.videoMode, job.videoQuality, job.customQuality,
                                          job.audioMode, DecodeThread::clampTiles(job.splitColumns),
                                          DecodeThread::clampTiles(job.splitRows));
+}
+
+size_t DecdeThreadPool::eligibleWorkers() const
+{
+    // The encoder modes 0 to 3 run one file at a time, on the first worker.
+    return unsigned(batch.videoMode) <= 3 ? 1 : workers.size();
 }
 
 DecodeThread *DecdeThreadPool::findIdleWorker(const QStringList &outputs)
@@ -166,7 +187,7 @@ DecodeThread *DecdeThreadPool::findIdleWorker(const QStringList &outputs)
             if (workerOutputs[i].contains(name))
                 return nullptr;
     }
-    const size_t eligible = unsigned(batch.videoMode) <= 3 ? 1 : workers.size();
+    const size_t eligible = eligibleWorkers();
     for (size_t i = 0; i < eligible; ++i)
         if (!workers[i]->isRunning())
             return workers[i];
@@ -179,6 +200,7 @@ void DecdeThreadPool::dispatchNextJob()
         return;
     TranscodeJob job = TranscodeJob::fromBatch(batch, nextIndex);
     job.outputNames = assignedNames.value(nextIndex);
+    job.batch = batchToken;
     const QStringList outputs = expectedOutputs(job);
     DecodeThread *worker = findIdleWorker(outputs);
     if (!worker)
@@ -194,6 +216,7 @@ void DecdeThreadPool::onDecodeOnceBeginSignal(QVariant fileData)
 {
     const SrcFileData file = fileData.value<SrcFileData>();
     auto *worker = qobject_cast<DecodeThread *>(sender());
+    endedWorkers.remove(worker);
     emit threadDecodeOnceBeginSignal(worker, file.srcFilePath);
 }
 
@@ -203,6 +226,8 @@ void DecdeThreadPool::onDecodeOnceEndSignal(QVariant fileData, int result, QStri
     Q_UNUSED(videoDecodeMode)
     const SrcFileData file = fileData.value<SrcFileData>();
     auto *worker = qobject_cast<DecodeThread *>(sender());
+    // Its file now counts whole; the thread may still be winding down.
+    endedWorkers.insert(worker);
     emit threadDecodeOnceEndSignal(worker, file.srcFilePath, outputFilePath);
     ++finishedCount;
     finishedFiles.append(file);
@@ -265,7 +290,7 @@ qint64 DecdeThreadPool::overallProgressSeconds() const
             total += durationSecondsAt(index);
     }
     for (DecodeThread *worker : workers)
-        if (worker->isRunning())
+        if (worker->isRunning() && !endedWorkers.contains(worker))
             total += worker->progressSeconds();
     return total;
 }

@@ -5,6 +5,7 @@
 #include "TranscodeBatch.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -65,6 +66,7 @@ private:
     void createWorkers(int n);
     void dispatchNextJob();
     DecodeThread *findIdleWorker(const QStringList &outputs);
+    size_t eligibleWorkers() const;
     QStringList expectedOutputs(const TranscodeJob &job) const;
     qint64 durationSecondsAt(int index) const;
 
@@ -81,6 +83,12 @@ private:
     // Outputs of the job each worker runs (coordinator thread only).
     std::vector<QStringList> workerOutputs;
     QList<QStringList> assignedNames;
+    // This batch's claim on its temporary files and names (OutputRecord).
+    quint64 batchToken = 0;
+    // Engine runs this batch keeps going at once (EngineRunner::planConcurrentRuns).
+    int plannedRuns = 0;
     // Ended files that failed, kept out of the progress sum.
     QList<SrcFileData> failedFiles;
+    // Workers whose file has ended but whose thread may still run (GUI thread only).
+    QSet<DecodeThread *> endedWorkers;
 };

@@ -520,58 +520,104 @@ int DecodeThread::transcodeFile(QString &outputPath, SrcFileData file, QString o
     probe->audioCodecName(file.srcFilePath, source.audioCodecName);
     if (source.kind == FileTypeImage)
         source.imageAlpha = imageHasAlpha(file.srcFilePath);
+    // The source as it is before the run: a source that changes meanwhile (still being
+    // copied, edited, deleted) gives no output that would count as made from it.
+    const OutputRecord::Source before = OutputRecord::sourceState(file.srcFilePath);
     // The pool's names for this file within the batch, else the names of the options.
     QStringList names = job.srcFilePath == file.srcFilePath && job.relativeDir == file.relativeDir
                             ? job.outputNames
                             : QStringList();
     if (names.isEmpty())
-        names = OutputRecord::uniqueNames(
-            outputFileNames(file.srcFilePath, outputDir, file.relativeDir, videoMode, videoQuality,
-                            customQuality, audioMode, clampTiles(splitColumns),
-                            clampTiles(splitRows)),
-            file.srcFilePath);
+        names =
+            OutputRecord::choose(outputFileNames(file.srcFilePath, outputDir, file.relativeDir,
+                                                 videoMode, videoQuality, customQuality, audioMode,
+                                                 clampTiles(splitColumns), clampTiles(splitRows)),
+                                 before, OutputRecord::reservedNames())
+                .names;
 
-    // Everything is written under temporary names and renamed once complete.
-    QStringList partials;
-    for (const QString &name : qAsConst(names))
-        partials << OutputRecord::partialName(name);
+    // A run outside a batch owns its temporary files for as long as it lasts.
+    quint64 batch = job.batch;
+    struct OwnBatch
+    {
+        quint64 id = 0;
+        ~OwnBatch()
+        {
+            if (id)
+                OutputRecord::endBatch(id);
+        }
+    } ownBatch;
+    if (batch == 0)
+        batch = ownBatch.id = OutputRecord::beginBatch();
+
+    // The plan is made for placeholder names; the temporary files are created only when
+    // something is written.
     GpuCapability *gpu = GpuCapability::instance();
-    const RunPlan plan =
-        planRun(j, source, partials, gpu->isUsable(), gpu->computeCapabilityAtLeast7(),
+    const RunPlan draft =
+        planRun(j, source, names, gpu->isUsable(), gpu->computeCapabilityAtLeast7(),
                 QCoreApplication::applicationDirPath() + QStringLiteral("/resources/logo.png"));
-    if (!plan.reportedPath.isEmpty())
-        outputPath = names.value(partials.indexOf(plan.reportedPath));
-    if (!plan.runEngine)
+    if (!draft.reportedPath.isEmpty())
+        outputPath = draft.reportedPath;
+    if (!draft.runEngine)
     {
         lastReason = source.kind == FileTypeAudio ? tr("未选择音频输出，没有写入文件")
                                                   : tr("源文件没有音频，没有写入文件");
         return 0;
     }
+    // The images' output name follows the picture.
+    if (draft.image)
+        names = draft.outputNames;
 
-    auto removeOutputs = [&plan] {
-        for (const QString &name : plan.outputNames)
+    // Everything is written under temporary names of the program's own and moved to
+    // the final names once complete.
+    if (!names.isEmpty())
+        QDir().mkpath(QFileInfo(names.first()).absolutePath());
+    QStringList partials;
+    auto removePartials = [&partials] {
+        for (const QString &name : qAsConst(partials))
             QFile::remove(name);
     };
-    // Notes the source of the complete outputs, then moves them to their final names:
-    // a process killed in between leaves a note for a file that does not exist, never
-    // a file without its note.
-    auto finish = [&]() {
-        const QStringList finals = names.mid(0, plan.outputNames.size());
-        if (finals.size() != plan.outputNames.size() ||
-            !OutputRecord::add(finals, file.srcFilePath, plan.outputNames))
+    for (const QString &name : qAsConst(names))
+    {
+        QString error;
+        const QString partial = OutputRecord::createPartial(name, batch, &error);
+        if (partial.isEmpty())
         {
-            removeOutputs();
-            lastReason = tr("无法写入输出文件:") + finals.value(0);
+            removePartials();
+            lastReason = tr("无法写入输出文件:") + name + QLatin1Char('\n') + error;
             return 1;
         }
-        for (int i = 0; i < finals.size(); ++i)
-            if (::rename(QFile::encodeName(plan.outputNames.at(i)).constData(),
-                         QFile::encodeName(finals.at(i)).constData()) != 0)
-            {
-                removeOutputs();
-                lastReason = tr("无法写入输出文件:") + finals.at(i);
-                return 1;
-            }
+        partials << partial;
+    }
+    const RunPlan plan =
+        planRun(j, source, partials, gpu->isUsable(), gpu->computeCapabilityAtLeast7(),
+                QCoreApplication::applicationDirPath() + QStringLiteral("/resources/logo.png"));
+    // Messages name the outputs, never the temporary files.
+    auto finalNames = [&](QString text) {
+        for (int i = 0; i < partials.size(); ++i)
+            text.replace(partials.at(i), names.value(i));
+        return text;
+    };
+
+    auto finish = [&]() {
+        const OutputRecord::Source after = OutputRecord::sourceState(file.srcFilePath);
+        if (after != before)
+        {
+            removePartials();
+            lastReason = after.exists ? tr("源文件在转码期间发生了变化，输出没有保存")
+                                      : tr("源文件在转码期间被删除，输出没有保存");
+            return 1;
+        }
+        QStringList finals;
+        QString error;
+        if (!OutputRecord::commit(partials, names, before, &finals, &error))
+        {
+            removePartials();
+            lastReason = tr("无法写入输出文件:") + names.value(0) +
+                         (error.isEmpty() ? QString() : QLatin1Char('\n') + error);
+            return 1;
+        }
+        if (!plan.reportedPath.isEmpty())
+            outputPath = finals.value(partials.indexOf(plan.reportedPath));
         lastWritten = !finals.isEmpty();
         return 0;
     };
@@ -584,7 +630,7 @@ int DecodeThread::transcodeFile(QString &outputPath, SrcFileData file, QString o
             const bool png = plan.imageOutput.endsWith(QLatin1String(".png"));
             if (picture.save(plan.imageOutput, png ? "PNG" : "JPG", 90))
                 return finish();
-            removeOutputs();
+            removePartials();
             lastReason = tr("无法写入输出文件:") + names.value(0);
             return 1;
         }
@@ -592,7 +638,10 @@ int DecodeThread::transcodeFile(QString &outputPath, SrcFileData file, QString o
 
     // A stop that came before the run started: the engine would reset it.
     if (stopRequested)
+    {
+        removePartials();
         return 255;
+    }
     std::vector<QByteArray> strings(plan.arguments.begin(), plan.arguments.end());
     std::vector<char *> argv;
     argv.reserve(strings.size() + 1);
@@ -602,8 +651,8 @@ int DecodeThread::transcodeFile(QString &outputPath, SrcFileData file, QString o
     const int result = engine->run(int(strings.size()), argv.data());
     if (result != 0)
     {
-        removeOutputs();
-        lastReason = engine->lastError();
+        removePartials();
+        lastReason = finalNames(engine->lastError());
         if (lastReason.isEmpty())
             lastReason = tr("转码引擎返回错误码 %1").arg(result);
         return result;

@@ -105,6 +105,15 @@ EngineRunner::Factory &installedFactory()
 }
 } // namespace
 
+void EngineRunner::planConcurrentRuns(int n)
+{
+#ifdef VT_HAVE_ENGINE
+    transcodePlanRuns(n);
+#else
+    Q_UNUSED(n)
+#endif
+}
+
 std::unique_ptr<EngineRunner> EngineRunner::create()
 {
     Factory factory;

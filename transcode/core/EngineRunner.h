@@ -27,6 +27,10 @@ public:
     // The error messages of the last run, empty when it logged none.
     virtual QString lastError() const { return QString(); }
 
+    // Notes n engine runs about to run at once in this process (-n takes them back), so
+    // that each run's automatic thread counts are its share of the processors.
+    static void planConcurrentRuns(int n);
+
     // A new context from the installed factory (the in-process engine by default).
     static std::unique_ptr<EngineRunner> create();
     // Replaces the factory for runners created from now on; empty restores the default.

@@ -26,6 +26,8 @@ struct TranscodeJob
     // Output names the pool chose for this file within its batch; empty: the names
     // follow from the options alone.
     QStringList outputNames;
+    // The batch whose temporary files these are (OutputRecord::beginBatch); 0: none.
+    quint64 batch = 0;
 
     static TranscodeJob fromBatch(const TranscodeBatch &batch, int index)
     {

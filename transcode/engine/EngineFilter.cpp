@@ -928,7 +928,7 @@ int configure_filtergraph(TranscodeContext *ctx, FilterGraph *fg)
         char args[512];
         const AVDictionaryEntry *e = nullptr;
 
-        fg->graph->nb_threads = ctx->opt.filter_nbthreads;
+        fg->graph->nb_threads = automatic_filter_threads(ctx->opt.filter_nbthreads);
 
         args[0] = 0;
         while ((e = av_dict_get(ost->sws_dict, "", e, AV_DICT_IGNORE_SUFFIX)))
@@ -952,7 +952,7 @@ int configure_filtergraph(TranscodeContext *ctx, FilterGraph *fg)
     }
     else
     {
-        fg->graph->nb_threads = ctx->opt.filter_complex_nbthreads;
+        fg->graph->nb_threads = automatic_filter_threads(ctx->opt.filter_complex_nbthreads);
     }
 
     if ((ret = avfilter_graph_parse2(fg->graph, graph_desc, &inputs, &outputs)) < 0)

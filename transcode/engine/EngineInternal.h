@@ -60,6 +60,18 @@ struct EngineExit
 [[noreturn]] void fatal_at(TranscodeContext *ctx, void *avcl, int level, const char *fmt, ...)
     av_printf_format(4, 5);
 
+// ---- runs sharing the process ------------------------------------------------
+// Counts the runs in progress in the process.
+void engine_run_started();
+void engine_run_ended();
+// The automatic thread count of one run: 0 (the libraries' own) while it runs alone,
+// else the processors divided by the runs in progress (or planned), rounded up.
+int engine_thread_share();
+// Sets "threads" in a codec's options to the automatic count unless it was given.
+void set_automatic_threads(AVDictionary **opts);
+// A filter graph's thread count: given when not 0, else the automatic count, at most 4.
+int automatic_filter_threads(int given);
+
 // ---- option machinery ------------------------------------------------------
 enum OptFlags
 {

@@ -82,6 +82,7 @@ int transcodeMain(int argc, char **argv, TranscodeContext *ctx)
     if (!ctx)
         return -1;
     initTranscodeContext(ctx);
+    engine_run_started();
     int code;
     try
     {
@@ -95,5 +96,6 @@ int transcodeMain(int argc, char **argv, TranscodeContext *ctx)
     // clean-up already ran inside end_run; this only covers an unwinding without it
     ffmpeg_cleanup(ctx, code);
     close_report(ctx);
+    engine_run_ended();
     return code;
 }

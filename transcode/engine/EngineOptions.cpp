@@ -700,10 +700,24 @@ const AVCodec *find_codec_or_die(TranscodeContext *ctx, const char *name, enum A
     return codec;
 }
 
-// A "file:" name without its prefix.
+// The local path a name opens, through any nesting of the protocols that pass their
+// rest on ("async:", "cache:") and "file:", which takes its rest literally; null when
+// the name opens something other than a local file.
 static const char *plain_path(const char *name)
 {
-    return strncmp(name, "file:", 5) ? name : name + 5;
+    for (;;)
+    {
+        if (!strncmp(name, "async:", 6))
+            name += 6;
+        else if (!strncmp(name, "cache:", 6))
+            name += 6;
+        else if (!strncmp(name, "file:", 5))
+            return name + 5;
+        else
+            break;
+    }
+    const char *proto = avio_find_protocol_name(name);
+    return proto && !strcmp(proto, "file") ? name : nullptr;
 }
 
 // The real path of an existing folder, or an empty string.
@@ -726,6 +740,8 @@ static bool same_file(const char *output, const char *input)
         return true;
     const char *out = plain_path(output);
     const char *in = plain_path(input);
+    if (!out || !in)
+        return false;
     struct stat in_st, out_st;
     if (stat(in, &in_st) != 0)
         return !strcmp(out, in);
@@ -775,7 +791,7 @@ void assert_file_overwrite(TranscodeContext *ctx, const char *filename)
         }
     }
 
-    if (proto_name && !strcmp(proto_name, "file"))
+    if (plain_path(filename))
     {
         for (int i = 0; i < ctx->nb_input_files; i++)
         {

@@ -139,8 +139,7 @@ static int init_input_stream(TranscodeContext *ctx, int ist_index, char *error, 
                        "not fully supported, also see -compute_edt [0|1]\n");
         }
         // ASS is the only subtitle text format of 5.1, so "sub_text_format" is not set
-        if (!av_dict_get(ist->decoder_opts, "threads", nullptr, 0))
-            av_dict_set(&ist->decoder_opts, "threads", "auto", 0);
+        set_automatic_threads(&ist->decoder_opts);
         // Attached pics are sparse, therefore we would not want to delay their decoding till
         // EOF.
         if (ist->st->disposition & AV_DISPOSITION_ATTACHED_PIC)
@@ -671,8 +670,7 @@ int init_output_stream(TranscodeContext *ctx, OutputStream *ost, AVFrame *frame,
             memcpy(ost->enc_ctx->subtitle_header, dec->subtitle_header, dec->subtitle_header_size);
             ost->enc_ctx->subtitle_header_size = dec->subtitle_header_size;
         }
-        if (!av_dict_get(ost->encoder_opts, "threads", nullptr, 0))
-            av_dict_set(&ost->encoder_opts, "threads", "auto", 0);
+        set_automatic_threads(&ost->encoder_opts);
         if (ost->enc->type == AVMEDIA_TYPE_AUDIO &&
             !av_dict_get(ost->encoder_opts, "b", nullptr, 0) &&
             !av_dict_get(ost->encoder_opts, "ab", nullptr, 0))

@@ -130,5 +130,13 @@ int transcodeProgressSeconds(const TranscodeContext *ctx);
 void transcodeRequestStop(TranscodeContext *ctx);
 // Resets every field to its start value (current_time excepted).
 void initTranscodeContext(TranscodeContext *ctx);
-// One whole run. Returns -1 (null context), 1, 69, 255 or the run's code.
+// One whole run. Returns -1 (null context), 1, 69, 255 or the run's code. While
+// several runs are in progress in the process, each run's automatic thread counts
+// (decoders, encoders, filter graphs and their scalers) are its share of the processors;
+// a filter graph's automatic count is at most 4.
 int transcodeMain(int argc, char **argv, TranscodeContext *ctx);
+// Runs in progress in the process.
+int transcodeActiveRuns();
+// Notes n runs a caller is about to start at once (a job pool's workers), so that the
+// first of them already takes its share; the caller takes them back with -n.
+void transcodePlanRuns(int n);
