@@ -5,6 +5,7 @@
 // processors per run. Prints the best wall time of three runs, the CPU seconds
 // of that run and the machine's load average.
 
+#include "BenchRuns.h"
 #include "DirectLoop.h"
 #include "TranscodeEngine.h"
 
@@ -45,26 +46,6 @@ double cpuSeconds()
            (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
-std::string loadAverage()
-{
-    std::ifstream f("/proc/loadavg");
-    std::string a, b, c;
-    f >> a >> b >> c;
-    return a + " " + b + " " + c;
-}
-
-int engine(const std::vector<std::string> &a)
-{
-    std::vector<std::string> args = {"ffmpeg"};
-    args.insert(args.end(), a.begin(), a.end());
-    std::vector<char *> ptrs;
-    for (auto &s : args)
-        ptrs.push_back(s.data());
-    ptrs.push_back(nullptr);
-    auto ctx = std::make_unique<TranscodeContext>();
-    return transcodeMain(int(args.size()), ptrs.data(), ctx.get());
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -72,8 +53,8 @@ int main(int argc, char **argv)
     const std::string dir = argc > 1 ? argv[1] : "/tmp";
     const std::string clip = dir + "/bench_1080p_10s.mkv";
     av_log_set_level(AV_LOG_ERROR);
-    if (engine({"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=25:d=10", "-c:v",
-                "mpeg4", "-q:v", "3", "-y", clip}) != 0)
+    if (runEngine({"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=25:d=10", "-c:v",
+                   "mpeg4", "-q:v", "3", "-y", clip}) != 0)
     {
         fprintf(stderr, "could not write the clip\n");
         return 1;
@@ -111,7 +92,7 @@ int main(int argc, char **argv)
             else
                 a.insert(a.end(), {"-preset", "ultrafast"});
             a.insert(a.end(), {"-pix_fmt", c.hap ? "rgba" : "yuv420p", "-y", out});
-            if (engine(a) != 0)
+            if (runEngine(a) != 0)
                 return 1;
             eng.add(now() - t0, cpuSeconds() - c0);
             out = dir + "/bench_direct." + c.suffix;
@@ -161,7 +142,7 @@ int main(int argc, char **argv)
         if (threads != "auto")
             a.insert(a.end(), {"-filter_threads", threads});
         a.insert(a.end(), {"-y", dir + "/bench_par" + std::to_string(i) + ".mov"});
-        return engine(a);
+        return runEngine(a);
     };
     auto directRun = [&](int i, const std::string &threads) {
         return directLoop(clip, dir + "/bench_dpar" + std::to_string(i) + ".mov", "hap", true,

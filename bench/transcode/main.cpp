@@ -13,6 +13,7 @@
 // Usage: transcode_bench [work folder]
 
 #include "DecdeThreadPool.h"
+#include "BenchRuns.h"
 #include "DirectLoop.h"
 #include "TranscodeBatch.h"
 #include "TranscodeEngine.h"
@@ -61,26 +62,6 @@ double residentMb()
         if (line.rfind("VmRSS:", 0) == 0)
             return std::atof(line.c_str() + 6) / 1024.0;
     return -1;
-}
-
-std::string loadAverage()
-{
-    std::ifstream f("/proc/loadavg");
-    std::string a, b, c;
-    f >> a >> b >> c;
-    return a + " " + b + " " + c;
-}
-
-int engine(const std::vector<std::string> &a)
-{
-    std::vector<std::string> args = {"ffmpeg"};
-    args.insert(args.end(), a.begin(), a.end());
-    std::vector<char *> ptrs;
-    for (auto &s : args)
-        ptrs.push_back(s.data());
-    ptrs.push_back(nullptr);
-    auto ctx = std::make_unique<TranscodeContext>();
-    return transcodeMain(int(args.size()), ptrs.data(), ctx.get());
 }
 
 std::vector<std::string> hapArgs(const std::string &in, const std::string &out)
@@ -251,12 +232,12 @@ int main(int argc, char **argv)
     const std::string src = dir + "/src_1080p_10s.mp4";
     const std::string shortSrc = dir + "/src_1080p_short.mp4";
     if (!QFile::exists(QString::fromStdString(src)) &&
-        engine({"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=25:d=10", "-c:v",
-                "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-y", src}) != 0)
+        runEngine({"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=25:d=10", "-c:v",
+                   "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-y", src}) != 0)
         return 1;
     if (!QFile::exists(QString::fromStdString(shortSrc)) &&
-        engine({"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=25:d=0.2", "-c:v",
-                "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-y", shortSrc}) != 0)
+        runEngine({"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=25:d=0.2", "-c:v",
+                   "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-y", shortSrc}) != 0)
         return 1;
     std::vector<std::string> copies;
     for (int i = 0; i < 4; ++i)
@@ -299,9 +280,9 @@ int main(int argc, char **argv)
             }
             return true;
         };
-        if (!pair([&] { return engine(hapArgs(src, out + "_engine.mov")); }, hapEngine,
+        if (!pair([&] { return runEngine(hapArgs(src, out + "_engine.mov")); }, hapEngine,
                   [&] { return directLoop(src, out + "_direct.mov", "hap", true); }, hapDirect) ||
-            !pair([&] { return engine(x264Args(src, out + "_engine.mp4")); }, x264Engine,
+            !pair([&] { return runEngine(x264Args(src, out + "_engine.mp4")); }, x264Engine,
                   [&] { return directLoop(src, out + "_direct.mp4", "libx264", false); },
                   x264Direct))
             return 1;
