@@ -141,9 +141,26 @@ void LibraryQuery::ensureIndexes()
     }
 }
 
-void LibraryQuery::tuneConnection(const QSqlDatabase &db)
+void LibraryQuery::tuneConnection(const QSqlDatabase &db, bool writable)
 {
     QSqlQuery query{db};
-    query.exec(QStringLiteral("PRAGMA journal_mode=WAL")); // kept in the file
+    if (writable)
+        query.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     query.exec(QStringLiteral("PRAGMA mmap_size=268435456"));
+}
+
+bool LibraryQuery::tableNames(const QSqlDatabase &db, QStringList &names, QString &error)
+{
+    QSqlQuery query{db};
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("select name from sqlite_master where type = 'table'")))
+    {
+        error = query.lastError().text().trimmed();
+        if (error.isEmpty())
+            error = QStringLiteral("database not open");
+        return false;
+    }
+    while (query.next())
+        names << query.value(0).toString();
+    return true;
 }

@@ -36,7 +36,11 @@ public:
     // Makes the look-up columns of the relation tables and the resource paths indexed,
     // for the tables the open file has.
     static void ensureIndexes();
-    // WAL (readers never wait for the writer; a second writer waits up to the busy
-    // timeout) and the file mapped for reading.
-    static void tuneConnection(const QSqlDatabase &db);
+    // The file mapped for reading. A writable connection keeps the library in the
+    // rollback-journal form: the .db alone holds every commit (copies, backups, shares
+    // and read-only media), and a library left in WAL form by an earlier run is
+    // checkpointed back into it.
+    static void tuneConnection(const QSqlDatabase &db, bool writable);
+    // The tables of the open file; false with error when the file cannot be read.
+    static bool tableNames(const QSqlDatabase &db, QStringList &names, QString &error);
 };

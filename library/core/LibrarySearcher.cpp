@@ -96,7 +96,7 @@ private:
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open())
             return false;
-        LibraryQuery::tuneConnection(db);
+        LibraryQuery::tuneConnection(db, false);
         const QVariant v = db.driver()->handle();
         QMutexLocker lock(&mHandleLock);
         if (qstrcmp(v.typeName(), "sqlite3*") == 0)
