@@ -118,9 +118,10 @@ int childMain(const QMap<QString, QString> &arg)
         // folder without write permission, else that folder's permissions alone.
         const QByteArray folder = QFile::encodeName(arg.value(QStringLiteral("rofs")));
         QString how = QStringLiteral("permissions");
+        const bool bind = arg.value(QStringLiteral("rofsby")) != QLatin1String("permissions");
         if (geteuid() == 0)
         {
-            if (unshare(CLONE_NEWNS) == 0 &&
+            if (bind && unshare(CLONE_NEWNS) == 0 &&
                 mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                 mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) == 0 &&
                 mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
@@ -352,11 +353,11 @@ void writePreviousVersionLibrary(const QString &dbPath, const QString &thumbnail
         int i = 0;
         for (const OldResource &r : resources)
         {
-            QString statement = withSize
-                                    ? "insert into resourceMananger values(?,?,?,?,?,?,?,?,?)"
-                                    : "insert into resourceMananger values(?,?,?,?,?,?,?,?)";
+            QString statement = withSize ? "insert into resourceMananger values(?,?,?,?,?,?,?,?,?)"
+                                         : "insert into resourceMananger values(?,?,?,?,?,?,?,?)";
             q.prepare(statement);
-            q.addBindValue(QStringLiteral("{00000000-0000-0000-0000-%1}").arg(i++, 12, 10, QChar('0')));
+            q.addBindValue(
+                QStringLiteral("{00000000-0000-0000-0000-%1}").arg(i++, 12, 10, QChar('0')));
             q.addBindValue(r.path);
             q.addBindValue(QFileInfo(r.path).fileName());
             q.addBindValue(QStringLiteral("%1ab").arg(r.bytes));
@@ -675,7 +676,8 @@ private Q_SLOTS:
         {
             const IResourcePtr res = x()->resourceByPath(r.path);
             QVERIFY(res);
-            const QImage image = ThumbnailLoader::load(res->thumbnailPath(), r.path, res->mediaType());
+            const QImage image =
+                ThumbnailLoader::load(res->thumbnailPath(), r.path, res->mediaType());
             QVERIFY2(!image.isNull(), qPrintable(r.path));
             QCOMPARE(image.pixel(3, 3), r.colour);
             QVERIFY(QFile::exists(res->thumbnailPath()));
@@ -685,7 +687,8 @@ private Q_SLOTS:
 
         // Biggest first, by the files.
         QList<int> sizes;
-        for (const IResourcePtr &r : x()->queryResources(x()->makeFolder(QString(), 1), 5, QString(), 1))
+        for (const IResourcePtr &r :
+             x()->queryResources(x()->makeFolder(QString(), 1), 5, QString(), 1))
             sizes << int(QFileInfo(r->path()).size());
         QList<int> expected;
         for (const OldResource &r : old)
@@ -798,7 +801,8 @@ private Q_SLOTS:
             QSqlQuery q(c);
             if (wal)
                 QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
-            QVERIFY(q.exec(QStringLiteral("create table notes(id integer primary key, text text)")));
+            QVERIFY(
+                q.exec(QStringLiteral("create table notes(id integer primary key, text text)")));
             QVERIFY(q.exec(QStringLiteral("insert into notes(text) values('one'), ('two')")));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
@@ -812,8 +816,15 @@ private Q_SLOTS:
 
     // A library on read-only storage opens, lists, sorts and searches; a change is refused
     // with the database's error, and the file stays as it was.
+    void readOnlyLibraryIsRead_data()
+    {
+        QTest::addColumn<QString>("by");
+        QTest::newRow("read-only bind mount where allowed") << "bind";
+        QTest::newRow("folder without write permission") << "permissions";
+    }
     void readOnlyLibraryIsRead()
     {
+        QFETCH(QString, by);
         newLibrary();
         QStringList paths;
         const QStringList names{"a.mp3", "b.mp3", "cb.mp3"};
@@ -836,8 +847,9 @@ private Q_SLOTS:
         chmod(QFile::encodeName(folder).constData(), 0555);
         chmod(QFile::encodeName(thumbs).constData(), 0555);
         chmod(QFile::encodeName(m_db).constData(), 0444);
-        const QMap<QString, QString> out = runChild(
-            {QStringLiteral("action=read"), QStringLiteral("rofs=") + folder, QStringLiteral("list=") + list});
+        const QMap<QString, QString> out =
+            runChild({QStringLiteral("action=read"), QStringLiteral("rofs=") + folder,
+                      QStringLiteral("rofsby=") + by, QStringLiteral("list=") + list});
         chmod(QFile::encodeName(m_db).constData(), 0644);
         chmod(QFile::encodeName(thumbs).constData(), 0755);
         chmod(QFile::encodeName(folder).constData(), 0755);

@@ -51,6 +51,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 // Hands a drop straight to the tip, as the toolkit does at the end of a drag.
 class DropTip : public ResourceAddTipView
 {
@@ -706,6 +709,36 @@ private Q_SLOTS:
         QVERIFY2(catcher.last().text.contains(QStringLiteral("readonly")),
                  qPrintable(catcher.last().text));
         QCOMPARE(x()->allResources().size(), 2);
+    }
+
+    // A dropped folder whose names are not all valid text: every name that cannot be
+    // decoded is counted and named in the import's box, the others are added.
+    void undecodableNamesAreReported()
+    {
+        MessageCatcher catcher;
+        QWidget parent;
+        QStringList good;
+        for (int i = 0; i < 6; ++i)
+            good << m_lib->env().writeFile(QStringLiteral("odd%1/good%2.mp3").arg(m_no).arg(i),
+                                           "data");
+        const QByteArray folder = QFile::encodeName(QFileInfo(good[0]).absolutePath());
+        for (const QByteArray &name :
+             {QByteArray("bad\xff.mp3"), QByteArray("\xc3(.mp3"), QByteArray("latin\xe9.mp3")})
+        {
+            const int fd = ::open((folder + '/' + name).constData(), O_CREAT | O_WRONLY, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, "data", 4), ssize_t(4));
+            ::close(fd);
+        }
+        ResourceDropImporter::importUrls({QUrl::fromLocalFile(QFile::decodeName(folder))}, &parent,
+                                         QStringLiteral("t"), QStringLiteral("q"));
+        QCOMPARE(x()->allResources().size(), 6);
+        QCOMPARE(catcher.count(), 1);
+        const QString text = catcher.last().text;
+        QVERIFY2(text.contains(QStringLiteral("已添加 6 个文件")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("3个文件名无法识别，已跳过")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("latin")) && text.contains(QStringLiteral("bad")),
+                 qPrintable(text));
     }
 
     void menusAndOpening()
