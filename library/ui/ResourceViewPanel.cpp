@@ -143,53 +143,27 @@ void ResourceViewPanel::search(const QString &text)
 void ResourceViewPanel::searchFolders(const IFolderPtrList &folders, const QList<int> &types,
                                       const QString &text)
 {
-    // The first screen now; when there is more, all of it from the search thread.
-    const QSqlDatabase db = QSqlDatabase::database(QSqlDatabase::defaultConnection, false);
-    IResourcePtrList first;
-    bool complete = true;
-    for (const ResourceSearchProcess::Statement &statement :
-         statements(folders, types, text, kFirstScreen + 1))
-    {
-        if (statement.text.isEmpty())
-            continue;
-        IResourcePtrList part;
-        QString error;
-        ResourceManager::fromStatement(db, statement.text, statement.values, part, error);
-        first << part;
-        if (first.size() > kFirstScreen)
-        {
-            complete = false;
-            break;
-        }
-    }
-    if (complete)
-    {
-        quint64 count = quint64(first.size());
-        if (first.isEmpty())
-        {
-            const ResourceSearchProcess::Statement total = countStatement(folders);
-            QSqlQuery query{db};
-            QString error;
-            if (!total.text.isEmpty() &&
-                LibraryQuery::run(query, total.text, total.values, error) && query.next())
-                count = query.value(0).toULongLong();
-        }
-        mSearcher->cancel();
-        showFound(first, count);
-        return;
-    }
-    showFound(first.mid(0, kFirstScreen), quint64(first.size()));
-    mSearcher->start(db.databaseName(), statements(folders, types, text), countStatement(folders));
+    // Like typing: the first screen and then the rest from the search thread, so a
+    // folder, sort or search change never waits for the database.
+    mTypingPause->stop();
+    startSearch(folders, types, text);
+}
+
+void ResourceViewPanel::startSearch(const IFolderPtrList &folders, const QList<int> &types,
+                                    const QString &text)
+{
+    auto *explorer = static_cast<Explorer *>(Explorer::instance());
+    const int sortType = Setting::instance()->sortType(0);
+    const bool bySize = (sortType == 1 || sortType == 2) && !explorer->isReadOnly();
+    mSearcher->start(QSqlDatabase::database(QSqlDatabase::defaultConnection, false).databaseName(),
+                     statements(folders, types, text), countStatement(folders),
+                     statements(folders, types, text, kFirstScreen), bySize);
 }
 
 void ResourceViewPanel::onTypingPaused()
 {
-    const IFolderPtrList folders = FolderSelector::instance()->selectedFolders();
-    const QList<int> types = Setting::instance()->searchTypeList(kDefaultSearchTypes);
-    const QString text = mSearchLineEdit->text();
-    mSearcher->start(QSqlDatabase::database(QSqlDatabase::defaultConnection, false).databaseName(),
-                     statements(folders, types, text), countStatement(folders),
-                     statements(folders, types, text, kFirstScreen));
+    startSearch(FolderSelector::instance()->selectedFolders(),
+                Setting::instance()->searchTypeList(kDefaultSearchTypes), mSearchLineEdit->text());
 }
 
 void ResourceViewPanel::onSearchFinished(quint64, IResourcePtrList found, quint64 count,

@@ -53,6 +53,7 @@ private:
     // there is more) on the search thread. No types: all of each folder, unmerged.
     void search(const QString &text);
     void searchFolders(const IFolderPtrList &folders, const QList<int> &types, const QString &text);
+    void startSearch(const IFolderPtrList &folders, const QList<int> &types, const QString &text);
     QList<ResourceSearchProcess::Statement> statements(const IFolderPtrList &folders,
                                                        const QList<int> &types, const QString &text,
                                                        int limit = 0) const;

@@ -20,6 +20,7 @@
 #include "LabelCheckWidget.h"
 #include "LabelWidget.h"
 #include "LableSelectorWidget.h"
+#include "LibraryCounter.h"
 #include "LibraryFixture.h"
 #include "MRMSystem.h"
 #include "MRMSystemPanel.h"
@@ -69,6 +70,12 @@ class TestPages : public QObject
     int m_no = 0;
     IExplorer *x() { return Explorer::instance(); }
 
+    // Waits for the panel's newest search to be shown; false after 10 s.
+    static bool settled(ResourceViewPanel &panel)
+    {
+        QSignalSpy shown(&panel, &ResourceViewPanel::searchShown);
+        return shown.wait(10000);
+    }
     QString file(const QString &name)
     {
         return m_lib->env().writeFile(QStringLiteral("media%1/%2").arg(m_no).arg(name), "data");
@@ -161,7 +168,9 @@ private Q_SLOTS:
         const IResourcePtr r = add(QStringLiteral("a.mp3"));
         QString error;
         x()->addResourcesToFolder({r->path()}, f->id(), error);
+        QVERIFY(LibraryCounter::instance()->waitIdle());
         QCOMPARE(view.unclassifiedItem()->folderWidget()->countLabel()->text(), QString());
+        QVERIFY(LibraryCounter::instance()->waitIdle());
         QCOMPARE(view.folderManagerItem()
                      ->folderItems()
                      .value(f->id())
@@ -170,9 +179,12 @@ private Q_SLOTS:
                      ->text(),
                  QStringLiteral("1"));
         x()->removeFolder(f->id(), error);
+        QVERIFY(LibraryCounter::instance()->waitIdle());
         QCOMPARE(view.folderManagerItem()->childCount(), 2);
+        QVERIFY(LibraryCounter::instance()->waitIdle());
         QCOMPARE(view.unclassifiedItem()->folderWidget()->countLabel()->text(),
                  QStringLiteral("1"));
+        QVERIFY(LibraryCounter::instance()->waitIdle());
         QCOMPARE(view.allItem()->folderWidget()->countLabel()->text(), QStringLiteral("1"));
     }
 
@@ -193,9 +205,12 @@ private Q_SLOTS:
         const IResourcePtr b = add(QStringLiteral("b.mp3"));
         QString error;
         x()->moveResourcesToDustbin({a->path(), b->path()}, error);
+        QVERIFY(LibraryCounter::instance()->waitIdle());
         QCOMPARE(view.dustbinItem()->folderWidget()->countLabel()->text(), QStringLiteral("2"));
         bin->actions().at(1)->trigger();
+        QVERIFY(LibraryCounter::instance()->waitIdle());
         QCOMPARE(view.dustbinItem()->folderWidget()->countLabel()->text(), QString());
+        QVERIFY(LibraryCounter::instance()->waitIdle());
         QCOMPARE(view.allItem()->folderWidget()->countLabel()->text(), QStringLiteral("2"));
         x()->moveResourcesToDustbin({a->path()}, error);
         bin->actions().at(0)->trigger();
@@ -253,6 +268,7 @@ private Q_SLOTS:
         const IFolderPtr f = userFolder(QStringLiteral("u"));
         ClassificationManagerView tree;
         ResourceViewPanel panel;
+        QVERIFY(settled(panel));
         // First start: all chips, the default placeholder.
         QCOMPARE(panel.searchLineEdit()->placeholderText(), QStringLiteral("首字母;关键字;标签"));
         for (SearchTypeLabel *chip : panel.searchTypeLabels())
@@ -263,6 +279,7 @@ private Q_SLOTS:
 
         const IResourcePtr apple = add(QStringLiteral("apple.mp3"));
         add(QStringLiteral("banana.mp3"));
+        QVERIFY(settled(panel));
         QCOMPARE(panel.resourceView()->resources().size(), 2);
         QVERIFY(!panel.resourceView()->isHidden());
         QVERIFY(panel.addTipView()->isHidden());
@@ -282,22 +299,26 @@ private Q_SLOTS:
         // Selecting another folder clears the text.
         tree.treeWidget()->setCurrentItem(tree.folderManagerItem()->child(0));
         QCOMPARE(panel.searchLineEdit()->text(), QString());
+        QVERIFY(settled(panel));
         QVERIFY(!panel.addTipView()->isHidden());
         QString error;
         x()->addResourcesToFolder({apple->path()}, f->id(), error);
+        QVERIFY(settled(panel));
         QCOMPARE(panel.resourceView()->resources().size(), 1);
 
         // The dustbin: empty tip, then the view.
         tree.treeWidget()->setCurrentItem(tree.dustbinItem());
+        QVERIFY(settled(panel));
         QVERIFY(!panel.dustbinTipView()->isHidden());
         QVERIFY(panel.addTipView()->isHidden());
         x()->moveResourcesToDustbin({apple->path()}, error);
+        QVERIFY(settled(panel));
         QCOMPARE(panel.resourceView()->resources().size(), 1);
         QVERIFY(panel.dustbinTipView()->isHidden());
 
         // No folder selected: empty view, add tip.
         tree.treeWidget()->clearSelection();
-        QCOMPARE(panel.resourceView()->resources().size(), 0);
+        QTRY_COMPARE(panel.resourceView()->resources().size(), 0);
         QVERIFY(!panel.addTipView()->isHidden());
     }
 
@@ -312,8 +333,7 @@ private Q_SLOTS:
         ResourceViewPanel panel;
         QSignalSpy shown(&panel, &ResourceViewPanel::searchShown);
         panel.refreshSearch();
-        // The first screen at once, every tile of it made; the rest from the search thread.
-        QCOMPARE(panel.resourceView()->resources().size(), 240);
+        // From the search thread: every row, the first screen of tiles made.
         QVERIFY(shown.wait());
         QCOMPARE(panel.resourceView()->resources().size(), 300);
         ResourceView *view = panel.resourceView();
@@ -509,6 +529,7 @@ private Q_SLOTS:
         QCOMPARE(panel.resourceView()->addLabelTip()->text(), QStringLiteral("添加标签"));
         ResourceSelector::instance()->setSelectedResources({a, b});
         QVERIFY(panel.listView()->isVisible());
+        QVERIFY(LibraryCounter::instance()->waitIdle());
         QCOMPARE(panel.listView()->countLabel()->text(), QStringLiteral("选中资源:2个"));
         ResourceSelector::instance()->setSelectedResources({});
         QVERIFY(panel.missingView()->isVisible());
@@ -526,6 +547,7 @@ private Q_SLOTS:
         QCOMPARE(panel.folderView()->nameEdit()->text(), QStringLiteral("v"));
         FolderSelector::instance()->setSelectedFolders({x()->makeFolder(QStringLiteral("bin"), 3)});
         QVERIFY(panel.folderView()->nameEdit()->isReadOnly());
+        QVERIFY(LibraryCounter::instance()->waitIdle());
         QCOMPARE(panel.folderView()->countEdit()->text(), QStringLiteral("0"));
     }
 
