@@ -845,10 +845,34 @@ private Q_SLOTS:
         QCOMPARE(panel.system(), window);
     }
 
+    // The configured library is opened when the page is first shown to a logged-in user,
+    // not when the main window builds the page.
+    void entryPanelOpensTheLibraryWhenShown()
+    {
+        DecodeOperator::instance()->setLoginState(false);
+        QSignalSpy opened(x(), &IExplorer::dbReplace);
+        QWidget window;
+        auto *panel = new MRMSystemPanel(&window);
+        QVERIFY(!panel->system());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(opened.count(), 0);
+        QVERIFY(!panel->system());
+        QSqlDatabase::database().close();
+        DecodeOperator::instance()->setLoginState(true);
+        QCOMPARE(opened.count(), 1);
+        QVERIFY(panel->system());
+        QVERIFY(x()->isLibraryOpen());
+        DecodeOperator::instance()->setLoginState(false);
+        DecodeOperator::instance()->setLoginState(true);
+        QCOMPARE(opened.count(), 1);
+    }
+
     void windowShowsAddProgress()
     {
         DecodeOperator::instance()->setLoginState(true);
         MRMSystemPanel panel;
+        panel.show();
         QVERIFY(panel.system());
         MRMSystem *w = panel.system();
         QVERIFY(w->importProgressBar()->isHidden());
