@@ -25,8 +25,9 @@
 
 namespace {
 const QString kType = QStringLiteral("varchar[128]");
-// Longest stretch of an add whose rows are not yet committed.
-const int kCommitIntervalMs = 250;
+// Longest stretch of an add whose rows are not yet committed; each commit lets the
+// window take its events (resourceAdding).
+const int kCommitIntervalMs = 60;
 // Most rows one commit holds.
 const int kBatchRows = 500;
 // PNG quality of thumbnails: the same pixels as the default, with quicker compression.
