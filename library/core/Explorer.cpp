@@ -116,6 +116,7 @@ Explorer::Explorer()
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
                 &Explorer::closeLibrary);
+    qAddPostRoutine([] { LibraryUpkeep::instance()->stop(); });
 }
 
 // ---- library file ------------------------------------------------------------
@@ -236,8 +237,10 @@ bool Explorer::replaceLibrary(const QString &dbPath, bool create, QString &error
         restore();
         return false;
     }
-    if (!mReadOnly)
-        LibraryQuery::ensureIndexes();
+    // A new library gets its indexes now; an opened one from the background pass (a large
+    // library of an earlier version would wait seconds for them).
+    if (create && !mReadOnly)
+        LibraryQuery::ensureIndexes(mDatabase);
     tables.clear();
     QString ignored;
     LibraryQuery::tableNames(mDatabase, tables, ignored);

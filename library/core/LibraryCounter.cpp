@@ -23,6 +23,7 @@ LibraryCounter::LibraryCounter()
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
                 [this] { mPool->waitForDone(); });
+    qAddPostRoutine([] { LibraryCounter::instance()->mPool->waitForDone(); });
 }
 
 void LibraryCounter::count(const QString &key, const ResourceSearchProcess::Statement &rows)

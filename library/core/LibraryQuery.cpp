@@ -120,7 +120,7 @@ QList<SqlValueMap> LibraryQuery::rows(const QString &statement, const QVariantLi
     return out;
 }
 
-void LibraryQuery::ensureIndexes()
+void LibraryQuery::ensureIndexes(const QSqlDatabase &db)
 {
     static const char *const statements[] = {
         "create index if not exists resourcePathIndex on resourceMananger(resourcePath)",
@@ -136,7 +136,7 @@ void LibraryQuery::ensureIndexes()
     };
     for (const char *statement : statements)
     {
-        QSqlQuery query{QSqlDatabase()};
+        QSqlQuery query{db};
         query.exec(QString::fromLatin1(statement)); // a missing table leaves it out
     }
 }

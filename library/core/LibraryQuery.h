@@ -34,8 +34,8 @@ public:
     static QList<SqlValueMap> rows(const QString &statement, const QVariantList &values,
                                    QString &error);
     // Makes the look-up columns of the relation tables and the resource paths indexed,
-    // for the tables the open file has.
-    static void ensureIndexes();
+    // for the tables the file has.
+    static void ensureIndexes(const QSqlDatabase &db);
     // The file mapped for reading. A writable connection keeps the library in the
     // rollback-journal form: the .db alone holds every commit (copies, backups, shares
     // and read-only media), and a library left in WAL form by an earlier run is

@@ -10,11 +10,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <QVector>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -106,6 +108,11 @@ void LibraryUpkeep::stop()
     if (!mThread)
         return;
     mStop.storeRelease(1);
+    {
+        QMutexLocker lock(&mHandleLock);
+        if (mHandle)
+            sqlite3_interrupt(mHandle);
+    }
     mThread->wait();
     delete mThread;
     mThread = nullptr;
@@ -132,13 +139,25 @@ void LibraryUpkeep::run(const QString &dbPath, const QString &thumbnailFolder, b
         if (db.open())
         {
             LibraryQuery::tuneConnection(db, false);
+            const QVariant handle = db.driver()->handle();
+            if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            {
+                QMutexLocker lock(&mHandleLock);
+                mHandle = *static_cast<sqlite3 *const *>(handle.constData());
+            }
             QString error;
-            if (writable && !nameKeys(db, error))
+            if (writable)
+                LibraryQuery::ensureIndexes(db);
+            if (writable && !stopped() && !nameKeys(db, error))
                 qWarning("library name keys not brought up to date: %s", qPrintable(error));
             if (writable && !stopped() && !missingSizes(db, error))
                 qWarning("library sizes not filled: %s", qPrintable(error));
             if (!stopped())
                 thumbnails(db, writable ? thumbnailFolder : QString());
+        }
+        {
+            QMutexLocker lock(&mHandleLock);
+            mHandle = nullptr;
         }
         db.close();
     }

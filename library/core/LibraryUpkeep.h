@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAtomicInt>
+#include <QMutex>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -52,4 +53,7 @@ private:
 
     QThread *mThread = nullptr;
     QAtomicInt mStop{0};
+    // The pass's connection, interrupted by stop() in the middle of a long statement.
+    QMutex mHandleLock;
+    struct sqlite3 *mHandle = nullptr;
 };
