@@ -28,6 +28,7 @@
 #include "ResourceSortProcessFileNameSmallToBig.h"
 #include "ResourceSortProcessFileSizeBigToSmall.h"
 #include "ResourceSortProcessFileSizeSmallToBig.h"
+#include "LibraryCounter.h"
 #include "LibraryUpkeep.h"
 #include "Setting.h"
 
@@ -36,6 +37,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -132,13 +134,28 @@ bool Explorer::writable(const QString &dbPath)
     return ::access(file.constData(), F_OK) != 0 || ::access(file.constData(), W_OK) == 0;
 }
 
-bool Explorer::openDatabase()
+bool Explorer::openDatabase(const QString &path)
 {
-    mReadOnly = !writable(mDatabase.databaseName());
+    mPath = path;
+    mReadOnly = !writable(path);
+    QString name = path;
     QString options =
         QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Setting::instance()->databaseBusyTimeout());
     if (mReadOnly)
+    {
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        // Read-only storage cannot take WAL's shared memory: a file whose header still
+        // names WAL, with nothing waiting in a -wal file, is read as an unchanging file.
+        const QFileInfo wal(path + QStringLiteral("-wal"));
+        if (LibraryQuery::walHeader(path) && (!wal.exists() || wal.size() == 0))
+        {
+            name = QStringLiteral("file:") +
+                   QString::fromLatin1(QUrl::toPercentEncoding(path, "/")) +
+                   QStringLiteral("?immutable=1");
+            options += QStringLiteral(";QSQLITE_OPEN_URI");
+        }
+    }
+    mDatabase.setDatabaseName(name);
     mDatabase.setConnectOptions(options);
     if (!mDatabase.open())
         return false;
@@ -150,7 +167,7 @@ bool Explorer::replaceLibrary(const QString &dbPath, bool create, QString &error
 {
     // What was open before, so that a failed attempt can put it back.
     const bool wasOpen = mDatabase.isOpen();
-    const QString previousPath = mDatabase.databaseName();
+    const QString previousPath = wasOpen ? mPath : mDatabase.databaseName();
 
     auto restoreSettings = [&] {
         // The caller pointed the settings at the new library first: point them back
@@ -170,8 +187,7 @@ bool Explorer::replaceLibrary(const QString &dbPath, bool create, QString &error
         mDatabase.close();
         if (!wasOpen)
             return;
-        mDatabase.setDatabaseName(previousPath);
-        if (openDatabase())
+        if (openDatabase(previousPath))
             LibraryQuery::tuneConnection(mDatabase, !mReadOnly);
         restoreSettings();
     };
@@ -188,9 +204,12 @@ bool Explorer::replaceLibrary(const QString &dbPath, bool create, QString &error
 
     LibraryUpkeep::instance()->stop();
     if (mDatabase.isOpen())
+    {
+        if (!mReadOnly)
+            LibraryQuery::closeFile(mDatabase);
         mDatabase.close();
-    mDatabase.setDatabaseName(dbPath);
-    if (dbPath.isEmpty() || !openDatabase())
+    }
+    if (dbPath.isEmpty() || !openDatabase(dbPath))
     {
         error = dbPath.isEmpty() ? QStringLiteral("No database file was given")
                                  : mDatabase.lastError().text();
@@ -277,8 +296,12 @@ bool Explorer::isReadOnly() const
 void Explorer::closeLibrary()
 {
     LibraryUpkeep::instance()->stop();
-    if (!LibraryTransaction::isOpen())
-        mDatabase.close();
+    LibraryCounter::instance()->waitIdle();
+    if (LibraryTransaction::isOpen() || !mDatabase.isOpen())
+        return;
+    if (!mReadOnly)
+        LibraryQuery::closeFile(mDatabase);
+    mDatabase.close();
 }
 
 // ---- resources ---------------------------------------------------------------

@@ -105,7 +105,7 @@ private Q_SLOTS:
 private:
     Explorer();
     static bool writable(const QString &dbPath);
-    bool openDatabase();
+    bool openDatabase(const QString &path);
     // Stored sizes brought to the files' before a sort by size.
     bool refreshSizesFor(int sortType);
     bool replaceLibrary(const QString &dbPath, bool create, QString &error);
@@ -126,6 +126,7 @@ private:
 
     bool mImporting = false;
     bool mReadOnly = false;
+    QString mPath; // the open file (the connection may name it as an URI)
     static bool sNameKeys;
     QString mCascadeError;
 

@@ -45,7 +45,7 @@ void LibraryCounter::count(const QString &key, const ResourceSearchProcess::Stat
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
             db.setDatabaseName(dbPath);
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+            db.setConnectOptions(LibraryQuery::readOnlyOptions(dbPath));
             if (db.open())
             {
                 QSqlQuery query{db};

@@ -39,6 +39,13 @@ public:
             return; // a newer search is queued
         if (!open(dbPath))
             return deliver(generation, {}, 0, true);
+        // No connection stays open between searches: closing the library can then fold
+        // its WAL back into the file.
+        struct Closer
+        {
+            Worker *worker;
+            ~Closer() { worker->close(); }
+        } closer{this};
         if (refreshSizes)
             refreshStoredSizes(dbPath);
         QSqlDatabase db = QSqlDatabase::database(mConnection, false);
@@ -58,6 +65,19 @@ public:
                 count = query.value(0).toULongLong();
         }
         deliver(generation, found, count, true);
+    }
+
+    void close()
+    {
+        {
+            QMutexLocker lock(&mHandleLock);
+            mHandle = nullptr;
+        }
+        for (const QString &name : {mConnection, mConnection + QStringLiteral("_sizes")})
+        {
+            if (QSqlDatabase::contains(name))
+                QSqlDatabase::database(name, false).close();
+        }
     }
 
     void interrupt()
@@ -120,7 +140,7 @@ private:
         }
         db.close();
         db.setDatabaseName(dbPath);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(LibraryQuery::readOnlyOptions(dbPath));
         if (!db.open())
             return false;
         LibraryQuery::tuneConnection(db, false);

@@ -9,6 +9,7 @@
 #include "Resource.h"
 #include "ThumbnailLoader.h"
 #include "ICommon.h"
+#include "LibraryQuery.h"
 #include "LibraryUpkeep.h"
 #include "Setting.h"
 
@@ -25,6 +26,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -225,7 +227,9 @@ int childMain(const QMap<QString, QString> &arg)
         << "\nadding " << adding << "\nlinked " << linked << "\ndustbin " << dustbin
         << "\nlabelled " << labelled << "\nsteps " << gSteps << "\nerror "
         << QString(error).replace(QLatin1Char('\n'), QLatin1String(" | ")) << Qt::endl;
-    return 0;
+    // The program's own end: the event loop quits, the library is closed.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    return QCoreApplication::exec();
 }
 
 // ---- parent side ---------------------------------------------------------------
@@ -741,6 +745,9 @@ private Q_SLOTS:
             runChild({QStringLiteral("action=import"), QStringLiteral("folder=Show"),
                       QStringLiteral("list=") + listFile(paths)});
         QCOMPARE(out.value("result"), QStringLiteral("1"));
+        // Closed in the rollback-journal form: nothing beside the file.
+        QVERIFY(!LibraryQuery::walHeader(m_db));
+        QVERIFY(!QFile::exists(m_db + QStringLiteral("-wal")));
         const QString copies = m_lib->env().path(QStringLiteral("copies%1").arg(m_no));
         QDir().mkpath(copies);
         const QString copy = copies + QStringLiteral("/alone.db");
