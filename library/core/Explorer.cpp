@@ -118,7 +118,10 @@ Explorer::Explorer()
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
                 &Explorer::closeLibrary);
-    qAddPostRoutine([] { LibraryUpkeep::instance()->stop(); });
+    qAddPostRoutine([] {
+        LibraryUpkeep::instance()->stop();
+        LibraryUpkeep::instance()->waitForFolds();
+    });
 }
 
 // ---- library file ------------------------------------------------------------
@@ -205,9 +208,11 @@ bool Explorer::replaceLibrary(const QString &dbPath, bool create, QString &error
     LibraryUpkeep::instance()->stop();
     if (mDatabase.isOpen())
     {
-        if (!mReadOnly)
-            LibraryQuery::closeFile(mDatabase);
+        // The library being left is folded back into its file in the background: its
+        // readers (a search, a count) may still be at work.
         mDatabase.close();
+        if (!mReadOnly)
+            LibraryUpkeep::instance()->foldLater(mPath, Setting::instance()->databaseBusyTimeout());
     }
     if (dbPath.isEmpty() || !openDatabase(dbPath))
     {
@@ -297,11 +302,13 @@ void Explorer::closeLibrary()
 {
     LibraryUpkeep::instance()->stop();
     LibraryCounter::instance()->waitIdle();
-    if (LibraryTransaction::isOpen() || !mDatabase.isOpen())
-        return;
-    if (!mReadOnly)
-        LibraryQuery::closeFile(mDatabase);
-    mDatabase.close();
+    if (!LibraryTransaction::isOpen() && mDatabase.isOpen())
+    {
+        if (!mReadOnly)
+            LibraryQuery::closeFile(mDatabase);
+        mDatabase.close();
+    }
+    LibraryUpkeep::instance()->waitForFolds();
 }
 
 // ---- resources ---------------------------------------------------------------

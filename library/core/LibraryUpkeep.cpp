@@ -118,6 +118,42 @@ void LibraryUpkeep::stop()
     mThread = nullptr;
 }
 
+void LibraryUpkeep::foldLater(const QString &dbPath, int busyTimeoutMs)
+{
+    // Folds that have ended are let go first.
+    for (int i = mFolds.size() - 1; i >= 0; --i)
+    {
+        if (mFolds[i]->isFinished())
+            delete mFolds.takeAt(i);
+    }
+    QThread *fold = QThread::create([dbPath, busyTimeoutMs] {
+        const QString connection =
+            QStringLiteral("vt_library_fold_%1").arg(quintptr(QThread::currentThreadId()));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(dbPath);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+            if (db.open())
+                LibraryQuery::closeFile(db);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    });
+    fold->setObjectName(QStringLiteral("library fold"));
+    mFolds << fold;
+    fold->start(QThread::LowPriority);
+}
+
+void LibraryUpkeep::waitForFolds()
+{
+    for (QThread *fold : qAsConst(mFolds))
+    {
+        fold->wait();
+        delete fold;
+    }
+    mFolds.clear();
+}
+
 bool LibraryUpkeep::wait(int msecs)
 {
     if (!mThread)

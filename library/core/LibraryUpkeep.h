@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAtomicInt>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QSqlDatabase>
@@ -28,6 +29,11 @@ public:
     void stop();
     // Waits until the running pass has ended; false when msecs passed first.
     bool wait(int msecs = -1);
+    // Folds a closed library's WAL back into its file on a thread of its own, waiting
+    // there for readers still at work (a switch of libraries never waits for them).
+    void foldLater(const QString &dbPath, int busyTimeoutMs);
+    // Waits for every fold started (at program end).
+    void waitForFolds();
 
     // Brings the stored sizes to what the files measure now (a missing file is 0):
     // one stat per resource, the changed rows in one transaction (none opened when
@@ -52,6 +58,7 @@ private:
     bool stopped() const { return mStop.loadAcquire() != 0; }
 
     QThread *mThread = nullptr;
+    QList<QThread *> mFolds;
     QAtomicInt mStop{0};
     // The pass's connection, interrupted by stop() in the middle of a long statement.
     QMutex mHandleLock;

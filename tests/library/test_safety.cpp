@@ -780,6 +780,17 @@ private Q_SLOTS:
         const QString leftAlone = copies + QStringLiteral("/left-alone.db");
         QVERIFY(QFile::copy(left, leftAlone));
         QCOMPARE(readBack(leftAlone).paths.size(), 32);
+
+        // Switching to another library folds the one left, in the background.
+        QVERIFY2(x()->openLibrary(m_db, error), qPrintable(error));
+        QCOMPARE(x()->addResources(audioFiles(3, QStringLiteral("more")), error).size(), 3);
+        QVERIFY2(x()->openLibrary(left, error), qPrintable(error));
+        LibraryUpkeep::instance()->waitForFolds();
+        QVERIFY(!LibraryQuery::walHeader(m_db));
+        QVERIFY(!QFile::exists(m_db + QStringLiteral("-wal")));
+        const QString switched = copies + QStringLiteral("/switched.db");
+        QVERIFY(QFile::copy(m_db, switched));
+        QCOMPARE(readBack(switched).paths.size(), 33);
     }
 
     // A SQLite file of another program is refused by open and by create, and stays byte
