@@ -210,8 +210,9 @@ bool Explorer::replaceLibrary(const QString &dbPath, bool create, QString &error
     {
         // The library being left is folded back into its file in the background: its
         // readers (a search, a count) may still be at work.
+        // (Opened again right away, it is left as it is.)
         mDatabase.close();
-        if (!mReadOnly)
+        if (!mReadOnly && QFileInfo(mPath) != QFileInfo(dbPath))
             LibraryUpkeep::instance()->foldLater(mPath, Setting::instance()->databaseBusyTimeout());
     }
     if (dbPath.isEmpty() || !openDatabase(dbPath))
