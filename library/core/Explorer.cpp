@@ -302,7 +302,7 @@ bool Explorer::isReadOnly() const
 void Explorer::closeLibrary()
 {
     LibraryUpkeep::instance()->stop();
-    LibraryCounter::instance()->waitIdle();
+    LibraryCounter::instance()->finish();
     if (!LibraryTransaction::isOpen() && mDatabase.isOpen())
     {
         if (!mReadOnly)

@@ -22,8 +22,8 @@ LibraryCounter::LibraryCounter()
     mPool->setMaxThreadCount(1);
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-                [this] { mPool->waitForDone(); });
-    qAddPostRoutine([] { LibraryCounter::instance()->mPool->waitForDone(); });
+                [this] { finish(); });
+    qAddPostRoutine([] { LibraryCounter::instance()->finish(); });
 }
 
 void LibraryCounter::count(const QString &key, const ResourceSearchProcess::Statement &rows)
@@ -33,13 +33,23 @@ void LibraryCounter::count(const QString &key, const ResourceSearchProcess::Stat
     if (rows.text.isEmpty() || dbPath.isEmpty())
         return;
     const quint64 generation = ++mNext;
-    mLatest.insert(key, generation);
+    {
+        QMutexLocker lock(&mLock);
+        mLatest.insert(key, generation);
+    }
     ++mPending;
     const QString statement = QStringLiteral("select count(*) from (%1)").arg(rows.text);
     const QVariantList values = rows.values;
     mPool->start([this, key, generation, dbPath, statement, values] {
         quint64 n = 0;
         bool ok = false;
+        // A newer count of the same key is queued: this one is not run.
+        if (!isLatest(key, generation))
+        {
+            QMetaObject::invokeMethod(
+                this, [this] { --mPending; }, Qt::QueuedConnection);
+            return;
+        }
         const QString connection =
             QStringLiteral("vt_library_count_%1").arg(quintptr(QThread::currentThreadId()));
         {
@@ -61,9 +71,12 @@ void LibraryCounter::count(const QString &key, const ResourceSearchProcess::Stat
             this,
             [this, key, generation, n, ok] {
                 --mPending;
-                if (ok && mLatest.value(key) == generation)
+                if (ok && isLatest(key, generation))
                 {
-                    mLatest.remove(key);
+                    {
+                        QMutexLocker lock(&mLock);
+                        mLatest.remove(key);
+                    }
                     Q_EMIT counted(key, n);
                 }
             },
@@ -71,15 +84,27 @@ void LibraryCounter::count(const QString &key, const ResourceSearchProcess::Stat
     });
 }
 
+void LibraryCounter::finish()
+{
+    mPool->waitForDone();
+}
+
+bool LibraryCounter::isLatest(const QString &key, quint64 generation)
+{
+    QMutexLocker lock(&mLock);
+    return mLatest.value(key) == generation;
+}
+
 bool LibraryCounter::waitIdle(int msecs)
 {
     QElapsedTimer timer;
     timer.start();
-    while (mPending > 0)
+    // Events first: counts asked for by refreshes still queued.
+    do
     {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         if (timer.elapsed() > msecs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    } while (mPending > 0);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "ResourceSearchProcess.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -19,8 +20,11 @@ public:
 
     // counted(key, n) follows in the GUI thread; nothing when the library is not open.
     void count(const QString &key, const ResourceSearchProcess::Statement &rows);
-    // Waits until every count asked for has been delivered or dropped.
+    // Runs the event loop until every count asked for (also by refreshes still queued)
+    // has been delivered or dropped.
     bool waitIdle(int msecs = 30000);
+    // Waits for the counts running, without taking events (the library is closing).
+    void finish();
 
 Q_SIGNALS:
     void counted(const QString &key, quint64 count);
@@ -28,6 +32,8 @@ Q_SIGNALS:
 private:
     LibraryCounter();
     QThreadPool *mPool = nullptr;
+    bool isLatest(const QString &key, quint64 generation);
+    QMutex mLock; // guards mLatest, read by the worker too
     QHash<QString, quint64> mLatest;
     quint64 mNext = 0;
     int mPending = 0;

@@ -64,6 +64,10 @@ ResourceViewPanel::ResourceViewPanel(QWidget *parent) : QWidget(parent)
     mTypingPause->setSingleShot(true);
     mTypingPause->setInterval(kTypingPauseMs);
     connect(mTypingPause, &QTimer::timeout, this, &ResourceViewPanel::onTypingPaused);
+    mRefreshLater = new QTimer(this);
+    mRefreshLater->setSingleShot(true);
+    mRefreshLater->setInterval(0);
+    connect(mRefreshLater, &QTimer::timeout, this, &ResourceViewPanel::refreshSearch);
     mSearcher = new LibrarySearcher(this);
     connect(mSearcher, &LibrarySearcher::finished, this, &ResourceViewPanel::onSearchFinished);
 
@@ -248,15 +252,16 @@ void ResourceViewPanel::updatePlaceholder()
 
 void ResourceViewPanel::searchIfNotEmpty(int size)
 {
+    // A change of many rows is announced row by row: one search after all of them.
     if (size > 0)
-        refreshSearch();
+        mRefreshLater->start();
 }
 
 void ResourceViewPanel::onRelationChanged(int size)
 {
     const IFolderPtrList folders = FolderSelector::instance()->selectedFolders();
     if (size > 0 && !folders.isEmpty() && folders.last() && folders.last()->type() == 0)
-        refreshSearch();
+        mRefreshLater->start();
 }
 
 void ResourceViewPanel::onResourceListAdd(IResourcePtrList resList)

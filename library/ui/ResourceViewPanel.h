@@ -72,5 +72,6 @@ private:
     QMap<int, SearchTypeLabel *> mSearchTypeLabels;
     // Typing waits for a pause, then searches off this thread.
     QTimer *mTypingPause = nullptr;
+    QTimer *mRefreshLater = nullptr;
     LibrarySearcher *mSearcher = nullptr;
 };
