@@ -601,12 +601,7 @@ int main(int argc, char **argv)
                     if (!opened && elapsed >= 100)
                     {
                         opened = true;
-                        QElapsedTimer t;
-                        t.start();
-                        const bool ok = explorer->openLibrary(dbPath, error);
-                        if (qEnvironmentVariableIsSet("VT_BENCH_DEBUG"))
-                            std::printf("open %d took %lld ms: %s\n", int(ok), t.elapsed(),
-                                        qPrintable(error));
+                        explorer->openLibrary(dbPath, error);
                     }
                 }));
             LibraryUpkeep::instance()->wait();
@@ -654,26 +649,7 @@ int main(int argc, char **argv)
                     if (!imported && elapsed >= 100)
                     {
                         imported = true;
-                        QElapsedTimer t;
-                        t.start();
-                        QList<QMetaObject::Connection> trace;
-                        if (qEnvironmentVariableIsSet("VT_BENCH_DEBUG"))
-                        {
-                            auto mark = [&t](const char *what) {
-                                std::printf("  %s at %lld ms\n", what, t.elapsed());
-                            };
-                            trace << QObject::connect(explorer, &IExplorer::resourceAdding,
-                                                      [mark] { mark("adding"); })
-                                  << QObject::connect(explorer, &IExplorer::resourceAdd,
-                                                      [mark] { mark("added"); })
-                                  << QObject::connect(explorer, &IExplorer::resourceAddFinished,
-                                                      [mark] { mark("finished"); });
-                        }
                         ResourceDropImporter::addReporting(files, window);
-                        for (const QMetaObject::Connection &c : trace)
-                            QObject::disconnect(c);
-                        if (qEnvironmentVariableIsSet("VT_BENCH_DEBUG"))
-                            std::printf("  returned at %lld ms\n", t.elapsed());
                     }
                 }));
             LibraryCounter::instance()->waitIdle();
