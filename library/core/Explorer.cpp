@@ -28,10 +28,20 @@
 #include "ResourceSortProcessFileNameSmallToBig.h"
 #include "ResourceSortProcessFileSizeBigToSmall.h"
 #include "ResourceSortProcessFileSizeSmallToBig.h"
+#include "LibraryCounter.h"
+#include "LibraryUpkeep.h"
 #include "Setting.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
+
+#include <unistd.h>
+
+bool Explorer::sNameKeys = true;
 
 IExplorer *Explorer::instance()
 {
@@ -104,17 +114,55 @@ Explorer::Explorer()
     connect(hub, &IGlobalSignalManager::resourceAddBegin, this, &IExplorer::resourceAddBegin);
     connect(hub, &IGlobalSignalManager::resourceAdding, this, &IExplorer::resourceAdding);
     connect(hub, &IGlobalSignalManager::resourceAddFinished, this, &IExplorer::resourceAddFinished);
+    // The background pass ends and the file is closed before the program goes.
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                &Explorer::closeLibrary);
+    qAddPostRoutine([] {
+        LibraryUpkeep::instance()->stop();
+        LibraryUpkeep::instance()->waitForFolds();
+    });
 }
 
 // ---- library file ------------------------------------------------------------
 
-bool Explorer::openDatabase()
+bool Explorer::writable(const QString &dbPath)
 {
-    mDatabase.setConnectOptions(
-        QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Setting::instance()->databaseBusyTimeout()));
+    // The journal is made beside the file: the folder must take it too. access() also
+    // answers for a file system mounted read-only.
+    const QByteArray file = QFile::encodeName(dbPath);
+    const QByteArray folder = QFile::encodeName(QFileInfo(dbPath).absolutePath());
+    if (::access(folder.constData(), W_OK) != 0)
+        return false;
+    return ::access(file.constData(), F_OK) != 0 || ::access(file.constData(), W_OK) == 0;
+}
+
+bool Explorer::openDatabase(const QString &path)
+{
+    mPath = path;
+    mReadOnly = !writable(path);
+    QString name = path;
+    QString options =
+        QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Setting::instance()->databaseBusyTimeout());
+    if (mReadOnly)
+    {
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        // Read-only storage cannot take WAL's shared memory: a file whose header still
+        // names WAL, with nothing waiting in a -wal file, is read as an unchanging file.
+        const QFileInfo wal(path + QStringLiteral("-wal"));
+        if (LibraryQuery::walHeader(path) && (!wal.exists() || wal.size() == 0))
+        {
+            name = QStringLiteral("file:") +
+                   QString::fromLatin1(QUrl::toPercentEncoding(path, "/")) +
+                   QStringLiteral("?immutable=1");
+            options += QStringLiteral(";QSQLITE_OPEN_URI");
+        }
+    }
+    mDatabase.setDatabaseName(name);
+    mDatabase.setConnectOptions(options);
     if (!mDatabase.open())
         return false;
-    LibraryQuery::tuneConnection(mDatabase);
+    LibraryQuery::tuneConnection(mDatabase, false);
     return true;
 }
 
@@ -122,7 +170,7 @@ bool Explorer::replaceLibrary(const QString &dbPath, bool create, QString &error
 {
     // What was open before, so that a failed attempt can put it back.
     const bool wasOpen = mDatabase.isOpen();
-    const QString previousPath = mDatabase.databaseName();
+    const QString previousPath = wasOpen ? mPath : mDatabase.databaseName();
 
     auto restoreSettings = [&] {
         // The caller pointed the settings at the new library first: point them back
@@ -142,8 +190,8 @@ bool Explorer::replaceLibrary(const QString &dbPath, bool create, QString &error
         mDatabase.close();
         if (!wasOpen)
             return;
-        mDatabase.setDatabaseName(previousPath);
-        openDatabase();
+        if (openDatabase(previousPath))
+            LibraryQuery::tuneConnection(mDatabase, !mReadOnly);
         restoreSettings();
     };
 
@@ -157,25 +205,56 @@ bool Explorer::replaceLibrary(const QString &dbPath, bool create, QString &error
         return false;
     }
 
+    LibraryUpkeep::instance()->stop();
     if (mDatabase.isOpen())
+    {
+        // The library being left is folded back into its file in the background: its
+        // readers (a search, a count) may still be at work.
+        // (Opened again right away, it is left as it is.)
         mDatabase.close();
-    mDatabase.setDatabaseName(dbPath);
-    if (dbPath.isEmpty() || !openDatabase())
+        if (!mReadOnly && QFileInfo(mPath) != QFileInfo(dbPath))
+            LibraryUpkeep::instance()->foldLater(mPath, Setting::instance()->databaseBusyTimeout());
+    }
+    if (dbPath.isEmpty() || !openDatabase(dbPath))
     {
         error = dbPath.isEmpty() ? QStringLiteral("No database file was given")
                                  : mDatabase.lastError().text();
         restore();
         return false;
     }
-    bool ok;
-    if (create)
+    // Nothing is written before the file is known to be a library (or empty, to create
+    // one): a file of another program stays as it was.
+    QStringList tables;
+    if (!LibraryQuery::tableNames(mDatabase, tables, error))
     {
+        restore();
+        return false;
+    }
+    const bool library = tables.contains(QStringLiteral("resourceMananger"));
+    if (!library && (!create || !tables.isEmpty()))
+    {
+        error = QStringLiteral("%1 is not a media library").arg(dbPath);
+        restore();
+        return false;
+    }
+    bool ok;
+    if (mReadOnly)
+    {
+        // Read as it is; every change is refused by the database.
+        ok = library;
+        if (!ok)
+            error = QStringLiteral("attempt to write a readonly database");
+    }
+    else if (create)
+    {
+        LibraryQuery::tuneConnection(mDatabase, true);
         ok = mResourceManager->createTable(error) && mLabelManager->initTable(error) &&
              mResLabelRelationManager->initTable(error) && mFolderManager->initTable(error) &&
              mResFolderRelationManager->initTable(error);
     }
     else
     {
+        LibraryQuery::tuneConnection(mDatabase, true);
         ok = mResourceManager->addMissingColumns(error);
     }
     if (!ok)
@@ -183,10 +262,19 @@ bool Explorer::replaceLibrary(const QString &dbPath, bool create, QString &error
         restore();
         return false;
     }
-    LibraryQuery::ensureIndexes();
+    // A new library gets its indexes now; an opened one from the background pass (a large
+    // library of an earlier version would wait seconds for them).
+    if (create && !mReadOnly)
+        LibraryQuery::ensureIndexes(mDatabase);
+    tables.clear();
+    QString ignored;
+    LibraryQuery::tableNames(mDatabase, tables, ignored);
+    sNameKeys = tables.contains(ResourceNameKeyTable::table());
     ISettings *settings = Setting::instance();
     mOpenSettings = {settings->resourceDbPath(), settings->resourceDbFolder(),
                      settings->resourceThumbnailFolder()};
+    LibraryUpkeep::instance()->start(dbPath, mOpenSettings.thumbnails, !mReadOnly,
+                                     settings->databaseBusyTimeout());
     Q_EMIT dbReplace();
     return true;
 }
@@ -204,6 +292,24 @@ bool Explorer::openLibrary(const QString &dbPath, QString &error)
 bool Explorer::isLibraryOpen()
 {
     return mDatabase.isOpen();
+}
+
+bool Explorer::isReadOnly() const
+{
+    return mDatabase.isOpen() && mReadOnly;
+}
+
+void Explorer::closeLibrary()
+{
+    LibraryUpkeep::instance()->stop();
+    LibraryCounter::instance()->finish();
+    if (!LibraryTransaction::isOpen() && mDatabase.isOpen())
+    {
+        if (!mReadOnly)
+            LibraryQuery::closeFile(mDatabase);
+        mDatabase.close();
+    }
+    LibraryUpkeep::instance()->waitForFolds();
 }
 
 // ---- resources ---------------------------------------------------------------
@@ -240,18 +346,36 @@ IResourcePtrList Explorer::addResources(const QStringList &paths, QString &error
     // Resources added while stored folders are selected go into those folders, in the
     // same transaction as their rows.
     QStringList folderIds;
+    QMap<QString, QString> folderNames;
     for (const IFolderPtr &folder : FolderSelector::instance()->selectedFolders())
     {
         if (folder && folder->type() == 0 && !folderIds.contains(folder->id()))
+        {
             folderIds << folder->id();
+            folderNames.insert(folder->id(), folder->name());
+        }
     }
     QMap<QString, IResFolderRelationPtrList> pending;
     QMap<QString, IResFolderRelationPtrList> committed;
     ResourceManager::AddHooks hooks;
+    QStringList folderErrors;
     hooks.inBatch = [&](const IResourcePtrList &batch, QString &dbError) {
         QStringList ids;
         for (const IResourcePtr &resource : batch)
             ids << resource->resourceId();
+        // Each batch finds its folders inside its own transaction: a folder another
+        // program removed meanwhile gets no relations.
+        for (int i = folderIds.size() - 1; i >= 0; --i)
+        {
+            const IFolderPtr folder = mFolderManager->folderById(folderIds[i]);
+            if (!folder || folder->id().isEmpty())
+            {
+                folderErrors << QStringLiteral("The folder %1 was removed: files added since "
+                                               "are not in it")
+                                    .arg(folderNames.value(folderIds[i]));
+                folderIds.removeAt(i);
+            }
+        }
         for (const QString &folderId : qAsConst(folderIds))
         {
             bool ok = true;
@@ -279,6 +403,12 @@ IResourcePtrList Explorer::addResources(const QStringList &paths, QString &error
         }
     };
     const IResourcePtrList added = mResourceManager->addResources(paths, error, hooks);
+    if (!folderErrors.isEmpty())
+    {
+        if (!error.isEmpty())
+            folderErrors.prepend(error);
+        error = folderErrors.join(QLatin1Char('\n'));
+    }
     mImporting = false;
     return added;
 }
@@ -333,17 +463,22 @@ IResourcePtrList Explorer::allResources()
 
 QString Explorer::orderClause(int sortType, bool merged)
 {
-    // Stored size and add date, and the stored name key: the database sorts.
+    // Stored size and add date, and the stored name key: the database sorts. A size not
+    // measured yet (a library of an earlier version) is unknown and sorts last.
+    const QString nameKey =
+        sNameKeys ? QStringLiteral("k.nameKey") : QStringLiteral("u.resourceName");
     switch (sortType)
     {
     case 1:
-        return QStringLiteral(" order by cast(u.resourceSize as integer) desc, u.resourceId");
+        return QStringLiteral(" order by ifnull(u.resourceSize, '') = '', cast(u.resourceSize as "
+                              "integer) desc, u.resourceId");
     case 2:
-        return QStringLiteral(" order by cast(u.resourceSize as integer), u.resourceId");
+        return QStringLiteral(" order by ifnull(u.resourceSize, '') = '', cast(u.resourceSize as "
+                              "integer), u.resourceId");
     case 3:
-        return QStringLiteral(" order by k.nameKey desc, u.resourceId");
+        return QStringLiteral(" order by %1 desc, u.resourceId").arg(nameKey);
     case 4:
-        return QStringLiteral(" order by k.nameKey, u.resourceId");
+        return QStringLiteral(" order by %1, u.resourceId").arg(nameKey);
     case 5:
         return QStringLiteral(" order by u.resourceAddDate desc, u.resourceId");
     case 6:
@@ -355,7 +490,8 @@ QString Explorer::orderClause(int sortType, bool merged)
 
 QString Explorer::sorted(const QString &rows, int sortType, bool merged, int limit)
 {
-    const bool byName = sortType == 3 || sortType == 4;
+    // A library opened read-only before it had name keys sorts by the plain name.
+    const bool byName = sNameKeys && (sortType == 3 || sortType == 4);
     QString text = byName ? QStringLiteral("select u.* from (%1) u left join resourceNameKey k on "
                                            "k.resourceId = u.resourceId")
                                 .arg(rows)
@@ -416,9 +552,22 @@ IResourcePtrList Explorer::runResourceStatement(const ResourceSearchProcess::Sta
     return rows;
 }
 
+bool Explorer::refreshSizesFor(int sortType)
+{
+    if (sortType != 1 && sortType != 2)
+        return true;
+    QString error;
+    const bool ok =
+        LibraryUpkeep::refreshSizes(mDatabase, false, LibraryTransaction::isOpen(), error);
+    if (!ok && !mReadOnly)
+        qWarning("resource sizes not refreshed: %s", qPrintable(error));
+    return ok;
+}
+
 IResourcePtrList Explorer::queryResources(const IFolderPtr &folder, const QList<int> &searchTypes,
                                           const QVariant &value, int sortType)
 {
+    refreshSizesFor(sortType);
     const QList<int> types = searchTypes.isEmpty() ? QList<int>{5} : searchTypes;
     return runResourceStatement(resourceStatement(folder, types, value, sortType, true));
 }
@@ -426,6 +575,7 @@ IResourcePtrList Explorer::queryResources(const IFolderPtr &folder, const QList<
 IResourcePtrList Explorer::queryResources(const IFolderPtr &folder, int searchType,
                                           const QVariant &value, int sortType)
 {
+    refreshSizesFor(sortType);
     return runResourceStatement(resourceStatement(folder, {searchType}, value, sortType, false));
 }
 
@@ -514,13 +664,20 @@ bool Explorer::relateLabel(const QString &resId, const ILabelPtrList &labels, QS
 
 bool Explorer::addLabelToResource(const QString &path, const QString &labelName, QString &error)
 {
-    const IResourcePtr resource = mResourceManager->resourceByPath(path);
-    const ILabelPtrList labels = mLabelManager->labelsByName(labelName);
-    if (!resource || labels.isEmpty())
-        return false;
-    return change(
-        [&](QString &dbError) { return relateLabel(resource->resourceId(), labels, dbError); },
+    // Resource and label are looked up inside the change: one removed meanwhile by
+    // another program is never related.
+    bool found = true;
+    const bool ok = change(
+        [&](QString &dbError) {
+            const IResourcePtr resource = mResourceManager->resourceByPath(path);
+            const ILabelPtrList labels = mLabelManager->labelsByName(labelName);
+            found = resource && !labels.isEmpty();
+            if (!found)
+                return true;
+            return relateLabel(resource->resourceId(), labels, dbError);
+        },
         error);
+    return ok && found;
 }
 
 QStringList Explorer::labelRelationIds(const QString &resId, const QString &labelName)
@@ -566,10 +723,16 @@ IResourcePtrList Explorer::resourcesOfPaths(const QStringList &paths, bool &allF
 bool Explorer::addLabelToResources(const QStringList &paths, const QString &labelName,
                                    QString &error)
 {
-    const ILabelPtrList labels = mLabelManager->labelsByName(labelName);
-    bool allFound = !labels.isEmpty();
+    bool allFound = true;
     const bool ok = change(
         [&](QString &dbError) {
+            // The label is looked up inside the change: removed meanwhile, nothing is related.
+            const ILabelPtrList labels = mLabelManager->labelsByName(labelName);
+            if (labels.isEmpty())
+            {
+                dbError = QStringLiteral("The label %1 does not exist").arg(labelName);
+                return false;
+            }
             QStringList ids;
             for (const IResourcePtr &resource : resourcesOfPaths(paths, allFound))
                 ids << resource->resourceId();
@@ -667,21 +830,24 @@ bool Explorer::addResourcesToFolder(const QStringList &paths, const QString &fol
                                     QString &error)
 {
     bool allFound = true;
-    QStringList ids;
-    for (const IResourcePtr &resource : resourcesOfPaths(paths, allFound))
-        ids << resource->resourceId();
-    const IFolderPtr folder = mFolderManager->folderById(folderId);
-    if (folder->id().isEmpty())
-        return false;
+    bool folderFound = true;
     IResFolderRelationPtrList added;
     const bool ok = change(
         [&](QString &dbError) {
+            // Folder and resources are looked up inside the change.
+            const IFolderPtr folder = mFolderManager->folderById(folderId);
+            folderFound = folder && !folder->id().isEmpty();
+            if (!folderFound)
+                return true;
+            QStringList ids;
+            for (const IResourcePtr &resource : resourcesOfPaths(paths, allFound))
+                ids << resource->resourceId();
             bool stored = true;
             added = mResFolderRelationManager->insertRelations(ids, folder->id(), stored, dbError);
             return stored;
         },
         error);
-    if (!ok)
+    if (!ok || !folderFound)
         return false;
     if (!added.isEmpty())
         Q_EMIT GlobalSignalManager::instance()->resFolderRelationAdded(added);
@@ -695,19 +861,10 @@ bool Explorer::removeResourcesFromFolder(const QStringList &paths, const QString
     IResFolderRelationPtrList removed;
     const bool ok = change(
         [&](QString &dbError) {
-            for (const IResourcePtr &resource : resourcesOfPaths(paths, allFound))
-            {
-                for (const IResFolderRelationPtr &relation :
-                     mResFolderRelationManager->relationsByFolderId(folderId))
-                {
-                    if (relation->resId() != resource->resourceId())
-                        continue;
-                    if (!mResFolderRelationManager->removeRelation(relation->relationId(), dbError))
-                        return false;
-                    removed << relation;
-                }
-            }
-            return true;
+            bool stored = true;
+            removed = mResFolderRelationManager->removeResourcesByPaths(paths, folderId, allFound,
+                                                                        stored, dbError);
+            return stored;
         },
         error);
     if (!ok)

@@ -24,6 +24,10 @@ public:
     bool createLibrary(const QString &dbPath, QString &error) override;
     bool openLibrary(const QString &dbPath, QString &error) override;
     bool isLibraryOpen() override;
+    // Opened for reading only (read-only media or folder): every change is refused.
+    bool isReadOnly() const;
+    // Ends the background pass and closes the file (at program end).
+    void closeLibrary();
     IResourcePtrList addResources(const QStringList &paths, QString &error) override;
     bool removeResources(const QStringList &paths, QString &error) override;
     bool moveResourcesToDustbin(const QStringList &paths, QString &error) override;
@@ -100,7 +104,10 @@ private Q_SLOTS:
 
 private:
     Explorer();
-    bool openDatabase();
+    static bool writable(const QString &dbPath);
+    bool openDatabase(const QString &path);
+    // Stored sizes brought to the files' before a sort by size.
+    bool refreshSizesFor(int sortType);
     bool replaceLibrary(const QString &dbPath, bool create, QString &error);
     static QString orderClause(int sortType, bool merged);
     // The rows sorted (name keys joined when sorting by name), the first limit of them.
@@ -118,6 +125,9 @@ private:
     void announce(const std::function<void()> &signal);
 
     bool mImporting = false;
+    bool mReadOnly = false;
+    QString mPath; // the open file (the connection may name it as an URI)
+    static bool sNameKeys;
     QString mCascadeError;
 
     ResourceManager *mResourceManager = nullptr;

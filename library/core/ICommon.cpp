@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <dirent.h>
+
 namespace {
 int sampledByte(char c)
 {
@@ -16,11 +18,33 @@ int sampledByte(char c)
 
 // chain holds the real paths of the folders being walked, so a link back up the
 // tree ends instead of looping.
-void collectInto(const QString &folder, QSet<QString> &chain, QStringList &out)
+// Names in the folder that do not decode to text (bytes that are not valid in the
+// locale's encoding): Qt's listing cannot name them, so they are counted here.
+void collectUndecodable(const QString &folder, QStringList *undecodable)
+{
+    if (!undecodable)
+        return;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir))
+    {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        if (QFile::encodeName(QFile::decodeName(name)) != name)
+            *undecodable << folder + QLatin1Char('/') + QString::fromUtf8(name);
+    }
+    ::closedir(dir);
+}
+
+void collectInto(const QString &folder, QSet<QString> &chain, QStringList &out,
+                 QStringList *undecodable)
 {
     QDir dir(folder);
     if (!dir.exists())
         return;
+    collectUndecodable(folder, undecodable);
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
                                                     QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries)
@@ -36,7 +60,7 @@ void collectInto(const QString &folder, QSet<QString> &chain, QStringList &out)
         if (canonical.isEmpty() || chain.contains(canonical))
             continue;
         chain.insert(canonical);
-        collectInto(entry.absoluteFilePath(), chain, out);
+        collectInto(entry.absoluteFilePath(), chain, out, undecodable);
         chain.remove(canonical);
     }
 }
@@ -114,14 +138,14 @@ QString ICommon::escapeLikePattern(const QString &text)
     return s;
 }
 
-QStringList ICommon::collectFilesRecursively(const QString &folder)
+QStringList ICommon::collectFilesRecursively(const QString &folder, QStringList *undecodable)
 {
     QStringList out;
     QSet<QString> chain;
     const QString root = QFileInfo(folder).canonicalFilePath();
     if (!root.isEmpty())
         chain.insert(root);
-    collectInto(folder, chain, out);
+    collectInto(folder, chain, out, undecodable);
     return out;
 }
 

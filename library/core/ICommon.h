@@ -16,8 +16,10 @@ public:
     static bool getFileFeatureCode(const QString &path, QString &code);
     // Makes text match literally in a LIKE pattern whose escape character is "/".
     static QString escapeLikePattern(const QString &text);
-    // Every file below the folder, depth first, in the listing's name order.
-    static QStringList collectFilesRecursively(const QString &folder);
+    // Every file below the folder, depth first, in the listing's name order. Names that
+    // cannot be decoded go to undecodable (shown with their bytes as far as they decode).
+    static QStringList collectFilesRecursively(const QString &folder,
+                                               QStringList *undecodable = nullptr);
     static bool getFileMd5(const QString &path, QString &digest);
     static QString getBackupFilePath(const QString &path);
     static QStringList getAncestorPaths(const QString &path);

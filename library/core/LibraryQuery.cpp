@@ -2,9 +2,13 @@
 
 #include "ISqlCommand.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QUuid>
+
+#include <sys/vfs.h>
 
 bool LibraryQuery::run(QSqlQuery &query, const QString &statement, const QVariantList &values,
                        QString &error)
@@ -120,7 +124,7 @@ QList<SqlValueMap> LibraryQuery::rows(const QString &statement, const QVariantLi
     return out;
 }
 
-void LibraryQuery::ensureIndexes()
+void LibraryQuery::ensureIndexes(const QSqlDatabase &db)
 {
     static const char *const statements[] = {
         "create index if not exists resourcePathIndex on resourceMananger(resourcePath)",
@@ -136,14 +140,84 @@ void LibraryQuery::ensureIndexes()
     };
     for (const char *statement : statements)
     {
-        QSqlQuery query{QSqlDatabase()};
+        QSqlQuery query{db};
         query.exec(QString::fromLatin1(statement)); // a missing table leaves it out
     }
 }
 
-void LibraryQuery::tuneConnection(const QSqlDatabase &db)
+void LibraryQuery::tuneConnection(const QSqlDatabase &db, bool writable)
 {
     QSqlQuery query{db};
-    query.exec(QStringLiteral("PRAGMA journal_mode=WAL")); // kept in the file
+    if (writable)
+        query.exec(localFileSystem(db.databaseName())
+                       ? QStringLiteral("PRAGMA journal_mode=WAL")
+                       : QStringLiteral("PRAGMA journal_mode=DELETE"));
     query.exec(QStringLiteral("PRAGMA mmap_size=268435456"));
+}
+
+void LibraryQuery::closeFile(const QSqlDatabase &db)
+{
+    QSqlQuery query{db};
+    query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    query.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+}
+
+bool LibraryQuery::localFileSystem(const QString &path)
+{
+    struct statfs fs;
+    if (::statfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &fs) != 0)
+        return false;
+    // Network and user-space file systems: WAL's shared memory is not shared there.
+    static const unsigned long kRemote[] = {
+        0x6969,     // NFS
+        0x517B,     // SMB
+        0xFF534D42, // CIFS
+        0xFE534D42, // SMB2
+        0x65735546, // FUSE (sshfs, ...)
+        0x00C36400, // Ceph
+        0x5346414F, // AFS
+        0x73757245, // Coda
+        0x01021997, // 9P
+        0x47504653, // GPFS
+        0x0BD00BD0, // Lustre
+    };
+    for (unsigned long type : kRemote)
+    {
+        if ((unsigned long)(fs.f_type) == type)
+            return false;
+    }
+    return true;
+}
+
+QString LibraryQuery::readOnlyOptions(const QString &name)
+{
+    QString options = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000");
+    if (name.startsWith(QLatin1String("file:")))
+        options += QStringLiteral(";QSQLITE_OPEN_URI");
+    return options;
+}
+
+bool LibraryQuery::walHeader(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2;
+}
+
+bool LibraryQuery::tableNames(const QSqlDatabase &db, QStringList &names, QString &error)
+{
+    QSqlQuery query{db};
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("select name from sqlite_master where type = 'table'")))
+    {
+        error = query.lastError().text().trimmed();
+        if (error.isEmpty())
+            error = QStringLiteral("database not open");
+        return false;
+    }
+    while (query.next())
+        names << query.value(0).toString();
+    return true;
 }

@@ -34,9 +34,24 @@ public:
     static QList<SqlValueMap> rows(const QString &statement, const QVariantList &values,
                                    QString &error);
     // Makes the look-up columns of the relation tables and the resource paths indexed,
-    // for the tables the open file has.
-    static void ensureIndexes();
-    // WAL (readers never wait for the writer; a second writer waits up to the busy
-    // timeout) and the file mapped for reading.
-    static void tuneConnection(const QSqlDatabase &db);
+    // for the tables the file has.
+    static void ensureIndexes(const QSqlDatabase &db);
+    // The file mapped for reading. A writable connection of a library on a local file
+    // system uses WAL (readers never hold up a commit); on a network file system, where
+    // WAL is not safe, the rollback journal. closeFile folds the WAL back into the file.
+    static void tuneConnection(const QSqlDatabase &db, bool writable);
+    // Checkpoints everything into the .db and leaves it in the rollback-journal form, so
+    // that the file alone (a copy, a backup, read-only media) holds every commit. The
+    // form stays WAL when another connection still has the file open; the data is in the
+    // file all the same.
+    static void closeFile(const QSqlDatabase &db);
+    // True when the folder is on a file system where WAL's shared memory works.
+    static bool localFileSystem(const QString &path);
+    // Options of a reading connection to the file the library connection names (a file
+    // path, or an URI for a library read as an unchanging file).
+    static QString readOnlyOptions(const QString &name);
+    // True when the file's header names the WAL form.
+    static bool walHeader(const QString &path);
+    // The tables of the open file; false with error when the file cannot be read.
+    static bool tableNames(const QSqlDatabase &db, QStringList &names, QString &error);
 };

@@ -1,6 +1,7 @@
 #include "LibrarySearcher.h"
 
 #include "LibraryQuery.h"
+#include "LibraryUpkeep.h"
 #include "ResourceManager.h"
 
 #include <QMetaObject>
@@ -17,23 +18,36 @@ public:
     explicit Worker(LibrarySearcher *owner) : mOwner(owner) {}
     ~Worker() override
     {
+        for (const QString &name : {mConnection, mConnection + QStringLiteral("_sizes")})
         {
-            QSqlDatabase db = QSqlDatabase::database(mConnection, false);
-            db.close();
+            if (!QSqlDatabase::contains(name))
+                continue;
+            {
+                QSqlDatabase db = QSqlDatabase::database(name, false);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
         }
-        if (!mConnection.isEmpty())
-            QSqlDatabase::removeDatabase(mConnection);
     }
 
     void run(quint64 generation, const QString &dbPath,
              const QList<ResourceSearchProcess::Statement> &rows,
              const ResourceSearchProcess::Statement &countStatement,
-             const QList<ResourceSearchProcess::Statement> &firstRows)
+             const QList<ResourceSearchProcess::Statement> &firstRows, bool refreshSizes)
     {
         if (generation != mOwner->latest())
             return; // a newer search is queued
         if (!open(dbPath))
             return deliver(generation, {}, 0, true);
+        // No connection stays open between searches: closing the library can then fold
+        // its WAL back into the file.
+        struct Closer
+        {
+            Worker *worker;
+            ~Closer() { worker->close(); }
+        } closer{this};
+        if (refreshSizes)
+            refreshStoredSizes(dbPath);
         QSqlDatabase db = QSqlDatabase::database(mConnection, false);
         IResourcePtrList first;
         if (!firstRows.isEmpty() && runAll(generation, db, firstRows, first) && !first.isEmpty())
@@ -53,6 +67,19 @@ public:
         deliver(generation, found, count, true);
     }
 
+    void close()
+    {
+        {
+            QMutexLocker lock(&mHandleLock);
+            mHandle = nullptr;
+        }
+        for (const QString &name : {mConnection, mConnection + QStringLiteral("_sizes")})
+        {
+            if (QSqlDatabase::contains(name))
+                QSqlDatabase::database(name, false).close();
+        }
+    }
+
     void interrupt()
     {
         QMutexLocker lock(&mHandleLock);
@@ -61,6 +88,26 @@ public:
     }
 
 private:
+    // Sizes are written on a second connection of this thread; the search's own is
+    // read-only. A library that cannot be written sorts by the sizes it has.
+    void refreshStoredSizes(const QString &dbPath)
+    {
+        const QString name = mConnection + QStringLiteral("_sizes");
+        QSqlDatabase db = QSqlDatabase::contains(name)
+                              ? QSqlDatabase::database(name, false)
+                              : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        if (!db.isOpen() || db.databaseName() != dbPath)
+        {
+            db.close();
+            db.setDatabaseName(dbPath);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            if (!db.open())
+                return;
+        }
+        QString error;
+        LibraryUpkeep::refreshSizes(db, false, false, error);
+    }
+
     // False when a newer search came meanwhile.
     bool runAll(quint64 generation, const QSqlDatabase &db,
                 const QList<ResourceSearchProcess::Statement> &statements, IResourcePtrList &found)
@@ -93,10 +140,10 @@ private:
         }
         db.close();
         db.setDatabaseName(dbPath);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(LibraryQuery::readOnlyOptions(dbPath));
         if (!db.open())
             return false;
-        LibraryQuery::tuneConnection(db);
+        LibraryQuery::tuneConnection(db, false);
         const QVariant v = db.driver()->handle();
         QMutexLocker lock(&mHandleLock);
         if (qstrcmp(v.typeName(), "sqlite3*") == 0)
@@ -153,7 +200,8 @@ void LibrarySearcher::cancel()
 quint64 LibrarySearcher::start(const QString &dbPath,
                                const QList<ResourceSearchProcess::Statement> &rows,
                                const ResourceSearchProcess::Statement &countStatement,
-                               const QList<ResourceSearchProcess::Statement> &firstRows)
+                               const QList<ResourceSearchProcess::Statement> &firstRows,
+                               bool refreshSizes)
 {
     const quint64 generation = mLatest.loadAcquire() + 1;
     mLatest.storeRelease(generation);
@@ -161,8 +209,8 @@ quint64 LibrarySearcher::start(const QString &dbPath,
     Worker *worker = mWorker;
     QMetaObject::invokeMethod(
         worker,
-        [worker, generation, dbPath, rows, countStatement, firstRows] {
-            worker->run(generation, dbPath, rows, countStatement, firstRows);
+        [worker, generation, dbPath, rows, countStatement, firstRows, refreshSizes] {
+            worker->run(generation, dbPath, rows, countStatement, firstRows, refreshSizes);
         },
         Qt::QueuedConnection);
     return generation;

@@ -25,9 +25,11 @@ public:
     // search's number.
     // firstRows, when given, are the first rows of the same search: delivered first, as
     // not complete.
+    // refreshSizes: the stored sizes are brought to the files' first (a sort by size).
     quint64 start(const QString &dbPath, const QList<ResourceSearchProcess::Statement> &rows,
                   const ResourceSearchProcess::Statement &countStatement,
-                  const QList<ResourceSearchProcess::Statement> &firstRows = {});
+                  const QList<ResourceSearchProcess::Statement> &firstRows = {},
+                  bool refreshSizes = false);
     quint64 latest() const { return quint64(mLatest.loadAcquire()); }
     // Drops the running search: its result is not delivered.
     void cancel();

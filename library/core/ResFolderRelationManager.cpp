@@ -8,10 +8,14 @@
 #include "ResourceManager.h"
 #include "SqliteCommand.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace {
 const QString kTable = QStringLiteral("resFolderRelationManager");
@@ -77,6 +81,87 @@ bool ResFolderRelationManager::removeRelation(const QString &relationId, QString
         return false;
     Q_EMIT GlobalSignalManager::instance()->resFolderRelationRemoved({fromRow(row)});
     return true;
+}
+
+IResFolderRelationPtrList ResFolderRelationManager::removeResourcesByPaths(const QStringList &paths,
+                                                                           const QString &folderId,
+                                                                           bool &allFound, bool &ok,
+                                                                           QString &error)
+{
+    const int kPathsPerBatch = 500;
+    ok = true;
+    IResFolderRelationPtrList removed;
+    for (int from = 0; from < paths.size(); from += kPathsPerBatch)
+    {
+        const QStringList batch = paths.mid(from, kPathsPerBatch);
+        QStringList marks;
+        for (int i = 0; i < batch.size(); ++i)
+            marks << QStringLiteral("?");
+        const QString in = marks.join(QLatin1Char(','));
+        QVariantList values;
+        for (const QString &path : batch)
+            values << path;
+
+        QSqlQuery query{QSqlDatabase()};
+        if (!LibraryQuery::run(query,
+                               QStringLiteral("select resourceId, resourcePath from "
+                                              "resourceMananger where resourcePath in (%1)")
+                                   .arg(in),
+                               values, error))
+        {
+            ok = false;
+            return removed;
+        }
+        QHash<QString, QString> pathOfId;
+        QSet<QString> found;
+        while (query.next())
+        {
+            pathOfId.insert(query.value(0).toString(), query.value(1).toString());
+            found.insert(query.value(1).toString());
+        }
+        for (const QString &path : batch)
+        {
+            if (!found.contains(path))
+                allFound = false;
+        }
+        QVariantList bound{folderId};
+        bound << values;
+        const QString inFolder =
+            QStringLiteral("folderId = ? and resId in (select resourceId from resourceMananger "
+                           "where resourcePath in (%1))")
+                .arg(in);
+        QString readError;
+        QList<SqlValueMap> rows = LibraryQuery::rows(
+            QStringLiteral("select * from %1 where %2").arg(kTable, inFolder), bound, readError);
+        if (!readError.isEmpty())
+        {
+            error = readError;
+            ok = false;
+            return removed;
+        }
+        if (!LibraryQuery::run(query,
+                               QStringLiteral("delete from %1 where %2").arg(kTable, inFolder),
+                               bound, error))
+        {
+            ok = false;
+            return removed;
+        }
+        // In the order of the paths, as one relation after another.
+        QHash<QString, int> order;
+        for (int i = 0; i < batch.size(); ++i)
+            order.insert(batch[i], i);
+        std::stable_sort(rows.begin(), rows.end(), [&](const SqlValueMap &a, const SqlValueMap &b) {
+            return order.value(pathOfId.value(a.value(QStringLiteral("resId")).toString())) <
+                   order.value(pathOfId.value(b.value(QStringLiteral("resId")).toString()));
+        });
+        for (const SqlValueMap &row : qAsConst(rows))
+        {
+            const IResFolderRelationPtr relation = fromRow(row);
+            removed << relation;
+            Q_EMIT GlobalSignalManager::instance()->resFolderRelationRemoved({relation});
+        }
+    }
+    return removed;
 }
 
 int ResFolderRelationManager::relationCount()

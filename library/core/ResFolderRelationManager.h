@@ -17,6 +17,12 @@ public:
     IResFolderRelationPtrList insertRelations(const QStringList &resIds, const QString &folderId,
                                               bool &ok, QString &error);
     bool removeRelation(const QString &relationId, QString &error) override;
+    // Removes the relations of the resources of these paths to the folder: a few
+    // statements per batch of paths, each relation announced. allFound false when a path
+    // has no resource; ok false with error when a statement failed.
+    IResFolderRelationPtrList removeResourcesByPaths(const QStringList &paths,
+                                                     const QString &folderId, bool &allFound,
+                                                     bool &ok, QString &error);
     int relationCount() override;
     IResFolderRelationPtr relationAt(int position) override;
     IResFolderRelationPtr relationById(const QString &relationId) override;

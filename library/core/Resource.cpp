@@ -77,8 +77,8 @@ bool Resource::storeDeleted(bool b, QString &error)
 
 QPixmap Resource::thumbnail() const
 {
-    const QString file = thumbnailPath();
-    if (file.isEmpty() || !QFile::exists(file))
+    const QString file = existingThumbnailFor(thumbnailPath(), mPath);
+    if (file.isEmpty())
         return QPixmap();
     return QPixmap(file);
 }
@@ -100,6 +100,36 @@ QString Resource::thumbnailPathFor(const QString &thumbnailFolder, const QString
         QCryptographicHash::hash(full.toUtf8(), QCryptographicHash::Sha1).toHex());
     return ICommon::normalizePath(thumbnailFolder + QDir::separator() + digest +
                                   QStringLiteral("thumbnail.png"));
+}
+
+QString Resource::previousThumbnailPathFor(const QString &thumbnailFolder, const QString &filePath)
+{
+    if (thumbnailFolder.isEmpty() || filePath.isEmpty())
+        return QString();
+    const QString sep = QDir::separator();
+    const QFileInfo info(filePath);
+    const QString full = ICommon::normalizePath(info.absoluteFilePath());
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(full.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    QString s = ICommon::normalizePath(info.absolutePath() + sep + info.fileName());
+    s.remove(QLatin1Char(':'));
+    s.replace(sep, QStringLiteral("_"));
+    s += QLatin1Char('_') + digest + QStringLiteral("thumbnail.png");
+    return ICommon::normalizePath(thumbnailFolder + sep + s);
+}
+
+QString Resource::existingThumbnailFor(const QString &thumbnailPath, const QString &filePath)
+{
+    if (thumbnailPath.isEmpty())
+        return QString();
+    if (QFileInfo::exists(thumbnailPath))
+        return thumbnailPath;
+    const QString previous =
+        previousThumbnailPathFor(QFileInfo(thumbnailPath).absolutePath(), filePath);
+    const QFileInfo old(previous);
+    if (previous.isEmpty() || !old.isFile() || old.isSymLink())
+        return QString();
+    return QFile::rename(previous, thumbnailPath) ? thumbnailPath : previous;
 }
 
 qint64 Resource::fileSize() const

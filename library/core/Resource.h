@@ -57,6 +57,13 @@ public:
 
     // Where the thumbnail of a file lives in a thumbnail folder; empty without a folder.
     static QString thumbnailPathFor(const QString &thumbnailFolder, const QString &filePath);
+    // The name earlier versions gave the same thumbnail: the file's path with its
+    // separators as "_", a short digest of the path, then "thumbnail.png".
+    static QString previousThumbnailPathFor(const QString &thumbnailFolder,
+                                            const QString &filePath);
+    // The thumbnail file to read: the current name, else a file under the previous
+    // name, renamed to the current one when the folder lets it. Empty when neither is.
+    static QString existingThumbnailFor(const QString &thumbnailPath, const QString &filePath);
 
 private:
     // The fields from a row whose columns are read by position.

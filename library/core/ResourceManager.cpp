@@ -25,8 +25,9 @@
 
 namespace {
 const QString kType = QStringLiteral("varchar[128]");
-// Longest stretch of an add whose rows are not yet committed.
-const int kCommitIntervalMs = 250;
+// Longest stretch of an add whose rows are not yet committed; each commit lets the
+// window take its events (resourceAdding).
+const int kCommitIntervalMs = 60;
 // Most rows one commit holds.
 const int kBatchRows = 500;
 // PNG quality of thumbnails: the same pixels as the default, with quicker compression.
@@ -330,7 +331,7 @@ int ResourceManager::probe(const QString &path, Pending &item)
     item.record = record;
 
     const QString thumbnailPath = resource->thumbnailPath();
-    if (!thumbnailPath.isEmpty() && !QFile::exists(thumbnailPath))
+    if (!thumbnailPath.isEmpty() && Resource::existingThumbnailFor(thumbnailPath, path).isEmpty())
     {
         QPixmap thumbnail;
         if (type == Video)
@@ -391,10 +392,15 @@ IResourcePtr ResourceManager::removeResource(const QString &path, QString &error
     }
     IResourcePtr resource = fromRow(row);
     const QString thumbnailPath = resource->thumbnailPath();
+    const QString previous = Resource::previousThumbnailPathFor(
+        Setting::instance()->resourceThumbnailFolder(), resource->path());
     if (!thumbnailPath.isEmpty())
-        LibraryTransaction::afterCommit([this, thumbnailPath] {
-            if (isOwnThumbnail(thumbnailPath))
-                QFile::remove(thumbnailPath);
+        LibraryTransaction::afterCommit([this, thumbnailPath, previous] {
+            for (const QString &file : {thumbnailPath, previous})
+            {
+                if (isOwnThumbnail(file))
+                    QFile::remove(file);
+            }
         });
     return resource;
 }

@@ -1,7 +1,6 @@
 #include "ResourceNameKeyTable.h"
 
 #include "LibraryQuery.h"
-#include "LibraryTransaction.h"
 #include "ResourceNameKey.h"
 
 #include <QSqlDatabase>
@@ -21,35 +20,7 @@ bool ResourceNameKeyTable::ensure(QString &error)
                                           "resourceNameKey(nameKey)"),
                            {}, error))
         return false;
-    // Rows another program added or renamed since, and keys of removed rows.
-    QList<QPair<QString, QString>> stale;
-    if (!LibraryQuery::run(
-            query,
-            QStringLiteral("select r.resourceId, r.resourceName from resourceMananger r left join "
-                           "resourceNameKey k on k.resourceId = r.resourceId where k.resourceId "
-                           "is null or k.resourceName is not r.resourceName"),
-            {}, error))
-        return false;
-    while (query.next())
-        stale << qMakePair(query.value(0).toString(), query.value(1).toString());
-    query.finish();
-    return LibraryTransaction::run(
-        [&](QString &txError) {
-            QSqlQuery clean{QSqlDatabase()};
-            if (!LibraryQuery::run(clean,
-                                   QStringLiteral("delete from resourceNameKey where resourceId "
-                                                  "not in (select resourceId from "
-                                                  "resourceMananger)"),
-                                   {}, txError))
-                return false;
-            for (const auto &row : qAsConst(stale))
-            {
-                if (!store(row.first, row.second, txError))
-                    return false;
-            }
-            return true;
-        },
-        error);
+    return true;
 }
 
 bool ResourceNameKeyTable::store(const QString &resourceId, const QString &name, QString &error)

@@ -1,6 +1,7 @@
 #include "ThumbnailLoader.h"
 
 #include "MediaType.h"
+#include "Resource.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -31,7 +32,8 @@ QImage ThumbnailLoader::load(const QString &thumbnailPath, const QString &mediaP
     if (thumbnailPath.isEmpty())
         return QImage();
     QImage image;
-    if (QFile::exists(thumbnailPath) && image.load(thumbnailPath))
+    const QString stored = Resource::existingThumbnailFor(thumbnailPath, mediaPath);
+    if (!stored.isEmpty() && image.load(stored))
         return image;
     if (!mediaTypeIcon(mediaType).isEmpty())
     {

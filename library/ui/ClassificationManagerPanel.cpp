@@ -122,9 +122,11 @@ void ClassificationManagerPanel::onActRecentlyOpenDb()
         openDbFile(act->text());
 }
 
-void ClassificationManagerPanel::addResourcePaths(const QStringList &paths)
+void ClassificationManagerPanel::addResourcePaths(const QStringList &paths,
+                                                  const QStringList &failures)
 {
-    ResourceDropImporter::addReplacing(paths, this, tr("询问"), tr("存在重复添加，是否覆盖所有?"));
+    ResourceDropImporter::addReplacing(paths, this, tr("询问"), tr("存在重复添加，是否覆盖所有?"),
+                                       failures);
 }
 
 void ClassificationManagerPanel::onActAddResByFilelist()
@@ -139,6 +141,9 @@ void ClassificationManagerPanel::onActAddResByFolder()
 {
     const QString dir = VtFileDialogs::getExistingDirectory(
         this, QStringLiteral("libraryResources"), tr("选择文件夹"), QFileDialog::ShowDirsOnly);
-    if (!dir.isEmpty())
-        addResourcePaths(ICommon::collectFilesRecursively(dir));
+    if (dir.isEmpty())
+        return;
+    QStringList failures;
+    const QStringList paths = ResourceDropImporter::filesOfFolder(dir, failures);
+    addResourcePaths(paths, failures);
 }

@@ -20,7 +20,7 @@ public:
     // Opens a library file as the open commands do; warns when it cannot be placed.
     void openDbFile(const QString &path);
     // Adds the paths, asking once whether files already present are replaced.
-    void addResourcePaths(const QStringList &paths);
+    void addResourcePaths(const QStringList &paths, const QStringList &failures = {});
 
     QToolButton *dbButton() const { return mDbPushButton; }
     QToolButton *fileButton() const { return mFilePushButton; }

@@ -9,6 +9,7 @@
 #include "RenameDialog.h"
 #include "Setting.h"
 
+#include <QTimer>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -113,18 +114,44 @@ void ClassificationManagerView::onFolderNameChanged(IFolderPtr folder, QString s
     item->setFolder(item->folder());
 }
 
+void ClassificationManagerView::refreshLater(bool fixed, const QStringList &folderIds,
+                                             bool allFolders)
+{
+    mRefreshFixed = mRefreshFixed || fixed;
+    mRefreshAllFolders = mRefreshAllFolders || allFolders;
+    for (const QString &id : folderIds)
+        mRefreshFolderIds.insert(id);
+    if (mRefreshScheduled)
+        return;
+    // A change of many rows is announced row by row: one refresh for all of them.
+    mRefreshScheduled = true;
+    QTimer::singleShot(0, this, &ClassificationManagerView::refreshPending);
+}
+
+void ClassificationManagerView::refreshPending()
+{
+    mRefreshScheduled = false;
+    if (mRefreshFixed)
+    {
+        mAllItem->updateItem();
+        mUnclassifiedItem->updateItem();
+        mDustbinItem->updateItem();
+    }
+    const QMap<QString, ClassificationTreeItemFolder *> items = mFolderManagerItem->folderItems();
+    for (auto it = items.cbegin(); it != items.cend(); ++it)
+    {
+        if (it.value() && (mRefreshAllFolders || mRefreshFolderIds.contains(it.key())))
+            it.value()->updateItem();
+    }
+    mRefreshFixed = mRefreshAllFolders = false;
+    mRefreshFolderIds.clear();
+}
+
 void ClassificationManagerView::refreshAll(int size)
 {
-    if (size == 0)
-        return;
-    mAllItem->updateItem();
-    mUnclassifiedItem->updateItem();
-    mDustbinItem->updateItem();
-    for (int i = 0; i < mFolderManagerItem->childCount(); ++i)
-    {
-        if (auto *item = dynamic_cast<ClassificationTreeItemFolder *>(mFolderManagerItem->child(i)))
-            item->updateItem();
-    }
+    // Resources in the dustbin count in no stored folder: every stored folder may change.
+    if (size > 0)
+        refreshLater(true, {}, true);
 }
 
 void ClassificationManagerView::onResourceToDustbin(IResourcePtrList resList)
@@ -139,22 +166,25 @@ void ClassificationManagerView::onResourceFromDustbin(IResourcePtrList resList)
 
 void ClassificationManagerView::onResourceAdd(IResourcePtrList resList)
 {
-    refreshAll(resList.size());
+    // A new resource is in a stored folder only through a relation, announced on its own.
+    if (!resList.isEmpty())
+        refreshLater(true, {}, false);
 }
 
 void ClassificationManagerView::onResourceRemove(IResourcePtrList resList)
 {
-    refreshAll(resList.size());
+    // Its relations go with it, each announced.
+    if (!resList.isEmpty())
+        refreshLater(true, {}, false);
 }
 
 void ClassificationManagerView::onRelationsChanged(const IResFolderRelationPtrList &relationList)
 {
+    QStringList ids;
     for (const IResFolderRelationPtr &relation : relationList)
-    {
-        if (IFolderPtr folder = Explorer::instance()->folderById(relation->folderId()))
-            mFolderManagerItem->updateFolderItem(folder);
-    }
-    mUnclassifiedItem->updateItem();
+        ids << relation->folderId();
+    if (!ids.isEmpty())
+        refreshLater(true, ids, false);
 }
 
 void ClassificationManagerView::onResFolderRelationAdd(IResFolderRelationPtrList relationList)

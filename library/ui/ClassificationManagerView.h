@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+
 #include "IFolder.h"
 #include "IResFolderRelation.h"
 #include "IResource.h"
@@ -54,6 +56,10 @@ protected:
 
 private:
     void loadFolders();
+    // Counts to refresh after the current burst of changes: the fixed entries, the
+    // stored folders named, or every stored folder.
+    void refreshLater(bool fixed, const QStringList &folderIds, bool allFolders);
+    void refreshPending();
     void refreshAll(int size);
     void onRelationsChanged(const IResFolderRelationPtrList &relationList);
     QList<ClassificationTreeItemFolder *> selectedFolderItems() const;
@@ -64,4 +70,8 @@ private:
     ClassificationTreeItemFolder *mUnclassifiedItem = nullptr;
     ClassificationTreeItemFolder *mDustbinItem = nullptr;
     ClassificationTreeItemFolderManager *mFolderManagerItem = nullptr;
+    bool mRefreshScheduled = false;
+    bool mRefreshFixed = false;
+    bool mRefreshAllFolders = false;
+    QSet<QString> mRefreshFolderIds;
 };

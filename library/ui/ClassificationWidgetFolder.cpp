@@ -2,6 +2,7 @@
 
 #include "EditLabel.h"
 #include "Explorer.h"
+#include "LibraryCounter.h"
 #include "WidgetStyle.h"
 
 #include <QHBoxLayout>
@@ -20,6 +21,13 @@ ClassificationWidgetFolder::ClassificationWidgetFolder(QWidget *parent) : QFrame
     layout->addWidget(mCountLabel);
     connect(mNameLabel, &EditLabel::customTextChanged, this,
             &ClassificationWidgetFolder::onTextLabelChanged);
+    // The count comes from a COUNT on the counter's thread.
+    mCountKey = QStringLiteral("folder-%1").arg(quintptr(this), 0, 16);
+    connect(LibraryCounter::instance(), &LibraryCounter::counted, this,
+            [this](const QString &key, quint64 count) {
+                if (key == mCountKey)
+                    mCountLabel->setText(count == 0 ? QString() : QString::number(count));
+            });
 }
 
 void ClassificationWidgetFolder::setFolder(const IFolderPtr &folder)
@@ -34,9 +42,9 @@ void ClassificationWidgetFolder::refresh()
         return;
     mNameLabel->setText(mFolder->name());
     mNameLabel->setToolTip(mFolder->name());
-    const int count =
-        Explorer::instance()->queryResources(mFolder, QList<int>{5}, QString(), 0).size();
-    mCountLabel->setText(count == 0 ? QString() : QString::number(count));
+    auto *explorer = static_cast<Explorer *>(Explorer::instance());
+    LibraryCounter::instance()->count(
+        mCountKey, explorer->resourceStatement(mFolder, {5}, QVariant(), 0, false));
     static const char *const kIcons[] = {"common", "all", "unclassified", "trash"};
     const int type = mFolder->type();
     if (type >= 0 && type <= 3)

@@ -29,4 +29,5 @@ private:
     EditLabel *mNameLabel = nullptr;
     QLabel *mCountLabel = nullptr;
     IFolderPtr mFolder;
+    QString mCountKey;
 };

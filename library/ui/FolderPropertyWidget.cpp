@@ -1,6 +1,7 @@
 #include "FolderPropertyWidget.h"
 
 #include "Explorer.h"
+#include "LibraryCounter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,12 @@ FolderPropertyWidget::FolderPropertyWidget() : QWidget(nullptr)
     mNameEdit = new QLineEdit(this);
     mCountEdit = new QLineEdit(this);
     mCountEdit->setReadOnly(true);
+    mCountKey = QStringLiteral("property-%1").arg(quintptr(this), 0, 16);
+    connect(LibraryCounter::instance(), &LibraryCounter::counted, this,
+            [this](const QString &key, quint64 count) {
+                if (key == mCountKey)
+                    mCountEdit->setText(QString::number(count));
+            });
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel(tr("名称:"), this));
     nameRow->addWidget(mNameEdit);
@@ -32,9 +39,9 @@ void FolderPropertyWidget::setFolder(const IFolderPtr &folder)
     if (!mFolder)
         return;
     mNameEdit->setText(mFolder->name());
-    const int count =
-        Explorer::instance()->queryResources(mFolder, QList<int>{5}, QString(), 0).size();
-    mCountEdit->setText(QString::number(count));
+    auto *explorer = static_cast<Explorer *>(Explorer::instance());
+    LibraryCounter::instance()->count(
+        mCountKey, explorer->resourceStatement(mFolder, {5}, QVariant(), 0, false));
     mNameEdit->setReadOnly(mFolder->type() != 0);
 }
 

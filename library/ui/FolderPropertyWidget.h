@@ -24,4 +24,5 @@ private:
     QLineEdit *mNameEdit = nullptr;
     QLineEdit *mCountEdit = nullptr;
     IFolderPtr mFolder;
+    QString mCountKey;
 };

@@ -86,7 +86,9 @@ void MRMSystem::onAddResourceByFolder()
         this, QStringLiteral("libraryResources"), tr("选择文件夹"), QFileDialog::ShowDirsOnly);
     if (dir.isEmpty())
         return;
-    ResourceDropImporter::addReporting(ICommon::collectFilesRecursively(dir), this);
+    QStringList failures;
+    const QStringList paths = ResourceDropImporter::filesOfFolder(dir, failures);
+    ResourceDropImporter::addReporting(paths, this, failures);
 }
 
 void MRMSystem::onDbReplace()

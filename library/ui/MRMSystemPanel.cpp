@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QVBoxLayout>
 
 MRMSystemPanel::MRMSystemPanel(QWidget *parent) : QFrame(parent)
@@ -38,14 +39,9 @@ MRMSystemPanel::MRMSystemPanel(QWidget *parent) : QFrame(parent)
     mLibraryLayout = new QVBoxLayout(mLibraryPage);
     mLibraryLayout->setContentsMargins(0, 0, 0, 0);
 
-    const QString dbPath = Setting::instance()->resourceDbPath();
-    if (QFileInfo::exists(dbPath))
-    {
-        QString error;
-        Explorer::instance()->openLibrary(dbPath, error);
-        createSystem();
-    }
-    else if (!mCreateButton)
+    // A library file is opened only when the page is first shown to a logged-in user,
+    // never while the main window is being built.
+    if (!QFileInfo::exists(Setting::instance()->resourceDbPath()) && !mCreateButton)
     {
         mCreateRowLayout = new QHBoxLayout;
         mCreateRowLayout->setContentsMargins(0, 0, 0, 0);
@@ -64,6 +60,30 @@ MRMSystemPanel::MRMSystemPanel(QWidget *parent) : QFrame(parent)
     connect(DecodeOperator::instance(), &DecodeOperator::sigIsLogin, this,
             &MRMSystemPanel::onLoginChanged);
     onLoginChanged(DecodeOperator::instance()->isLogin());
+}
+
+void MRMSystemPanel::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    openWhenShown();
+}
+
+void MRMSystemPanel::openWhenShown()
+{
+    if (mSystem || mCreateButton || !isVisible() || !DecodeOperator::instance()->isLogin())
+        return;
+    const QString dbPath = Setting::instance()->resourceDbPath();
+    if (!QFileInfo::exists(dbPath))
+        return;
+    if (Explorer::instance()->isLibraryOpen() &&
+        QSqlDatabase::database(QSqlDatabase::defaultConnection, false).databaseName() == dbPath)
+    {
+        createSystem();
+        return;
+    }
+    QString error;
+    Explorer::instance()->openLibrary(dbPath, error);
+    createSystem();
 }
 
 void MRMSystemPanel::createSystem()
@@ -101,4 +121,5 @@ void MRMSystemPanel::onLoginChanged(bool login)
 {
     mLoginPage->setVisible(!login);
     mLibraryPage->setVisible(login);
+    openWhenShown();
 }

@@ -21,7 +21,13 @@ public:
     QPushButton *createButton() const { return mCreateButton; }
     QPushButton *loginButton() const { return mLoginButton; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // Opens the configured library and builds the window, once the page is shown to a
+    // logged-in user.
+    void openWhenShown();
     void onCreateButtonClicked();
     void onDbReplace();
     void onLoginButtonClicked();

@@ -9,9 +9,22 @@
 #include <QDir>
 #include <QFileInfo>
 
-QStringList ResourceDropImporter::pathsOfUrls(const QList<QUrl> &urls)
+QStringList ResourceDropImporter::filesOfFolder(const QString &folder, QStringList &failures)
+{
+    QStringList undecodable;
+    const QStringList files = ICommon::collectFilesRecursively(folder, &undecodable);
+    if (!undecodable.isEmpty())
+        failures << QCoreApplication::translate("ResourceDropImporter",
+                                                "%1个文件名无法识别，已跳过")
+                            .arg(undecodable.size()) +
+                        QLatin1Char('\n') + undecodable.join(QLatin1Char('\n'));
+    return files;
+}
+
+QStringList ResourceDropImporter::pathsOfUrls(const QList<QUrl> &urls, QStringList *failures)
 {
     QStringList paths;
+    QStringList unnamed;
     for (const QUrl &url : urls)
     {
         const QString path = QDir::toNativeSeparators(url.toLocalFile());
@@ -20,13 +33,16 @@ QStringList ResourceDropImporter::pathsOfUrls(const QList<QUrl> &urls)
         if (QFileInfo(path).isFile())
             paths << path;
         else
-            paths << ICommon::collectFilesRecursively(path);
+            paths << filesOfFolder(path, unnamed);
     }
+    if (failures)
+        *failures << unnamed;
     return paths;
 }
 
 IResourcePtrList ResourceDropImporter::addReplacing(const QStringList &paths, QWidget *parent,
-                                                    const QString &title, const QString &text)
+                                                    const QString &title, const QString &text,
+                                                    QStringList failures)
 {
     IExplorer *explorer = Explorer::instance();
     QStringList duplicates;
@@ -36,7 +52,6 @@ IResourcePtrList ResourceDropImporter::addReplacing(const QStringList &paths, QW
             duplicates << res->path();
     }
     QString error;
-    QStringList failures;
     if (!duplicates.isEmpty() &&
         VtMessageBox::question(
             parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
@@ -70,5 +85,7 @@ void ResourceDropImporter::importUrls(const QList<QUrl> &urls, QWidget *parent,
 {
     if (urls.isEmpty())
         return;
-    addReplacing(pathsOfUrls(urls), parent, title, text);
+    QStringList failures;
+    const QStringList paths = pathsOfUrls(urls, &failures);
+    addReplacing(paths, parent, title, text, failures);
 }

@@ -14,12 +14,17 @@ class QWidget;
 class ResourceDropImporter
 {
 public:
-    // Local files of the URLs; folders give every file below them.
-    static QStringList pathsOfUrls(const QList<QUrl> &urls);
+    // Local files of the URLs; folders give every file below them. Names below a folder
+    // that cannot be decoded are counted into failures.
+    static QStringList pathsOfUrls(const QList<QUrl> &urls, QStringList *failures = nullptr);
+    // Every file below the folder; the names that cannot be decoded go into failures,
+    // counted and named.
+    static QStringList filesOfFolder(const QString &folder, QStringList &failures);
     // Adds the paths; when some are present already, asks whether they are replaced
     // (removed first, so they come back as new records). Returns the new records.
     static IResourcePtrList addReplacing(const QStringList &paths, QWidget *parent,
-                                         const QString &title, const QString &text);
+                                         const QString &title, const QString &text,
+                                         QStringList failures = {});
     // Adds the paths; every failure (and those given) in one box with how many were added.
     static IResourcePtrList addReporting(const QStringList &paths, QWidget *parent,
                                          QStringList failures = {});

@@ -64,6 +64,10 @@ ResourceViewPanel::ResourceViewPanel(QWidget *parent) : QWidget(parent)
     mTypingPause->setSingleShot(true);
     mTypingPause->setInterval(kTypingPauseMs);
     connect(mTypingPause, &QTimer::timeout, this, &ResourceViewPanel::onTypingPaused);
+    mRefreshLater = new QTimer(this);
+    mRefreshLater->setSingleShot(true);
+    mRefreshLater->setInterval(0);
+    connect(mRefreshLater, &QTimer::timeout, this, &ResourceViewPanel::refreshSearch);
     mSearcher = new LibrarySearcher(this);
     connect(mSearcher, &LibrarySearcher::finished, this, &ResourceViewPanel::onSearchFinished);
 
@@ -143,53 +147,27 @@ void ResourceViewPanel::search(const QString &text)
 void ResourceViewPanel::searchFolders(const IFolderPtrList &folders, const QList<int> &types,
                                       const QString &text)
 {
-    // The first screen now; when there is more, all of it from the search thread.
-    const QSqlDatabase db = QSqlDatabase::database(QSqlDatabase::defaultConnection, false);
-    IResourcePtrList first;
-    bool complete = true;
-    for (const ResourceSearchProcess::Statement &statement :
-         statements(folders, types, text, kFirstScreen + 1))
-    {
-        if (statement.text.isEmpty())
-            continue;
-        IResourcePtrList part;
-        QString error;
-        ResourceManager::fromStatement(db, statement.text, statement.values, part, error);
-        first << part;
-        if (first.size() > kFirstScreen)
-        {
-            complete = false;
-            break;
-        }
-    }
-    if (complete)
-    {
-        quint64 count = quint64(first.size());
-        if (first.isEmpty())
-        {
-            const ResourceSearchProcess::Statement total = countStatement(folders);
-            QSqlQuery query{db};
-            QString error;
-            if (!total.text.isEmpty() &&
-                LibraryQuery::run(query, total.text, total.values, error) && query.next())
-                count = query.value(0).toULongLong();
-        }
-        mSearcher->cancel();
-        showFound(first, count);
-        return;
-    }
-    showFound(first.mid(0, kFirstScreen), quint64(first.size()));
-    mSearcher->start(db.databaseName(), statements(folders, types, text), countStatement(folders));
+    // Like typing: the first screen and then the rest from the search thread, so a
+    // folder, sort or search change never waits for the database.
+    mTypingPause->stop();
+    startSearch(folders, types, text);
+}
+
+void ResourceViewPanel::startSearch(const IFolderPtrList &folders, const QList<int> &types,
+                                    const QString &text)
+{
+    auto *explorer = static_cast<Explorer *>(Explorer::instance());
+    const int sortType = Setting::instance()->sortType(0);
+    const bool bySize = (sortType == 1 || sortType == 2) && !explorer->isReadOnly();
+    mSearcher->start(QSqlDatabase::database(QSqlDatabase::defaultConnection, false).databaseName(),
+                     statements(folders, types, text), countStatement(folders),
+                     statements(folders, types, text, kFirstScreen), bySize);
 }
 
 void ResourceViewPanel::onTypingPaused()
 {
-    const IFolderPtrList folders = FolderSelector::instance()->selectedFolders();
-    const QList<int> types = Setting::instance()->searchTypeList(kDefaultSearchTypes);
-    const QString text = mSearchLineEdit->text();
-    mSearcher->start(QSqlDatabase::database(QSqlDatabase::defaultConnection, false).databaseName(),
-                     statements(folders, types, text), countStatement(folders),
-                     statements(folders, types, text, kFirstScreen));
+    startSearch(FolderSelector::instance()->selectedFolders(),
+                Setting::instance()->searchTypeList(kDefaultSearchTypes), mSearchLineEdit->text());
 }
 
 void ResourceViewPanel::onSearchFinished(quint64, IResourcePtrList found, quint64 count,
@@ -274,15 +252,16 @@ void ResourceViewPanel::updatePlaceholder()
 
 void ResourceViewPanel::searchIfNotEmpty(int size)
 {
+    // A change of many rows is announced row by row: one search after all of them.
     if (size > 0)
-        refreshSearch();
+        mRefreshLater->start();
 }
 
 void ResourceViewPanel::onRelationChanged(int size)
 {
     const IFolderPtrList folders = FolderSelector::instance()->selectedFolders();
     if (size > 0 && !folders.isEmpty() && folders.last() && folders.last()->type() == 0)
-        refreshSearch();
+        mRefreshLater->start();
 }
 
 void ResourceViewPanel::onResourceListAdd(IResourcePtrList resList)

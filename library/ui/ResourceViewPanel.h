@@ -53,6 +53,7 @@ private:
     // there is more) on the search thread. No types: all of each folder, unmerged.
     void search(const QString &text);
     void searchFolders(const IFolderPtrList &folders, const QList<int> &types, const QString &text);
+    void startSearch(const IFolderPtrList &folders, const QList<int> &types, const QString &text);
     QList<ResourceSearchProcess::Statement> statements(const IFolderPtrList &folders,
                                                        const QList<int> &types, const QString &text,
                                                        int limit = 0) const;
@@ -71,5 +72,6 @@ private:
     QMap<int, SearchTypeLabel *> mSearchTypeLabels;
     // Typing waits for a pause, then searches off this thread.
     QTimer *mTypingPause = nullptr;
+    QTimer *mRefreshLater = nullptr;
     LibrarySearcher *mSearcher = nullptr;
 };

@@ -594,6 +594,10 @@
         <translation>Import failed</translation>
     </message>
     <message>
+        <source>%1个文件名无法识别，已跳过</source>
+        <translation>%1 file names could not be read and were skipped</translation>
+    </message>
+    <message>
         <source>已添加 %1 个文件。
 %2</source>
         <translation>%1 files were added.

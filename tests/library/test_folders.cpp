@@ -9,6 +9,7 @@
 #include "SqlRecorder.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QtTest>
 
 class TestFolders : public QObject
@@ -149,6 +150,48 @@ private Q_SLOTS:
         QVERIFY(!m_relations->removeRelation(r->relationId(), error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(removed.count(), 1);
+    }
+
+    // Unrelating resources by path goes in batches: every relation of those paths to that
+    // folder goes, announced one by one in the paths' order; other folders and paths keep
+    // theirs, and a path without a resource is told.
+    void removeResourcesByPathsAcrossBatches()
+    {
+        QStringList paths, ids;
+        QSqlQuery q;
+        QVERIFY(q.exec(QStringLiteral("BEGIN")));
+        for (int i = 0; i < 1300; ++i)
+        {
+            paths << QStringLiteral("/m/r%1.mp3").arg(i);
+            ids << QStringLiteral("{r%1}").arg(i);
+            q.prepare(QStringLiteral("insert into resourceMananger (resourceId, resourcePath, "
+                                     "resourceName) values (?, ?, ?)"));
+            q.addBindValue(ids.last());
+            q.addBindValue(paths.last());
+            q.addBindValue(QStringLiteral("r%1.mp3").arg(i));
+            QVERIFY(q.exec());
+        }
+        QVERIFY(q.exec(QStringLiteral("COMMIT")));
+        bool ok = true;
+        QString error;
+        m_relations->insertRelations(ids, QStringLiteral("{f}"), ok, error);
+        m_relations->insertRelations(ids.mid(0, 10), QStringLiteral("{g}"), ok, error);
+        QVERIFY(ok);
+        QStringList asked = paths.mid(0, 1200);
+        std::reverse(asked.begin(), asked.end());
+        asked.insert(600, QStringLiteral("/m/none.mp3"));
+        QSignalSpy removed(hub(), &IGlobalSignalManager::resFolderRelationRemoved);
+        bool allFound = true;
+        const IResFolderRelationPtrList gone =
+            m_relations->removeResourcesByPaths(asked, QStringLiteral("{f}"), allFound, ok, error);
+        QVERIFY2(ok, qPrintable(error));
+        QVERIFY(!allFound);
+        QCOMPARE(gone.size(), 1200);
+        QCOMPARE(removed.count(), 1200);
+        QCOMPARE(gone.first()->resId(), QStringLiteral("{r1199}"));
+        QCOMPARE(gone.last()->resId(), QStringLiteral("{r0}"));
+        QCOMPARE(m_relations->relationsByFolderId(QStringLiteral("{f}")).size(), 100);
+        QCOMPARE(m_relations->relationsByFolderId(QStringLiteral("{g}")).size(), 10);
     }
 
     void resourcesInFolder()

@@ -20,6 +20,7 @@
 #include "LabelCheckWidget.h"
 #include "LabelWidget.h"
 #include "LableSelectorWidget.h"
+#include "LibraryCounter.h"
 #include "LibraryFixture.h"
 #include "MRMSystem.h"
 #include "MRMSystemPanel.h"
@@ -51,6 +52,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 // Hands a drop straight to the tip, as the toolkit does at the end of a drag.
 class DropTip : public ResourceAddTipView
 {
@@ -66,6 +70,12 @@ class TestPages : public QObject
     int m_no = 0;
     IExplorer *x() { return Explorer::instance(); }
 
+    // Waits for the panel's newest search to be shown; false after 10 s.
+    static bool settled(ResourceViewPanel &panel)
+    {
+        QSignalSpy shown(&panel, &ResourceViewPanel::searchShown);
+        return shown.wait(10000);
+    }
     QString file(const QString &name)
     {
         return m_lib->env().writeFile(QStringLiteral("media%1/%2").arg(m_no).arg(name), "data");
@@ -158,7 +168,9 @@ private Q_SLOTS:
         const IResourcePtr r = add(QStringLiteral("a.mp3"));
         QString error;
         x()->addResourcesToFolder({r->path()}, f->id(), error);
+        QVERIFY(LibraryCounter::instance()->waitIdle());
         QCOMPARE(view.unclassifiedItem()->folderWidget()->countLabel()->text(), QString());
+        QVERIFY(LibraryCounter::instance()->waitIdle());
         QCOMPARE(view.folderManagerItem()
                      ->folderItems()
                      .value(f->id())
@@ -167,9 +179,12 @@ private Q_SLOTS:
                      ->text(),
                  QStringLiteral("1"));
         x()->removeFolder(f->id(), error);
+        QVERIFY(LibraryCounter::instance()->waitIdle());
         QCOMPARE(view.folderManagerItem()->childCount(), 2);
+        QVERIFY(LibraryCounter::instance()->waitIdle());
         QCOMPARE(view.unclassifiedItem()->folderWidget()->countLabel()->text(),
                  QStringLiteral("1"));
+        QVERIFY(LibraryCounter::instance()->waitIdle());
         QCOMPARE(view.allItem()->folderWidget()->countLabel()->text(), QStringLiteral("1"));
     }
 
@@ -190,9 +205,12 @@ private Q_SLOTS:
         const IResourcePtr b = add(QStringLiteral("b.mp3"));
         QString error;
         x()->moveResourcesToDustbin({a->path(), b->path()}, error);
+        QVERIFY(LibraryCounter::instance()->waitIdle());
         QCOMPARE(view.dustbinItem()->folderWidget()->countLabel()->text(), QStringLiteral("2"));
         bin->actions().at(1)->trigger();
+        QVERIFY(LibraryCounter::instance()->waitIdle());
         QCOMPARE(view.dustbinItem()->folderWidget()->countLabel()->text(), QString());
+        QVERIFY(LibraryCounter::instance()->waitIdle());
         QCOMPARE(view.allItem()->folderWidget()->countLabel()->text(), QStringLiteral("2"));
         x()->moveResourcesToDustbin({a->path()}, error);
         bin->actions().at(0)->trigger();
@@ -250,6 +268,7 @@ private Q_SLOTS:
         const IFolderPtr f = userFolder(QStringLiteral("u"));
         ClassificationManagerView tree;
         ResourceViewPanel panel;
+        QVERIFY(settled(panel));
         // First start: all chips, the default placeholder.
         QCOMPARE(panel.searchLineEdit()->placeholderText(), QStringLiteral("首字母;关键字;标签"));
         for (SearchTypeLabel *chip : panel.searchTypeLabels())
@@ -260,6 +279,7 @@ private Q_SLOTS:
 
         const IResourcePtr apple = add(QStringLiteral("apple.mp3"));
         add(QStringLiteral("banana.mp3"));
+        QVERIFY(settled(panel));
         QCOMPARE(panel.resourceView()->resources().size(), 2);
         QVERIFY(!panel.resourceView()->isHidden());
         QVERIFY(panel.addTipView()->isHidden());
@@ -279,22 +299,26 @@ private Q_SLOTS:
         // Selecting another folder clears the text.
         tree.treeWidget()->setCurrentItem(tree.folderManagerItem()->child(0));
         QCOMPARE(panel.searchLineEdit()->text(), QString());
+        QVERIFY(settled(panel));
         QVERIFY(!panel.addTipView()->isHidden());
         QString error;
         x()->addResourcesToFolder({apple->path()}, f->id(), error);
+        QVERIFY(settled(panel));
         QCOMPARE(panel.resourceView()->resources().size(), 1);
 
         // The dustbin: empty tip, then the view.
         tree.treeWidget()->setCurrentItem(tree.dustbinItem());
+        QVERIFY(settled(panel));
         QVERIFY(!panel.dustbinTipView()->isHidden());
         QVERIFY(panel.addTipView()->isHidden());
         x()->moveResourcesToDustbin({apple->path()}, error);
+        QVERIFY(settled(panel));
         QCOMPARE(panel.resourceView()->resources().size(), 1);
         QVERIFY(panel.dustbinTipView()->isHidden());
 
         // No folder selected: empty view, add tip.
         tree.treeWidget()->clearSelection();
-        QCOMPARE(panel.resourceView()->resources().size(), 0);
+        QTRY_COMPARE(panel.resourceView()->resources().size(), 0);
         QVERIFY(!panel.addTipView()->isHidden());
     }
 
@@ -309,8 +333,7 @@ private Q_SLOTS:
         ResourceViewPanel panel;
         QSignalSpy shown(&panel, &ResourceViewPanel::searchShown);
         panel.refreshSearch();
-        // The first screen at once, every tile of it made; the rest from the search thread.
-        QCOMPARE(panel.resourceView()->resources().size(), 240);
+        // From the search thread: every row, the first screen of tiles made.
         QVERIFY(shown.wait());
         QCOMPARE(panel.resourceView()->resources().size(), 300);
         ResourceView *view = panel.resourceView();
@@ -506,6 +529,7 @@ private Q_SLOTS:
         QCOMPARE(panel.resourceView()->addLabelTip()->text(), QStringLiteral("添加标签"));
         ResourceSelector::instance()->setSelectedResources({a, b});
         QVERIFY(panel.listView()->isVisible());
+        QVERIFY(LibraryCounter::instance()->waitIdle());
         QCOMPARE(panel.listView()->countLabel()->text(), QStringLiteral("选中资源:2个"));
         ResourceSelector::instance()->setSelectedResources({});
         QVERIFY(panel.missingView()->isVisible());
@@ -523,6 +547,7 @@ private Q_SLOTS:
         QCOMPARE(panel.folderView()->nameEdit()->text(), QStringLiteral("v"));
         FolderSelector::instance()->setSelectedFolders({x()->makeFolder(QStringLiteral("bin"), 3)});
         QVERIFY(panel.folderView()->nameEdit()->isReadOnly());
+        QVERIFY(LibraryCounter::instance()->waitIdle());
         QCOMPARE(panel.folderView()->countEdit()->text(), QStringLiteral("0"));
     }
 
@@ -708,6 +733,36 @@ private Q_SLOTS:
         QCOMPARE(x()->allResources().size(), 2);
     }
 
+    // A dropped folder whose names are not all valid text: every name that cannot be
+    // decoded is counted and named in the import's box, the others are added.
+    void undecodableNamesAreReported()
+    {
+        MessageCatcher catcher;
+        QWidget parent;
+        QStringList good;
+        for (int i = 0; i < 6; ++i)
+            good << m_lib->env().writeFile(QStringLiteral("odd%1/good%2.mp3").arg(m_no).arg(i),
+                                           "data");
+        const QByteArray folder = QFile::encodeName(QFileInfo(good[0]).absolutePath());
+        for (const QByteArray &name :
+             {QByteArray("bad\xff.mp3"), QByteArray("\xc3(.mp3"), QByteArray("latin\xe9.mp3")})
+        {
+            const int fd = ::open((folder + '/' + name).constData(), O_CREAT | O_WRONLY, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, "data", 4), ssize_t(4));
+            ::close(fd);
+        }
+        ResourceDropImporter::importUrls({QUrl::fromLocalFile(QFile::decodeName(folder))}, &parent,
+                                         QStringLiteral("t"), QStringLiteral("q"));
+        QCOMPARE(x()->allResources().size(), 6);
+        QCOMPARE(catcher.count(), 1);
+        const QString text = catcher.last().text;
+        QVERIFY2(text.contains(QStringLiteral("已添加 6 个文件")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("3个文件名无法识别，已跳过")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("latin")) && text.contains(QStringLiteral("bad")),
+                 qPrintable(text));
+    }
+
     void menusAndOpening()
     {
         MessageCatcher catcher;
@@ -790,10 +845,34 @@ private Q_SLOTS:
         QCOMPARE(panel.system(), window);
     }
 
+    // The configured library is opened when the page is first shown to a logged-in user,
+    // not when the main window builds the page.
+    void entryPanelOpensTheLibraryWhenShown()
+    {
+        DecodeOperator::instance()->setLoginState(false);
+        QSignalSpy opened(x(), &IExplorer::dbReplace);
+        QWidget window;
+        auto *panel = new MRMSystemPanel(&window);
+        QVERIFY(!panel->system());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(opened.count(), 0);
+        QVERIFY(!panel->system());
+        QSqlDatabase::database().close();
+        DecodeOperator::instance()->setLoginState(true);
+        QCOMPARE(opened.count(), 1);
+        QVERIFY(panel->system());
+        QVERIFY(x()->isLibraryOpen());
+        DecodeOperator::instance()->setLoginState(false);
+        DecodeOperator::instance()->setLoginState(true);
+        QCOMPARE(opened.count(), 1);
+    }
+
     void windowShowsAddProgress()
     {
         DecodeOperator::instance()->setLoginState(true);
         MRMSystemPanel panel;
+        panel.show();
         QVERIFY(panel.system());
         MRMSystem *w = panel.system();
         QVERIFY(w->importProgressBar()->isHidden());
