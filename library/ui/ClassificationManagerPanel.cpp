@@ -139,11 +139,7 @@ void ClassificationManagerPanel::onActAddResByFilelist()
 
 void ClassificationManagerPanel::onActAddResByFolder()
 {
-    const QString dir = VtFileDialogs::getExistingDirectory(
-        this, QStringLiteral("libraryResources"), tr("选择文件夹"), QFileDialog::ShowDirsOnly);
-    if (dir.isEmpty())
-        return;
-    QStringList failures;
-    const QStringList paths = ResourceDropImporter::filesOfFolder(dir, failures);
-    addResourcePaths(paths, failures);
+    QStringList paths, failures;
+    if (ResourceDropImporter::chooseFolderFiles(this, paths, failures))
+        addResourcePaths(paths, failures);
 }

@@ -82,13 +82,9 @@ void MRMSystem::onAddResourceByFolder()
 {
     if (mImporting)
         return;
-    const QString dir = VtFileDialogs::getExistingDirectory(
-        this, QStringLiteral("libraryResources"), tr("选择文件夹"), QFileDialog::ShowDirsOnly);
-    if (dir.isEmpty())
-        return;
-    QStringList failures;
-    const QStringList paths = ResourceDropImporter::filesOfFolder(dir, failures);
-    ResourceDropImporter::addReporting(paths, this, failures);
+    QStringList paths, failures;
+    if (ResourceDropImporter::chooseFolderFiles(this, paths, failures))
+        ResourceDropImporter::addReporting(paths, this, failures);
 }
 
 void MRMSystem::onDbReplace()

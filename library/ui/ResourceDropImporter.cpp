@@ -2,6 +2,7 @@
 
 #include "Explorer.h"
 #include "ICommon.h"
+#include "VtFileDialogs.h"
 #include "VtMessageBox.h"
 
 #include <QCoreApplication>
@@ -88,4 +89,17 @@ void ResourceDropImporter::importUrls(const QList<QUrl> &urls, QWidget *parent,
     QStringList failures;
     const QStringList paths = pathsOfUrls(urls, &failures);
     addReplacing(paths, parent, title, text, failures);
+}
+
+bool ResourceDropImporter::chooseFolderFiles(QWidget *parent, QStringList &paths,
+                                             QStringList &failures)
+{
+    const QString dir = VtFileDialogs::getExistingDirectory(
+        parent, QStringLiteral("libraryResources"),
+        QCoreApplication::translate("ClassificationManagerPanel", "选择文件夹"),
+        QFileDialog::ShowDirsOnly);
+    if (dir.isEmpty())
+        return false;
+    paths = filesOfFolder(dir, failures);
+    return true;
 }

@@ -20,6 +20,9 @@ public:
     // Every file below the folder; the names that cannot be decoded go into failures,
     // counted and named.
     static QStringList filesOfFolder(const QString &folder, QStringList &failures);
+    // Asks for a folder of resources and gives every file below it (as filesOfFolder);
+    // false when the user chose none.
+    static bool chooseFolderFiles(QWidget *parent, QStringList &paths, QStringList &failures);
     // Adds the paths; when some are present already, asks whether they are replaced
     // (removed first, so they come back as new records). Returns the new records.
     static IResourcePtrList addReplacing(const QStringList &paths, QWidget *parent,

@@ -249,11 +249,6 @@
         <source>选择资源文件</source>
         <translation>Choose resource files</translation>
     </message>
-    <message>
-        <location filename="../../library/ui/MRMSystem.cpp" line="77"/>
-        <source>选择文件夹</source>
-        <translation>Choose folder</translation>
-    </message>
 </context>
 <context>
     <name>MRMSystemPanel</name>
