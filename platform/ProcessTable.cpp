@@ -22,16 +22,26 @@ QString readExecutable(pid_t pid)
     return target;
 }
 
-bool isZombie(pid_t pid)
+// The fields of /proc/<pid>/stat after the process name, the state first; empty
+// when the process does not exist.
+QList<QByteArray> statFields(pid_t pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
-        return true;
+        return {};
     const QByteArray line = stat.readAll();
     const int close = line.lastIndexOf(')');
     if (close < 0 || close + 2 >= line.size())
+        return {};
+    return line.mid(close + 2).split(' ');
+}
+
+bool isZombie(pid_t pid)
+{
+    const QList<QByteArray> fields = statFields(pid);
+    if (fields.isEmpty() || fields.first().isEmpty())
         return true;
-    const char state = line.at(close + 2);
+    const char state = fields.first().at(0);
     return state == 'Z' || state == 'X';
 }
 
@@ -111,4 +121,11 @@ bool ProcessTable::waitGone(pid_t pid, int timeoutMs)
         QThread::msleep(20);
     }
     return true;
+}
+
+qint64 ProcessTable::startTime(pid_t pid)
+{
+    // Field 22 of the stat line; the list starts at field 3.
+    const QList<QByteArray> fields = statFields(pid);
+    return fields.size() > 19 ? fields.at(19).toLongLong() : -1;
 }

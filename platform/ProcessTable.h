@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -28,6 +29,10 @@ public:
     static int killByName(const QString &name);
     // Forced end of one process; false when it could not be signalled.
     static bool kill(pid_t pid);
+
+    // When the process started, in clock ticks since boot; -1 when it does not exist.
+    // With the pid it names one process for good: a reused pid has another start.
+    static qint64 startTime(pid_t pid);
 
     // True when the process has gone (or is a zombie) within timeoutMs.
     static bool waitGone(pid_t pid, int timeoutMs);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LockFile.h"
+
 #include <QString>
 
 // The one lock of an installation: a lock file in the installation folder, held
@@ -9,16 +11,12 @@ class InstallLock
 {
 public:
     explicit InstallLock(const QString &installFolder);
-    ~InstallLock();
-    InstallLock(const InstallLock &) = delete;
-    InstallLock &operator=(const InstallLock &) = delete;
 
     static QString path(const QString &installFolder);
     // False when another process holds the lock (error stays empty) or the lock
     // file cannot be opened (error says why).
-    bool tryLock(QString *error);
+    bool tryLock(QString *error) { return m_lock.tryLock(error); }
 
 private:
-    QString m_path;
-    int m_fd = -1;
+    LockFile m_lock;
 };

@@ -1,6 +1,8 @@
 #include "OutputRecord.h"
 
+#include "LockFile.h"
 #include "MediaFileMetaProbe.h"
+#include "ProcessTable.h"
 #include "SavedFile.h"
 
 #include <QCryptographicHash>
@@ -22,7 +24,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,45 +114,11 @@ bool writeRecord(const QString &folder, const QJsonObject &record, QString *erro
     return ok;
 }
 
-// The record's lock, held across processes: a lock file beside the record. Threads
-// of one process exclude each other too, each opening the file anew.
-class FolderLock
+// The record's lock, held across processes: a lock file beside the record.
+QString lockPath(const QString &folder)
 {
-public:
-    explicit FolderLock(const QString &folder)
-    {
-        const QByteArray path = encoded(OutputRecord::recordPath(folder) + kLockSuffix);
-        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (m_fd < 0)
-        {
-            m_error = QString::fromLocal8Bit(strerror(errno));
-            return;
-        }
-        int rc;
-        do
-            rc = ::flock(m_fd, LOCK_EX);
-        while (rc != 0 && errno == EINTR);
-        if (rc != 0)
-        {
-            m_error = QString::fromLocal8Bit(strerror(errno));
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~FolderLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FolderLock(const FolderLock &) = delete;
-    FolderLock &operator=(const FolderLock &) = delete;
-    bool held() const { return m_fd >= 0; }
-    QString error() const { return m_error; }
-
-private:
-    int m_fd = -1;
-    QString m_error;
-};
+    return OutputRecord::recordPath(folder) + kLockSuffix;
+}
 
 // True when the recorded source is this path.
 bool sameSourcePath(const QJsonObject &entry, const OutputRecord::Source &source)
@@ -267,21 +234,6 @@ struct Owner
     qint64 start = 0;
 };
 
-// Start time of a process in clock ticks since boot; -1 when it does not exist.
-qint64 processStart(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    const int close = line.lastIndexOf(')');
-    if (close < 0)
-        return -1;
-    // Fields after the name start with the state (field 3); the start time is field 22.
-    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    return fields.size() > 19 ? fields.at(19).toLongLong() : -1;
-}
-
 const Owner &self()
 {
     static const Owner owner = [] {
@@ -291,7 +243,7 @@ const Owner &self()
                 .toHex()
                 .left(8));
         o.pid = qint64(::getpid());
-        o.start = processStart(o.pid);
+        o.start = ProcessTable::startTime(pid_t(o.pid));
         return o;
     }();
     return owner;
@@ -358,8 +310,8 @@ bool OutputRecord::add(const QStringList &outputs, const Source &source, const Q
     if (outputs.isEmpty())
         return true;
     const QString folder = folderOf(outputs.first());
-    FolderLock lock(folder);
-    if (!lock.held())
+    LockFile lock(lockPath(folder));
+    if (!lock.lock())
         return false;
     QJsonObject record = readRecord(folder, true);
     for (int i = 0; i < outputs.size(); ++i)
@@ -463,13 +415,9 @@ bool OutputRecord::commit(const QStringList &partials, const QStringList &names,
     if (partials.isEmpty())
         return true;
     const QString folder = folderOf(names.value(0));
-    FolderLock lock(folder);
-    if (!lock.held())
-    {
-        if (error)
-            *error = lock.error();
+    LockFile lock(lockPath(folder));
+    if (!lock.lock(error))
         return false;
-    }
     QJsonObject record = readRecord(folder, true);
     const QSet<QString> reserved = reservedNames();
     auto replaceable = [&](const QString &name) { return mayTake(record, name, source); };
@@ -657,7 +605,7 @@ int OutputRecord::removePartials(const QString &folder)
         else
         {
             // A process of that number that started at another time is not the owner.
-            ownerGone = processStart(pid) != start;
+            ownerGone = ProcessTable::startTime(pid_t(pid)) != start;
         }
         if (ownerGone && QFile::remove(dir.filePath(name)))
             ++removed;
